@@ -1,0 +1,38 @@
+// Field access of the defaults block.
+#include "common/defaults_block.h"
+
+#include <algorithm>
+
+namespace solmek {
+
+int32_t DefaultsBlock::DailyStartTime() const {
+  size_t o = defaults_offset::kDailyStartTime;
+  uint32_t v = static_cast<uint32_t>(b_[o]) | (static_cast<uint32_t>(b_[o + 1]) << 8) |
+               (static_cast<uint32_t>(b_[o + 2]) << 16) | (static_cast<uint32_t>(b_[o + 3]) << 24);
+  return static_cast<int32_t>(v);
+}
+
+void DefaultsBlock::SetU16(size_t offset, uint16_t value) {
+  b_[offset] = static_cast<uint8_t>(value & 0xFF);
+  b_[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void DefaultsBlock::SetI32(size_t offset, int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) b_[offset + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+void DefaultsBlock::SetString(size_t offset, size_t capacity, std::string_view text) {
+  size_t n = std::min(text.size(), capacity);
+  b_[offset] = static_cast<uint8_t>(n);
+  std::copy_n(text.begin(), n, b_ + offset + 1);
+}
+
+// A length byte above the capacity is read as the capacity: the field never runs into the
+// next one.
+std::string DefaultsBlock::String(size_t offset, size_t capacity) const {
+  size_t n = std::min<size_t>(b_[offset], capacity);
+  return std::string(reinterpret_cast<const char*>(b_ + offset + 1), n);
+}
+
+}  // namespace solmek

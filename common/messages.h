@@ -1,0 +1,85 @@
+// Every text the report program shows on the console, in one place. Texts that follow the ID
+// string begin with ": "; the ID string itself comes from the defaults block at run time.
+#pragma once
+
+#include <string_view>
+
+namespace solmek::msg {
+
+// Progress lines, each written after the ID string.
+inline constexpr std::string_view kTitle = ": SK+ Formatted SOLMEK";
+inline constexpr std::string_view kReadingCalendar = ": CALendar Appointments being read ....";
+inline constexpr std::string_view kExpandingRepeats = ": CALendar Repeats being processed ....";
+inline constexpr std::string_view kSortingAppointments =
+    ": CALendar Appointments being sorted ....";
+inline constexpr std::string_view kReadingTasks = ": Resident TaskManager Tasks being read ....";
+inline constexpr std::string_view kSortingTasks = ": Resident TaskManager Tasks being sorted ....";
+inline constexpr std::string_view kRoutedTo = ": SOLMEK being routed to: ";
+inline constexpr std::string_view kPrinterName = "Printer (LPT1)";
+
+// Prompts.
+inline constexpr std::string_view kAnyKey = "Press any key to continue...";
+inline constexpr std::string_view kPagePrompt =
+    "Press <ESC> Exit; <Alt-P> Print Rpt; <other> Continue...";
+inline constexpr std::string_view kCopyWillPrint =
+    "Copy of report will also be printed ... Press any Key to Continue.";
+
+// Warnings.
+inline constexpr std::string_view kNoRepeats =
+    "  *** Warning: - No Repeating Appointments Found. Possible Bad .APP File.";
+inline constexpr std::string_view kNoMemoryNotes =
+    "  *** Warning: Insufficient Memory to Process Notes";
+inline constexpr std::string_view kNoMemoryRepeatNotes =
+    "  *** Warning: Insufficient Memory to Process Repeating Notes";
+inline constexpr std::string_view kMaxExceptions = "  *** Warning: Max Exceptions Exceeded";
+inline constexpr std::string_view kTaskFileError =
+    "  *** Warning: - Error Reading Resident TaskManager File!";
+inline constexpr std::string_view kTaskFileName = "      File Name: ";
+inline constexpr std::string_view kLimitExceeded = "  *** Warning: Appointment Limit Exceeded. ";
+inline constexpr std::string_view kRecordsSkipped = " Appointment Records Skipped!";
+inline constexpr std::string_view kPrinterNotReady =
+    "  *** Warning: Printer Not Ready - Please Turn On Printer!";
+inline constexpr std::string_view kEndBeforeBegin =
+    "  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal";
+inline constexpr std::string_view kUnrecognizedOption = "Unrecognized option: ";
+
+// Fatal errors: "  *** ERROR! - " + text, then "  Enter: " + program name + kShortHelp.
+inline constexpr std::string_view kErrorPrefix = "  *** ERROR! - ";
+inline constexpr std::string_view kEnterPrefix = "  Enter: ";
+inline constexpr std::string_view kShortHelp = "/? for Short Help.";
+inline constexpr std::string_view kCalendarNotFound =
+    " Not Found or Invalid Calendar File Specified.";
+inline constexpr std::string_view kInvalidBeginDate = " Invalid Begin Date Specified.";
+inline constexpr std::string_view kInvalidEndDate = " Invalid End Date Specified.";
+inline constexpr std::string_view kRecordTooLarge =
+    "SK+ Record Size Exceeded VEDNIX Limit. Processing TERMINATED!";
+
+// The help screen; the first line is the ID string followed by kTitle.
+inline constexpr std::string_view kHelpLines[] = {
+    "Usage: SOLMEK [Options]",
+    "Options: Space is required between /Option & Parameter ",
+    "   /B MM/DD/YY    {Begin Date}           Default=Todays Date",
+    "   /C filename    {Calendar}             Default=PERSONAL.APP",
+    "   /D 1-365       {Dayily Report}        Default=1 Day",
+    "   /E MM/DD/YY    {End Date}             Default=Begin Date+Days",
+    "   /F [filename]  {File Out}             Default=Screen Output",
+    "   /G             {Graphics Output}      Default=No Line Draw",
+    "   /H             {Help}                 This Help Screen",
+    "   /M [1-12]      {Monthly Reports}      Default=1 Month",
+    "   /N [nn]        {Note Limit}           Default=No Notes",
+    "   /P             {Print Output}         Default=Screen Output",
+    "   /T [filename]  {Task File}            Default=RTM.DAT",
+    "   /V             {Max Video}            Default=25 Lines",
+    "   /W [1-52]      {Weekly Reports}       Default=1 Week",
+    "   /?             {Help}                 This Help Screen",
+};
+
+}  // namespace solmek::msg
+
+namespace solmek::msg {
+
+// Fatal error texts of our own: a report file that would overwrite an input of the run.
+inline constexpr std::string_view kOutputIsInput =
+    ": is an input file of this run; the report is not written over it.";
+
+}  // namespace solmek::msg

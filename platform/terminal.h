@@ -1,0 +1,78 @@
+// The text screen as both programs use it: console lines, key prompts, and the windows,
+// colours and pauses of a screen report.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace solmek {
+
+/// A key as the PC keyboard reports it: scan code in the high byte, character in the low
+/// byte (0 for keys without a character, such as Alt combinations and function keys).
+struct KeyWord {
+  uint16_t value = 0;
+  constexpr bool operator==(const KeyWord&) const = default;
+};
+
+inline constexpr KeyWord kKeyEsc{0x011B};
+inline constexpr KeyWord kKeyEnter{0x1C0D};
+inline constexpr KeyWord kKeyAltP{0x1900};
+inline constexpr KeyWord kKeyF1{0x3B00};
+inline constexpr KeyWord kKeyF2{0x3C00};
+inline constexpr KeyWord kKeyF10{0x4400};
+
+/// One of the 16 text colours (0 Black .. 15 bright white); backgrounds use 0 to 7.
+using ColourNumber = uint8_t;
+
+/// The screen and keyboard. Text is CP437 bytes; "\r\n" ends a line. Rows and columns count
+/// from 1; a window spans the whole width.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  /// Console text (progress lines, warnings, errors) at the cursor.
+  virtual void Write(std::string_view cp437) = 0;
+  void WriteLine(std::string_view cp437);
+
+  /// Hides the cursor, writes `text` at the cursor without a line end, waits for one key,
+  /// shows the cursor again and gives the key back.
+  virtual KeyWord Prompt(std::string_view text) = 0;
+
+  /// Report text of a screen report, at the cursor in the current window.
+  virtual void WriteReport(std::string_view cp437) = 0;
+
+  /// True on a real screen: windows, clearing, colours and pauses take effect. False when the
+  /// output is not a terminal: report text becomes plain lines and nothing pauses.
+  virtual bool Interactive() const = 0;
+
+  virtual int Rows() const = 0;
+  /// Confines output to rows top..bottom; the cursor goes to the window's first row.
+  virtual void SetWindow(int top, int bottom) = 0;
+  /// Clears the current window and puts the cursor at its top-left corner.
+  virtual void ClearWindow() = 0;
+  virtual void SetColors(ColourNumber fore, ColourNumber back) = 0;
+  /// Cursor to a column and row of the current window.
+  virtual void GotoXY(int column, int row) = 0;
+  virtual void Tone(int hertz, int milliseconds) = 0;
+  /// Asks the terminal for its largest text size (50 rows); Rows() tells the result.
+  virtual void MaximizeRows() = 0;
+  /// Gives the terminal back as it was found: mode, size, colours, cursor. Safe to call twice.
+  virtual void Restore() = 0;
+};
+
+/// A terminal for plain streams: console text to standard output when it is a terminal, else
+/// to standard error; report text to standard output as UTF-8 lines. A prompt reads one key
+/// when standard input is a terminal; otherwise it writes its text and goes on as if Enter
+/// had been pressed.
+std::unique_ptr<Terminal> MakePlainTerminal();
+
+}  // namespace solmek
+
+namespace solmek {
+
+/// The terminal of this run: the full screen when standard input and output are terminals,
+/// else the plain terminal.
+std::unique_ptr<Terminal> OpenTerminal();
+
+}  // namespace solmek

@@ -1,0 +1,28 @@
+// Small text routines on byte strings: padding, centring, upper case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace solmek {
+
+/// `text` filled with blanks on the right to `width`; a longer text is left unchanged.
+std::string PadRight(std::string_view text, size_t width);
+
+/// `text` padded with blanks, or cut, to exactly `width` characters.
+std::string FitTo(std::string_view text, size_t width);
+
+/// `text` centred in `width`: (width - length) div 2 blanks on the left, the rest on the right.
+/// A longer text is left unchanged.
+std::string Center(std::string_view text, size_t width);
+
+/// `text` right-aligned in `width` (a longer text takes more room).
+std::string PadLeft(std::string_view text, size_t width);
+
+/// ASCII letters turned into capitals; other bytes unchanged.
+std::string UpperCase(std::string_view text);
+
+/// At most the first `count` characters of `text`.
+std::string_view Cut(std::string_view text, size_t count);
+
+}  // namespace solmek

@@ -1,0 +1,100 @@
+// The appointment table: entries, note blocks, the sort and the end-of-data entry.
+#include "report/calendar/appointment_table.h"
+
+#include <new>
+#include <utility>
+
+#include "common/messages.h"
+#include "platform/text.h"
+
+namespace solmek {
+
+Stamp MakeStamp(DayNumber day, int hour, int minute, int second) {
+  uint32_t time = static_cast<uint32_t>(hour) * 2048 + static_cast<uint32_t>(minute) * 32 +
+                  static_cast<uint32_t>(second) / 2;
+  return Stamp{(static_cast<uint32_t>(day.value) << 16) | (time & 0xFFFF)};
+}
+
+DayNumber StampDay(Stamp s) { return DayNumber{static_cast<uint16_t>(s.value >> 16)}; }
+int StampHour(Stamp s) { return static_cast<int>((s.value & 0xFFFF) >> 11); }
+int StampMinute(Stamp s) { return static_cast<int>((s.value >> 5) & 63); }
+int StampSecond(Stamp s) { return static_cast<int>(s.value & 31) * 2; }
+
+uint16_t NotesBlock::Size() const {
+  if (bytes.size() < 2) return 0;
+  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+AppointmentTable::AppointmentTable() { entries_.reserve(AppointmentLimit + 1); }
+
+Appointment* AppointmentTable::NewEntry() {
+  if (Full()) return nullptr;
+  entries_.emplace_back();
+  return &entries_.back();
+}
+
+const NotesBlock* AppointmentTable::KeepNotes(std::vector<uint8_t> bytes) {
+  try {
+    notes_.push_back(NotesBlock{std::move(bytes)});
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return &notes_.back();
+}
+
+namespace {
+
+// A small linear congruential generator with a fixed start state; the pivot choice only has
+// to be repeatable, not strong.
+class PivotRandom {
+ public:
+  // A whole number from 0 to `range` - 1.
+  uint32_t Below(uint32_t range) {
+    state_ = state_ * 134775813u + 1u;
+    return static_cast<uint32_t>((static_cast<uint64_t>(state_) * range) >> 32);
+  }
+
+ private:
+  uint32_t state_ = 0;
+};
+
+void QuickSort(std::vector<Appointment>& e, int left, int right, PivotRandom& random) {
+  if (left >= right) return;
+  int i = left;
+  int j = right + 1;
+  int k = left + static_cast<int>(random.Below(static_cast<uint32_t>(right - left + 1)));
+  std::swap(e[left], e[k]);
+  Stamp pivot = e[left].stamp;
+  do {
+    do --j; while (j >= i && e[j].stamp > pivot);
+    do ++i; while (i <= j && e[i].stamp < pivot);
+    if (i < j) std::swap(e[i], e[j]);
+  } while (i < j);
+  std::swap(e[left], e[j]);
+  QuickSort(e, left, j - 1, random);
+  QuickSort(e, j + 1, right, random);
+}
+
+}  // namespace
+
+void SortAppointments(AppointmentTable& table) {
+  PivotRandom random;
+  QuickSort(table.entries_, 0, table.Count() - 1, random);
+}
+
+void AddEndOfDataEntry(AppointmentTable& table, DayNumber endDate) {
+  Appointment eod;
+  eod.kind = KindDay;
+  uint16_t next = endDate.value == 0xFFFF ? 0xFFFF : static_cast<uint16_t>(endDate.value + 1);
+  eod.stamp = MakeStamp(DayNumber{next}, 0, 0, 0);
+  eod.text = std::string(kEndOfDataText);
+  table.entries_.push_back(std::move(eod));
+}
+
+std::optional<std::string> SkippedWarning(const AppointmentTable& table) {
+  if (table.skipped <= 0) return std::nullopt;
+  return std::string(msg::kLimitExceeded) + PadLeft(std::to_string(table.skipped), 3) +
+         std::string(msg::kRecordsSkipped);
+}
+
+}  // namespace solmek

@@ -1,0 +1,46 @@
+// Where the report's bytes go: one interface for the disk file, the printer, the screen and
+// memory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal.h"
+
+namespace solmek {
+
+/// The report output channel. Bytes are CP437 with their line ends ("\r\n", or "\r" alone
+/// where monthly printer lines overprint) and form feeds, exactly as the destination gets
+/// them.
+class ReportOutput {
+ public:
+  virtual ~ReportOutput() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  virtual void Flush() {}
+  /// Ends the output; false when this or any earlier write failed.
+  virtual bool Close() = 0;
+  /// Why the output failed; empty while it has not.
+  virtual const std::string& Error() const = 0;
+};
+
+/// A disk file, created or overwritten. Fails with the system's reason.
+std::unique_ptr<ReportOutput> OpenFileOutput(const std::string& path);
+
+/// The screen report: bytes go to the terminal's report text.
+std::unique_ptr<ReportOutput> MakeScreenOutput(Terminal& terminal);
+
+/// Collects the bytes, for tests and for renderers that need the whole report.
+class MemoryOutput final : public ReportOutput {
+ public:
+  void Write(std::string_view bytes) override { bytes_.append(bytes); }
+  bool Close() override { return true; }
+  const std::string& Error() const override { return error_; }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  std::string error_;
+};
+
+}  // namespace solmek

@@ -1,0 +1,225 @@
+#include "report/run/options.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "platform/picture.h"
+
+namespace solmek {
+namespace {
+
+// A console that records its lines and prompts and answers every prompt with Enter.
+class RecordingConsole final : public Terminal {
+ public:
+  void Write(std::string_view text) override { written += text; }
+  KeyWord Prompt(std::string_view text) override {
+    written += text;
+    ++prompts;
+    return kKeyEnter;
+  }
+  void WriteReport(std::string_view) override {}
+  bool Interactive() const override { return false; }
+  int Rows() const override { return 25; }
+  void SetWindow(int, int) override {}
+  void ClearWindow() override {}
+  void SetColors(ColourNumber, ColourNumber) override {}
+  void GotoXY(int, int) override {}
+  void Tone(int, int) override {}
+  void MaximizeRows() override {}
+  void Restore() override {}
+
+  std::string written;
+  int prompts = 0;
+};
+
+class Options : public ::testing::Test {
+ protected:
+  Options() : settings_(DefaultsBlock(bytes_.data())) {
+    settings_.today = DayFromDate(14, 5, 1995);  // a Sunday
+    settings_.anyKeyPrompt = "<any key>";
+  }
+
+  OptionResult Parse(std::vector<std::string> params) {
+    return ParseOptions(params, settings_, console_);
+  }
+  std::string Begin() const { return FormatDate(settings_.beginDate, "mm/dd/yy"); }
+  std::string End() const { return FormatDate(settings_.endDate, "mm/dd/yy"); }
+
+  DefaultsBytes bytes_ = ShippedDefaults();
+  RunSettings settings_;
+  RecordingConsole console_;
+};
+
+TEST_F(Options, NoOptionsGiveTheCurrentWeek) {
+  EXPECT_EQ(Parse({}).outcome, OptionOutcome::kRun);
+  EXPECT_EQ(settings_.Kind(), ReportKind::kWeekly);
+  EXPECT_EQ(Begin(), "05/08/95");
+  EXPECT_EQ(End(), "05/14/95");
+  EXPECT_TRUE(settings_.screenOut);
+  EXPECT_EQ(settings_.calendarPath, "PERSONAL.APP");
+  EXPECT_EQ(console_.prompts, 0);
+}
+
+TEST_F(Options, CountsAndRanges) {
+  struct Case {
+    std::vector<std::string> params;
+    const char* begin;
+    const char* end;
+    ReportKind kind;
+  } cases[] = {
+      {{"/w", "2"}, "05/08/95", "05/21/95", ReportKind::kWeekly},
+      {{"/W"}, "05/08/95", "05/14/95", ReportKind::kWeekly},
+      {{"/D", "3"}, "05/14/95", "05/16/95", ReportKind::kDaily},
+      {{"/D", "366"}, "05/14/95", "05/13/96", ReportKind::kDaily},
+      {{"/D", "367"}, "05/14/95", "05/14/95", ReportKind::kDaily},
+      {{"/D", "0"}, "05/14/95", "05/14/95", ReportKind::kDaily},
+      {{"/D", "$A"}, "05/14/95", "05/23/95", ReportKind::kDaily},
+      {{"/B", "03/09/94", "/M"}, "03/01/94", "03/31/94", ReportKind::kMonthly},
+      {{"/B", "03/09/94", "/M", "2"}, "03/01/94", "04/30/94", ReportKind::kMonthly},
+      {{"/B", "01-05-94", "/D"}, "01/05/94", "01/05/94", ReportKind::kDaily},
+      {{"/B", "02/29/96", "/D"}, "02/29/96", "02/29/96", ReportKind::kDaily},
+      {{"/B", "01/05/2026", "/D", "2"}, "01/05/26", "01/06/26", ReportKind::kDaily},
+      {{"/B", "01/05/05", "/E", "01/09/05", "/D"}, "01/05/05", "01/09/05", ReportKind::kDaily},
+      {{"/Print", "/Daily"}, "05/14/95", "05/14/95", ReportKind::kDaily},
+      {{"/B", "12/20/98", "/M", "3"}, "12/01/98", "02/28/99", ReportKind::kMonthly},
+      {{"/B", "12/01/2078", "/M", "3"}, "12/01/78", "12/31/78", ReportKind::kMonthly},
+  };
+  for (const Case& c : cases) {
+    bytes_ = ShippedDefaults();
+    RunSettings fresh(DefaultsBlock(bytes_.data()));
+    fresh.today = settings_.today;
+    settings_ = fresh;
+    ASSERT_EQ(Parse(c.params).outcome, OptionOutcome::kRun) << c.params[0];
+    EXPECT_EQ(Begin(), c.begin) << ::testing::PrintToString(c.params);
+    EXPECT_EQ(End(), c.end) << ::testing::PrintToString(c.params);
+    EXPECT_EQ(settings_.Kind(), c.kind) << ::testing::PrintToString(c.params);
+  }
+}
+
+TEST_F(Options, InvalidDatesAreFatal) {
+  for (const char* text : {"1/5/94", "02/29/94", "13/01/95", "00/10/95", "12/32/95", "ab/cd/ef",
+                           "02/29/1900", "01/01/1899", "01/01/2079", "+1/05/94"}) {
+    OptionResult r = Parse({"/B", text});
+    EXPECT_EQ(r.outcome, OptionOutcome::kFatal) << text;
+    EXPECT_EQ(r.fatalText, std::string(text) + " Invalid Begin Date Specified.");
+  }
+  OptionResult r = Parse({"/E", "02/30/95"});
+  EXPECT_EQ(r.outcome, OptionOutcome::kFatal);
+  EXPECT_EQ(r.fatalText, "02/30/95 Invalid End Date Specified.");
+  // /B as the last parameter: the option text itself fails as a date.
+  r = Parse({"/B"});
+  EXPECT_EQ(r.fatalText, "/B Invalid Begin Date Specified.");
+}
+
+TEST_F(Options, TwoDigitYearWindow) {
+  EXPECT_EQ(ParseDateText("01/01/80"), DayFromDate(1, 1, 1980));
+  EXPECT_EQ(ParseDateText("12/31/99"), DayFromDate(31, 12, 1999));
+  EXPECT_EQ(ParseDateText("01/01/00"), DayFromDate(1, 1, 2000));
+  EXPECT_EQ(ParseDateText("12/31/78"), DayFromDate(31, 12, 2078));
+  EXPECT_FALSE(ParseDateText("01/01/79").Valid());
+  EXPECT_EQ(ParseDateText(" 1/ 5/94"), DayFromDate(5, 1, 1994));
+  EXPECT_EQ(ParseDateText("01/01/1900"), DayFromDate(1, 1, 1900));
+  EXPECT_FALSE(ParseDateText("01/01/  94").Valid());
+}
+
+TEST_F(Options, EndBeforeBeginIsForcedEqualWithOneWarning) {
+  EXPECT_EQ(Parse({"/B", "05/20/95", "/E", "05/10/95", "/D"}).outcome, OptionOutcome::kRun);
+  EXPECT_EQ(Begin(), "05/20/95");
+  EXPECT_EQ(End(), "05/20/95");
+  EXPECT_EQ(console_.prompts, 1);
+  EXPECT_EQ(console_.written,
+            "  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal\r\n<any key>");
+}
+
+TEST_F(Options, PeriodCountZeroInTheBlock) {
+  DefaultsBlock(bytes_.data()).SetU16(defaults_offset::kPeriodCount, 0);
+  Parse({"/D"});
+  EXPECT_EQ(End(), "05/14/95");
+  EXPECT_EQ(console_.prompts, 1);
+}
+
+TEST_F(Options, PeriodCountZeroWeeklyGivesAnEmptyRange) {
+  DefaultsBlock(bytes_.data()).SetU16(defaults_offset::kPeriodCount, 0);
+  Parse({"/W"});
+  EXPECT_LT(settings_.endDate, settings_.beginDate);
+}
+
+TEST_F(Options, UnconsumedArgumentsAreOptionsOfTheirOwn) {
+  Parse({"/D", "/P"});
+  EXPECT_EQ(settings_.Kind(), ReportKind::kDaily);
+  EXPECT_TRUE(settings_.printerOut);
+  EXPECT_FALSE(settings_.screenOut);
+
+  console_.written.clear();
+  Parse({"/D", "-3"});
+  EXPECT_EQ(console_.written, "Unrecognized option: -3\r\n<any key>");
+  EXPECT_EQ(End(), "05/14/95");
+
+  Parse({"/N", "0"});
+  EXPECT_TRUE(settings_.printNotes);
+  EXPECT_EQ(settings_.noteLimit, 50);
+  Parse({"/N", "7"});
+  EXPECT_EQ(settings_.noteLimit, 7);
+}
+
+TEST_F(Options, FileAndTaskNames) {
+  Parse({"/F"});
+  EXPECT_TRUE(settings_.fileOut);
+  EXPECT_EQ(settings_.outputPath, "PERSONAL.RPT");
+  Parse({"/F", "/D"});
+  EXPECT_EQ(settings_.outputPath, "PERSONAL.RPT");
+  EXPECT_EQ(settings_.Kind(), ReportKind::kDaily);
+  Parse({"/F", "week.rpt"});
+  EXPECT_EQ(settings_.outputPath, "week.rpt");
+  Parse({"/F", "/tmp/week.rpt"});
+  EXPECT_EQ(settings_.outputPath, "/tmp/week.rpt");
+  Parse({"/T", "/home/a/RTM.DAT"});
+  EXPECT_TRUE(settings_.readTasks);
+  EXPECT_EQ(settings_.taskPath, "/home/a/RTM.DAT");
+  Parse({"/T"});
+  EXPECT_EQ(settings_.taskPath, "RTM.DAT");
+  Parse({"/T", "-x"});
+  EXPECT_EQ(settings_.taskPath, "RTM.DAT");
+  Parse({"/C", "C:\\MY#32FILES\\X.APP"});
+  EXPECT_EQ(settings_.calendarPath, "C:\\MY FILES\\X.APP");
+  // An absolute path alone is passed over, not taken for /T.
+  console_.prompts = 0;
+  Parse({"/tmp/x"});
+  EXPECT_FALSE(settings_.readTasks);
+  EXPECT_EQ(console_.prompts, 0);
+}
+
+TEST_F(Options, HelpVersionAndUnknownLetters) {
+  EXPECT_EQ(Parse({"/?"}).outcome, OptionOutcome::kHelp);
+  EXPECT_EQ(Parse({"-h"}).outcome, OptionOutcome::kHelp);
+  EXPECT_EQ(Parse({"--help"}).outcome, OptionOutcome::kHelp);
+  EXPECT_EQ(Parse({"--version"}).outcome, OptionOutcome::kVersion);
+  console_.written.clear();
+  Parse({"/X", "hello", "/G", "/V"});
+  EXPECT_EQ(console_.written, "Unrecognized option: /X\r\n<any key>");
+  EXPECT_TRUE(settings_.UseLineDraw());
+  EXPECT_TRUE(settings_.videoMax);
+}
+
+TEST(CharacterCodes, Expansion) {
+  EXPECT_EQ(ExpandCharacterCodes("A#32B"), "A B");
+  EXPECT_EQ(ExpandCharacterCodes("#"), "#");
+  EXPECT_EQ(ExpandCharacterCodes("#x"), "#x");
+  EXPECT_EQ(ExpandCharacterCodes("#321"), "A");   // 321 mod 256 = 65
+  EXPECT_EQ(ExpandCharacterCodes("#00651"), "A1");  // at most 4 digits
+}
+
+TEST(Numbers, Parsing) {
+  EXPECT_EQ(ParseNumber("12"), 12);
+  EXPECT_EQ(ParseNumber("  12"), 12);
+  EXPECT_EQ(ParseNumber("-3"), -3);
+  EXPECT_EQ(ParseNumber("+4"), 4);
+  EXPECT_EQ(ParseNumber("$1F"), 31);
+  EXPECT_EQ(ParseNumber("12a"), 0);
+  EXPECT_EQ(ParseNumber(""), 0);
+  EXPECT_EQ(ParseNumber("65537"), 1);
+}
+
+}  // namespace
+}  // namespace solmek

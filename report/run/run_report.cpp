@@ -1,0 +1,219 @@
+// The fixed sequence of one report run, with its prompts, warnings, fatal errors and exit
+// codes.
+#include "report/run/run_report.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/run_settings.h"
+#include "platform/byte_file.h"
+#include "platform/file_search.h"
+#include "platform/picture.h"
+#include "platform/terminal.h"
+#include "platform/text.h"
+#include "report/calendar/appointment_table.h"
+#include "report/output/report_output.h"
+#include "report/output/report_writer.h"
+#include "report/run/options.h"
+#include "report/run/program_defaults.h"
+
+namespace solmek {
+namespace {
+
+// Thrown to leave the run; the exit code travels with it so that every owner on the way out
+// gives back what it holds.
+struct RunEnded {
+  int exitCode;
+};
+
+// Size of the calendar reader's window and of the appointment table, obtained at set-up.
+constexpr size_t kFileWindowSize = 65518;
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa{};
+  struct stat sb{};
+  return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+class ReportRun {
+ public:
+  ReportRun() : settings_(ProgramDefaults()) {}
+
+  int Run(const std::vector<std::string>& parameters) {
+    try {
+      Sequence(parameters);
+    } catch (const RunEnded& end) {
+      return end.exitCode;
+    }
+    return 0;
+  }
+
+ private:
+  void Sequence(const std::vector<std::string>& parameters) {
+    terminal_ = OpenTerminal();
+    SetUpPrompts();
+    SetUpDates();
+    ParseCommandLine(parameters);
+    OpenCalendar();
+    if (settings_.videoMax) {
+      terminal_->MaximizeRows();
+      settings_.screenRows = terminal_->Rows();
+    }
+    OpenOutput();
+    terminal_->ClearWindow();
+    terminal_->WriteLine(Id() + std::string(msg::kTitle));
+    ReadCalendarStage();
+    if (settings_.readTasks) ReadTasksStage();
+    CloseTable();
+    if (WriteReport(settings_, table_, *output_, *terminal_) == PassResult::kEscape) EndRun(1);
+    CheckOutput();
+    if (settings_.printCopy) PrintingPass();
+    EndRun(0);
+  }
+
+  std::string Id() const { return settings_.defaults.IdString(); }
+
+  void Warn(std::string_view line) {
+    terminal_->WriteLine(line);
+    settings_.lastKey = terminal_->Prompt(settings_.anyKeyPrompt);
+  }
+
+  // Writes the error lines on the screen given back as found, and ends with exit code 1.
+  [[noreturn]] void FatalError(const std::string& text) {
+    if (terminal_ == nullptr) terminal_ = MakePlainTerminal();
+    terminal_->Restore();
+    terminal_->WriteLine(std::string(msg::kErrorPrefix) + text);
+    terminal_->WriteLine(std::string(msg::kEnterPrefix) + std::string(Cut(Id(), 7)) +
+                         std::string(msg::kShortHelp));
+    throw RunEnded{1};
+  }
+
+  // The orderly end: the screen given back, the calendar closed, the printer termination
+  // string sent after a printed report, the output closed.
+  [[noreturn]] void EndRun(int exitCode) {
+    terminal_->Restore();
+    calendar_.reset();
+    if (output_ != nullptr) {
+      if (settings_.ToPrinter()) output_->Write(settings_.defaults.PrinterTermination());
+      if (!output_->Close()) {
+        std::string error = output_->Error();
+        output_.reset();
+        FatalError(error);
+      }
+    }
+    throw RunEnded{exitCode};
+  }
+
+  void SetUpPrompts() {
+    settings_.screenRows = terminal_->Rows();
+    settings_.printCopy = false;
+    settings_.anyKeyPrompt = PadRight(msg::kAnyKey, 79);
+    settings_.pagePrompt = Center(msg::kPagePrompt, 79);
+  }
+
+  void SetUpDates() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    settings_.today = DayFromDate(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    settings_.todayText = FormatDate(settings_.today, "mm/dd/yy ");
+    settings_.nowText = FormatTime(MakeTime(local.tm_hour, local.tm_min, local.tm_sec), "hh:mmte");
+  }
+
+  void ParseCommandLine(const std::vector<std::string>& parameters) {
+    OptionResult r = ParseOptions(parameters, settings_, *terminal_);
+    switch (r.outcome) {
+      case OptionOutcome::kRun:
+        return;
+      case OptionOutcome::kHelp:
+        terminal_->Restore();
+        for (const std::string& line : HelpLines(Id())) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        throw RunEnded{0};
+      case OptionOutcome::kVersion:
+        terminal_->Restore();
+        std::printf("%s\n", Id().c_str());
+        std::fflush(stdout);
+        throw RunEnded{0};
+      case OptionOutcome::kFatal:
+        FatalError(r.fatalText);
+    }
+  }
+
+  void OpenCalendar() {
+    const char* path = std::getenv("PATH");
+    auto found = FindFile(settings_.calendarPath, OwnDirectory(), path == nullptr ? "" : path);
+    if (!found) FatalError(settings_.calendarPath + std::string(msg::kCalendarNotFound));
+    settings_.calendarPath = *found;
+    std::string error;
+    calendar_ = OpenByteFile(settings_.calendarPath, error);
+    if (calendar_ == nullptr) {
+      FatalError(settings_.calendarPath + std::string(msg::kCalendarNotFound));
+    }
+    window_.assign(kFileWindowSize, 0);
+  }
+
+  void OpenOutput() {
+    if (settings_.fileOut) {
+      if (SameFile(settings_.outputPath, settings_.calendarPath) ||
+          (settings_.readTasks && SameFile(settings_.outputPath, settings_.taskPath))) {
+        FatalError(settings_.outputPath + std::string(msg::kOutputIsInput));
+      }
+      output_ = OpenFileOutput(settings_.outputPath);
+      if (!output_->Error().empty()) FatalError(output_->Error());
+      return;
+    }
+    if (settings_.printerOut) {
+      FatalError(std::string(msg::kPrinterName) + ": no printer support in this build");
+    }
+    output_ = MakeScreenOutput(*terminal_);
+    if (settings_.noteLimit > settings_.screenRows - 10) {
+      settings_.noteLimit = static_cast<int16_t>(settings_.screenRows - 10);
+    }
+  }
+
+  // Calendar input: the appointment file's day records, then its repeating appointments.
+  void ReadCalendarStage() { terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar)); }
+
+  // Task input, when asked for.
+  void ReadTasksStage() {}
+
+  void CloseTable() {
+    terminal_->WriteLine(Id() + std::string(msg::kSortingAppointments));
+    SortAppointments(table_);
+    AddEndOfDataEntry(table_, settings_.endDate);
+    if (auto warning = SkippedWarning(table_)) Warn(*warning);
+  }
+
+  void CheckOutput() {
+    if (!output_->Error().empty()) FatalError(output_->Error());
+  }
+
+  // The printed copy asked for with Alt-P at a screen pause.
+  void PrintingPass() {}
+
+  RunSettings settings_;
+  std::unique_ptr<Terminal> terminal_;
+  AppointmentTable table_;
+  std::unique_ptr<ByteFile> calendar_;
+  std::vector<uint8_t> window_;
+  std::unique_ptr<ReportOutput> output_;
+};
+
+}  // namespace
+
+int RunReport(int argc, char** argv) {
+  std::vector<std::string> parameters(argv + 1, argv + argc);
+  ReportRun run;
+  return run.Run(parameters);
+}
+
+}  // namespace solmek

@@ -1,0 +1,46 @@
+// Runs a built program the way a user would, with a fixed clock, and collects what it wrote.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace solmek::testing {
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+struct RunOptions {
+  std::string workingDirectory;            // empty: the current one
+  std::string fakeTime;                    // "1995-05-14 08:30:00"; empty: the real clock
+  std::map<std::string, std::string> env;  // added to TZ=UTC LC_ALL=C PATH=/usr/bin:/bin
+  std::string input;                       // standard input (not a terminal)
+};
+
+/// Runs `program` with `args`; standard input and output are not terminals.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
+
+/// The whole content of a file.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+/// A fresh, empty directory for one test, removed by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+/// A short unified diff of two texts for failure messages: the first lines that differ.
+std::string ShortDiff(const std::string& expected, const std::string& actual);
+
+}  // namespace solmek::testing
