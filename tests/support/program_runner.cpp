@@ -49,6 +49,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   argv.insert(argv.end(), args.begin(), args.end());
 
   std::map<std::string, std::string> env{{"TZ", "UTC"}, {"LC_ALL", "C"}, {"PATH", "/usr/bin:/bin"}};
+  // The sanitizer settings of the test run reach the program too.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* v = std::getenv(name)) env[name] = v;
+  }
   for (const auto& [k, v] : options.env) env[k] = v;
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);

@@ -52,6 +52,9 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Options& op
 
   std::map<std::string, std::string> env{
       {"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"PATH", "/usr/bin:/bin"}};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* v = std::getenv(name)) env[name] = v;
+  }
   for (const auto& [k, v] : options.env) env[k] = v;
   std::string command = "cd " + ShellQuote(options.workingDirectory.empty()
                                                 ? std::filesystem::current_path().string()
