@@ -5,6 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+./scripts/lint.sh
 jobs=$(nproc)
 
 ./scripts/build.sh

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Checks the tracked sources for trailing blanks, carriage returns and missing final newlines.
+set -eu
+cd "$(dirname "$0")/.."
+status=0
+for f in $(git ls-files '*.cpp' '*.h' '*.txt' '*.md' '*.sh' '*.cmake' '*.1' '.ci/run'); do
+  [ -f "$f" ] || continue
+  if grep -n '[[:blank:]]$' "$f" >/dev/null; then echo "$f: trailing blanks"; status=1; fi
+  if grep -n "$(printf '\r')" "$f" >/dev/null; then echo "$f: carriage returns"; status=1; fi
+  if [ -s "$f" ] && [ "$(tail -c 1 "$f" | od -An -c | tr -d ' ')" != '\n' ]; then
+    echo "$f: no final newline"; status=1
+  fi
+done
+exit $status
