@@ -21,6 +21,7 @@ using std::chrono::milliseconds;
 
 // Where Debian keeps the scheduler's helper programs (cups-exec runs every backend).
 constexpr const char* kSystemServerBin = "/usr/lib/cups";
+constexpr const char* kSystemCupsd = "/usr/sbin/cupsd";
 
 // The capture device: writes the job (the spool file, or standard input) to
 // <capture>/<queue>-<job id>, first under a temporary name so that a file that exists is
@@ -84,6 +85,18 @@ bool CupsServer::Start(std::string& error) {
             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
 
+  // The scheduler runs from a copy: a security profile for /usr/sbin/cupsd (AppArmor on
+  // Debian) would keep it to the system's own folders and from running our backend.
+  std::string cupsd = root + "/bin/cupsd";
+  std::error_code copyError;
+  fs::copy_file(kSystemCupsd, cupsd, copyError);
+  if (copyError) {
+    error = std::string("cannot copy ") + kSystemCupsd + ": " + copyError.message() +
+            " (is cups-daemon installed?)";
+    return false;
+  }
+  Chmod(cupsd, 0755);
+
   std::string logPath = root + "/log/cupsd.out";
   std::string conf = root + "/conf/cupsd.conf";
   std::string files = root + "/conf/cups-files.conf";
@@ -94,7 +107,7 @@ bool CupsServer::Start(std::string& error) {
     dup2(null, 0);
     dup2(log, 1);
     dup2(log, 2);
-    execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
+    execl(cupsd.c_str(), "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
