@@ -243,13 +243,28 @@ TEST_F(PrinterTest, StoppedQueueWarnsOnceAndStillGetsTheJob) {
   EXPECT_EQ(printed, expected) << ShortDiff(expected, printed);
 }
 
-TEST_F(PrinterTest, PrinterVariableNamesTheQueue) {
+TEST_F(PrinterTest, UserChoosesTheQueue) {
   std::string error;
   ASSERT_TRUE(cups_.AddQueue("office", false, error)) << error;
-  for (const char* variable : {"PRINTER", "LPDEST"}) {
-    SCOPED_TRACE(variable);
+  ASSERT_TRUE(cups_.AddQueue("other", false, error)) << error;
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> env;
+    std::string lpoptions;
+  } cases[] = {
+      {"PRINTER", {{"PRINTER", "office"}}, ""},
+      {"LPDEST", {{"LPDEST", "office"}}, ""},
+      {"LPDEST before PRINTER", {{"LPDEST", "office"}, {"PRINTER", "other"}}, ""},
+      {"lpoptions", {}, "Default office\n"},
+  };
+  std::string lpoptions = cups_.ClientEnv().at("HOME") + "/.cups/lpoptions";
+  std::filesystem::create_directories(cups_.ClientEnv().at("HOME") + "/.cups");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(lpoptions);
+    if (!c.lpoptions.empty()) WriteFile(lpoptions, c.lpoptions);
     std::vector<int> before = cups_.JobIds(false);
-    ProgramRun r = Run({"/B", "05/14/95", "/D", "/P"}, {{variable, "office"}});
+    ProgramRun r = Run({"/B", "05/14/95", "/D", "/P"}, c.env);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
     std::vector<int> after = cups_.JobIds(false);
@@ -257,6 +272,7 @@ TEST_F(PrinterTest, PrinterVariableNamesTheQueue) {
     EXPECT_TRUE(cups_.WaitForJob("office", after.back()).has_value());
   }
   EXPECT_TRUE(cups_.CapturedJobs("capture").empty());
+  EXPECT_TRUE(cups_.CapturedJobs("other").empty());
 }
 
 TEST_F(PrinterTest, QueueRefusingJobsEndsTheRun) {
