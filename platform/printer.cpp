@@ -6,6 +6,8 @@
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace solmek {
@@ -14,10 +16,13 @@ namespace {
 // How long the job's own connection may take to reach the scheduler.
 constexpr int kConnectMilliseconds = 30000;
 
-/// The scheduler's reason for the last failure, else `fallback` (also a text of CUPS).
+/// The reason libcups gives for the failed request, else `fallback` (a text of CUPS or of
+/// the system): after a failure on the connection itself the last request may well have
+/// succeeded.
 std::string LastError(const char* fallback) {
   const char* why = cupsLastErrorString();
-  return (why != nullptr && *why != '\0') ? std::string(why) : std::string(fallback);
+  if (cupsLastError() > IPP_STATUS_OK_CONFLICTING && why != nullptr && *why != '\0') return why;
+  return fallback;
 }
 
 /// The default destination as libcups chooses it; null with the reason when there is none.
@@ -132,7 +137,7 @@ std::unique_ptr<PrintJob> StartPrintJob(const std::string& title, std::string& e
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                               kConnectMilliseconds, nullptr);
   if (http == nullptr) {
-    error = LastError(ippErrorString(cupsLastError()));
+    error = LastError(std::strerror(errno == 0 ? ECONNREFUSED : errno));
     cupsFreeDests(1, dest);
     return nullptr;
   }
