@@ -83,3 +83,10 @@ inline constexpr std::string_view kOutputIsInput =
     ": is an input file of this run; the report is not written over it.";
 
 }  // namespace solmek::msg
+
+namespace solmek::msg {
+
+// The printer: the title of the print job as the queue lists it.
+inline constexpr std::string_view kPrintJobTitle = "SOLMEK report";
+
+}  // namespace solmek::msg

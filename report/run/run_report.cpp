@@ -16,9 +16,11 @@
 #include "platform/byte_file.h"
 #include "platform/file_search.h"
 #include "platform/picture.h"
+#include "platform/printer.h"
 #include "platform/terminal.h"
 #include "platform/text.h"
 #include "report/calendar/appointment_table.h"
+#include "report/output/printer_output.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 #include "report/run/options.h"
@@ -172,12 +174,22 @@ class ReportRun {
       return;
     }
     if (settings_.printerOut) {
-      FatalError(std::string(msg::kPrinterName) + ": no printer support in this build");
+      OpenPrinter();
+      return;
     }
     output_ = MakeScreenOutput(*terminal_);
     if (settings_.noteLimit > settings_.screenRows - 10) {
       settings_.noteLimit = static_cast<int16_t>(settings_.screenRows - 10);
     }
+  }
+
+  // "LPT1", the default CUPS destination. A printer that is not ready gets the warning and
+  // the job all the same (a stopped queue holds it); when no job can be created at all (no
+  // destination, a queue that refuses jobs) the run ends here.
+  void OpenPrinter() {
+    if (!PrinterReady()) Warn(msg::kPrinterNotReady);
+    output_ = OpenPrinterOutput(std::string(msg::kPrintJobTitle));
+    if (!output_->Error().empty()) FatalError(output_->Error());
   }
 
   // Calendar input: the appointment file's day records, then its repeating appointments.
@@ -197,8 +209,19 @@ class ReportRun {
     if (!output_->Error().empty()) FatalError(output_->Error());
   }
 
-  // The printed copy asked for with Alt-P at a screen pause.
-  void PrintingPass() {}
+  // The printed copy asked for with Alt-P at a screen pause: the whole report again, to the
+  // printer and under its rules.
+  void PrintingPass() {
+    terminal_->SetWindow(1, settings_.screenRows);
+    terminal_->ClearWindow();
+    output_->Close();
+    output_.reset();
+    OpenPrinter();
+    settings_.printerOut = true;
+    settings_.screenOut = false;
+    if (WriteReport(settings_, table_, *output_, *terminal_) == PassResult::kEscape) EndRun(1);
+    CheckOutput();
+  }
 
   RunSettings settings_;
   std::unique_ptr<Terminal> terminal_;

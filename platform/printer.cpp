@@ -1,0 +1,163 @@
+// The printer on libcups: the default destination's status and raw jobs to it.
+#include "platform/printer.h"
+
+#include <cups/cups.h>
+
+#include <strings.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace solmek {
+namespace {
+
+// How long the job's own connection may take to reach the scheduler.
+constexpr int kConnectMilliseconds = 30000;
+
+/// The reason libcups gives for the failed request, else `fallback` (a text of CUPS or of
+/// the system): after a failure on the connection itself the last request may well have
+/// succeeded.
+std::string LastError(const char* fallback) {
+  const char* why = cupsLastErrorString();
+  if (cupsLastError() > IPP_STATUS_OK_CONFLICTING && why != nullptr && *why != '\0') return why;
+  return fallback;
+}
+
+/// The default destination as libcups chooses it; null with the reason when there is none.
+cups_dest_t* DefaultDestination(std::string& error) {
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  if (dest == nullptr) {
+    error = LastError(ippErrorString(cupsLastError()));
+  }
+  return dest;
+}
+
+std::string Option(const cups_dest_t* dest, const char* name) {
+  const char* value = cupsGetOption(name, dest->num_options, dest->options);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+class CupsPrintJob final : public PrintJob {
+ public:
+  CupsPrintJob(cups_dest_t* dest, http_t* http, cups_dinfo_t* info, int jobId)
+      : dest_(dest), http_(http), info_(info), jobId_(jobId) {}
+
+  ~CupsPrintJob() override {
+    if (!finished_) Abandon();
+    if (info_ != nullptr) cupsFreeDestInfo(info_);
+    if (http_ != nullptr) httpClose(http_);
+    cupsFreeDests(1, dest_);
+  }
+
+  bool Write(std::string_view bytes, std::string& error) override {
+    if (bytes.empty()) return true;
+    if (!documentOpen_) {
+      // One document per job, sent in pieces as the report is written.
+      http_status_t s = cupsStartDestDocument(http_, dest_, info_, jobId_, "report",
+                                              CUPS_FORMAT_RAW, 0, nullptr, 1);
+      if (s != HTTP_STATUS_CONTINUE) {
+        error = LastError(httpStatus(s));
+        return false;
+      }
+      documentOpen_ = true;
+    }
+    http_status_t s = cupsWriteRequestData(http_, bytes.data(), bytes.size());
+    if (s != HTTP_STATUS_CONTINUE) {
+      error = LastError(httpStatus(s));
+      return false;
+    }
+    return true;
+  }
+
+  bool Finish(std::string& error) override {
+    if (finished_) return true;
+    if (!documentOpen_) {
+      // An empty report: a job without a document would wait in the queue for nothing.
+      Abandon();
+      finished_ = true;
+      return true;
+    }
+    ipp_status_t s = cupsFinishDestDocument(http_, dest_, info_);
+    finished_ = true;
+    documentOpen_ = false;
+    if (s > IPP_STATUS_OK_CONFLICTING) {
+      error = LastError(ippErrorString(s));
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // Drops the job: a document half sent is cut off with the connection, then the job is
+  // cancelled on a connection of its own.
+  void Abandon() {
+    if (http_ != nullptr) {
+      httpClose(http_);
+      http_ = nullptr;
+    }
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest_, jobId_);
+  }
+
+  cups_dest_t* dest_;
+  http_t* http_;
+  cups_dinfo_t* info_;
+  int jobId_;
+  bool documentOpen_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+PrinterStatus QueryDefaultPrinter() {
+  PrinterStatus status;
+  cups_dest_t* dest = DefaultDestination(status.error);
+  if (dest == nullptr) return status;
+  status.exists = true;
+  status.name = dest->name;
+  status.stopped = Option(dest, "printer-state") == std::to_string(IPP_PSTATE_STOPPED);
+  status.acceptingJobs = Option(dest, "printer-is-accepting-jobs") == "true";
+  // Queues set up without a driver report this make and model and have no PPD.
+  std::string model = Option(dest, "printer-make-and-model");
+  status.raw = model.empty() || strcasecmp(model.c_str(), "Local Raw Printer") == 0 ||
+               strcasecmp(model.c_str(), "raw") == 0;
+  cupsFreeDests(1, dest);
+  return status;
+}
+
+bool PrinterReady() { return QueryDefaultPrinter().Ready(); }
+
+std::unique_ptr<PrintJob> StartPrintJob(const std::string& title, std::string& error) {
+  cups_dest_t* dest = DefaultDestination(error);
+  if (dest == nullptr) return nullptr;
+  // The job's own connection to the scheduler the destination came from (CUPS_SERVER, the
+  // client configuration or the local one), so that a job left half sent can be cancelled on
+  // the default connection.
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kConnectMilliseconds, nullptr);
+  if (http == nullptr) {
+    error = LastError(std::strerror(errno == 0 ? ECONNREFUSED : errno));
+    cupsFreeDests(1, dest);
+    return nullptr;
+  }
+  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
+  if (info == nullptr) {
+    error = LastError(ippErrorString(cupsLastError()));
+    httpClose(http);
+    cupsFreeDests(1, dest);
+    return nullptr;
+  }
+  int jobId = 0;
+  ipp_status_t s = cupsCreateDestJob(http, dest, info, &jobId, title.c_str(), 0, nullptr);
+  if (s > IPP_STATUS_OK_CONFLICTING || jobId == 0) {
+    error = LastError(ippErrorString(s));
+    cupsFreeDestInfo(info);
+    httpClose(http);
+    cupsFreeDests(1, dest);
+    return nullptr;
+  }
+  return std::make_unique<CupsPrintJob>(dest, http, info, jobId);
+}
+
+}  // namespace solmek

@@ -1,0 +1,326 @@
+// Printed reports through a real CUPS scheduler: the bytes the printer gets, the printer
+// strings, a stopped queue, a queue named by the user, no printer at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/support/calendar_builder.h"
+#include "tests/support/cups_server.h"
+#include "tests/support/program_runner.h"
+
+namespace solmek::testing {
+namespace {
+
+const std::string kSolmek = SOLMEK_BINARY;
+const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
+const std::string kNow = "1995-05-14 08:30:00";
+const std::string kNotReady =
+    "  *** Warning: Printer Not Ready - Please Turn On Printer!\nPress any key to continue...";
+const std::string kRoutedToPrinter = "SOLMEK 1.04 : SOLMEK being routed to: Printer (LPT1)\n";
+const std::string kFatalTail = "\n  Enter: SOLMEK /? for Short Help.\n";
+// Printer strings with control bytes, to show that nothing on the way changes them.
+const std::string kSetup = "\x1b@\x1b(s12H SETUP";
+const std::string kTermination = "\x1b@END\x0c";
+// Offsets of the printer strings in the defaults block.
+constexpr size_t kPrinterSetupAt = 264;
+constexpr size_t kPrinterTerminationAt = 294;
+
+size_t Count(const std::string& hay, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+  return n;
+}
+
+/// The printer's copy of a report as the disk file holds it: the set-up line first, the
+/// termination string last. (While the report pass writes no pages it writes no set-up line
+/// either, and only the termination string reaches the printer.)
+std::string PrinterBytes(const std::string& report, const std::string& setup,
+                         const std::string& termination) {
+  std::string lead = (report.empty() || setup.empty()) ? "" : setup + "\r\n";
+  return lead + report + termination;
+}
+
+/// A monthly page of a disk file (plain characters) as the printer gets it: the title line,
+/// the weekday header and line 5 of every week row end with a carriage return alone, so the
+/// rule line below prints over them; those lines do not count towards the page length, so
+/// the notes box gets one more empty line for every week row.
+std::string MonthlyPrinterPages(const std::string& fileReport) {
+  const std::string bottom = " " + std::string(77, '_') + " ";
+  const std::string blank = "|" + std::string(77, ' ') + "|";
+  std::string result;
+  size_t pageStart = 0;
+  while (pageStart < fileReport.size()) {
+    size_t ff = fileReport.find('\x0c', pageStart);
+    if (ff == std::string::npos) ff = fileReport.size();
+    std::string page = fileReport.substr(pageStart, ff - pageStart);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < page.size();) {
+      size_t end = page.find("\r\n", at);
+      if (end == std::string::npos) end = page.size();
+      lines.push_back(page.substr(at, end - at));
+      at = end + 2;
+    }
+    std::vector<bool> overprint(lines.size(), false);
+    if (lines.size() > 6) overprint[3] = overprint[5] = true;  // title, weekday header
+    size_t rows = 0;
+    for (size_t row = 7; row + 5 < lines.size(); row += 6) {
+      overprint[row + 4] = true;
+      ++rows;
+      if (lines[row + 5] == bottom) break;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i + 1 == lines.size()) {
+        for (size_t k = 0; k < rows; ++k) result += blank + "\r\n";
+      }
+      result += lines[i] + (overprint[i] ? "\r" : "\r\n");
+    }
+    if (ff < fileReport.size()) result += '\x0c';
+    pageStart = ff + 1;
+  }
+  return result;
+}
+
+/// A calendar with something on several days of May 1995.
+void WriteCalendar(const std::string& path) {
+  CalendarBuilder()
+      .Add(DayRecord{.month = 5, .day = 14, .text = "Mother's Day",
+                     .items = {{.hour = 9, .text = "Breakfast"}, {.hour = 14, .text = "Visit"}}})
+      .Add(DayRecord{.month = 5, .day = 16, .items = {{.hour = 10, .minute = 30, .text = "Dentist"}}})
+      .Add(DayRecord{.month = 5, .day = 29, .text = "Memorial Day", .holiday = true})
+      .WriteTo(path);
+}
+
+void PutString(std::string& bytes, size_t at, const std::string& value) {
+  bytes[at] = static_cast<char>(value.size());
+  bytes.replace(at + 1, value.size(), value);
+}
+
+/// A copy of the report program with printer strings patched into its defaults block.
+std::string PatchedProgram(const TempDir& dir, const std::string& setup,
+                           const std::string& termination) {
+  std::string bytes = ReadFile(kSolmek);
+  size_t at = bytes.find(kId);
+  EXPECT_NE(at, std::string::npos);
+  PutString(bytes, at + kPrinterSetupAt, setup);
+  PutString(bytes, at + kPrinterTerminationAt, termination);
+  std::string copy = dir.File("solmek");
+  WriteFile(copy, bytes);
+  chmod(copy.c_str(), 0755);
+  return copy;
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(cups_.Start(error)) << error;
+    ASSERT_TRUE(cups_.AddQueue("capture", true, error)) << error;
+    WriteCalendar(dir_.File("PERSONAL.APP"));
+    program_ = PatchedProgram(dir_, kSetup, kTermination);
+  }
+
+  ProgramRun Run(const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& extraEnv = {}) {
+    std::map<std::string, std::string> env = cups_.ClientEnv();
+    for (const auto& [k, v] : extraEnv) env[k] = v;
+    return RunProgram(program_, args,
+                      {.workingDirectory = dir_.Path(), .fakeTime = kNow, .env = env});
+  }
+
+  /// The report as a disk file holds it, from the same program and options with /F.
+  std::string FileReport(std::vector<std::string> args) {
+    args.insert(args.end(), {"/F", "file.rpt"});
+    ProgramRun r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return ReadFile(dir_.File("file.rpt"));
+  }
+
+  /// The bytes of the one job the run sent to `queue`.
+  std::string OnlyJob(const std::string& queue = "capture") {
+    std::vector<int> ids = cups_.JobIds(false);
+    EXPECT_EQ(ids.size(), 1u);
+    if (ids.empty()) return "(no job)";
+    return cups_.WaitForJob(queue, ids.front()).value_or("(job never reached the device)");
+  }
+
+  CupsServer cups_;
+  TempDir dir_;
+  std::string program_;
+};
+
+TEST_F(PrinterTest, PrintedDailyAndWeeklyReportsAreTheFileReportBetweenThePrinterStrings) {
+  const std::vector<std::string> cases[] = {
+      {"/B", "05/14/95", "/D", "3"},
+      {"/B", "05/14/95", "/W", "2"},
+      {"/B", "05/14/95", "/W", "/G"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[2] + (args.size() > 4 ? " " + args[4] : ""));
+    std::string report = FileReport(args);
+    std::vector<std::string> printArgs = args;
+    printArgs.push_back("/P");
+    std::vector<int> before = cups_.JobIds(false);
+    ProgramRun r = Run(printArgs);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+    if (!report.empty()) {
+      EXPECT_NE(r.err.find(kRoutedToPrinter), std::string::npos) << r.err;
+    }
+    std::vector<int> after = cups_.JobIds(false);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    std::string printed = cups_.WaitForJob("capture", after.back()).value_or("(no job)");
+    std::string expected = PrinterBytes(report, kSetup, kTermination);
+    EXPECT_EQ(printed, expected) << ShortDiff(expected, printed);
+  }
+}
+
+TEST_F(PrinterTest, MonthlyPagesOverprintAndUsePlainCharactersEvenWithLineDraw) {
+  std::string report = FileReport({"/B", "05/14/95", "/M"});
+  ProgramRun r = Run({"/B", "05/14/95", "/M", "/G", "/P"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string printed = OnlyJob();
+  std::string expected = PrinterBytes(MonthlyPrinterPages(report), kSetup, kTermination);
+  EXPECT_EQ(printed, expected) << ShortDiff(expected, printed);
+  EXPECT_TRUE(std::none_of(printed.begin(), printed.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+  if (!report.empty()) {
+    // May 1995 has five week rows: the title, the weekday header and five row ends overprint.
+    size_t loneCr = 0;
+    for (size_t i = 0; i + 1 < printed.size(); ++i) loneCr += printed[i] == '\r' && printed[i + 1] != '\n';
+    EXPECT_EQ(loneCr, 7u);
+  }
+}
+
+TEST_F(PrinterTest, EmptyPrinterStringsSendTheReportAlone) {
+  std::string plain = PatchedProgram(dir_, "", "");
+  ProgramRun r = RunProgram(plain, {"/B", "05/14/95", "/D", "/F", "file.rpt"},
+                            {.workingDirectory = dir_.Path(), .fakeTime = kNow,
+                             .env = cups_.ClientEnv()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string report = ReadFile(dir_.File("file.rpt"));
+  r = RunProgram(plain, {"/B", "05/14/95", "/D", "/P"},
+                 {.workingDirectory = dir_.Path(), .fakeTime = kNow, .env = cups_.ClientEnv()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  if (report.empty()) {
+    // Nothing to print: the job is dropped, not left waiting in the queue.
+    EXPECT_TRUE(cups_.JobIds(true).empty());
+    EXPECT_TRUE(cups_.CapturedJobs("capture").empty());
+  } else {
+    EXPECT_EQ(OnlyJob(), report) << ShortDiff(report, OnlyJob());
+  }
+}
+
+TEST_F(PrinterTest, FileAndPrinterTogetherWriteTheFileOnlyAndSendNothing) {
+  ProgramRun r = Run({"/B", "05/14/95", "/W", "/P", "/F", "both.rpt"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir_.File("both.rpt")));
+  std::string file = ReadFile(dir_.File("both.rpt"));
+  EXPECT_EQ(file.find(kSetup), std::string::npos);
+  EXPECT_EQ(file.find(kTermination), std::string::npos);
+  EXPECT_EQ(r.err.find("Printer"), std::string::npos) << r.err;
+  EXPECT_TRUE(cups_.JobIds(false).empty());
+  EXPECT_EQ(file, FileReport({"/B", "05/14/95", "/W"}));
+}
+
+TEST_F(PrinterTest, StoppedQueueWarnsOnceAndStillGetsTheJob) {
+  ASSERT_EQ(cups_.Tool("/usr/sbin/cupsdisable", {"capture"}).exitCode, 0);
+  std::string report = FileReport({"/B", "05/14/95", "/W"});
+  ProgramRun r = Run({"/B", "05/14/95", "/W", "/P"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Count(r.err, kNotReady), 1u) << r.err;
+  EXPECT_EQ(Count(r.err, "Press any key to continue..."), 1u) << r.err;
+  // The warning comes before the title line, when the output is opened.
+  EXPECT_LT(r.err.find(kNotReady), r.err.find("SOLMEK 1.04 : SK+ Formatted SOLMEK"));
+  // The stopped queue holds the job; once started again, the printer gets it whole.
+  std::vector<int> waiting = cups_.JobIds(true);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_TRUE(cups_.CapturedJobs("capture").empty());
+  ASSERT_EQ(cups_.Tool("/usr/sbin/cupsenable", {"capture"}).exitCode, 0);
+  std::string expected = PrinterBytes(report, kSetup, kTermination);
+  std::string printed = cups_.WaitForJob("capture", waiting.front()).value_or("(no job)");
+  EXPECT_EQ(printed, expected) << ShortDiff(expected, printed);
+}
+
+TEST_F(PrinterTest, UserChoosesTheQueue) {
+  std::string error;
+  ASSERT_TRUE(cups_.AddQueue("office", false, error)) << error;
+  ASSERT_TRUE(cups_.AddQueue("other", false, error)) << error;
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> env;
+    std::string lpoptions;
+  } cases[] = {
+      {"PRINTER", {{"PRINTER", "office"}}, ""},
+      {"LPDEST", {{"LPDEST", "office"}}, ""},
+      {"LPDEST before PRINTER", {{"LPDEST", "office"}, {"PRINTER", "other"}}, ""},
+      {"lpoptions", {}, "Default office\n"},
+  };
+  std::string lpoptions = cups_.ClientEnv().at("HOME") + "/.cups/lpoptions";
+  std::filesystem::create_directories(cups_.ClientEnv().at("HOME") + "/.cups");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(lpoptions);
+    if (!c.lpoptions.empty()) WriteFile(lpoptions, c.lpoptions);
+    std::vector<int> before = cups_.JobIds(false);
+    ProgramRun r = Run({"/B", "05/14/95", "/D", "/P"}, c.env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+    std::vector<int> after = cups_.JobIds(false);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(cups_.WaitForJob("office", after.back()).has_value());
+  }
+  EXPECT_TRUE(cups_.CapturedJobs("capture").empty());
+  EXPECT_TRUE(cups_.CapturedJobs("other").empty());
+}
+
+TEST_F(PrinterTest, QueueRefusingJobsEndsTheRun) {
+  ASSERT_EQ(cups_.Tool("/usr/sbin/cupsreject", {"capture"}).exitCode, 0);
+  ProgramRun r = Run({"/B", "05/14/95", "/W", "/P"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Count(r.err, kNotReady), 1u) << r.err;
+  EXPECT_NE(r.err.find("  *** ERROR! - Printer (LPT1): "), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with(kFatalTail)) << r.err;
+  EXPECT_TRUE(cups_.JobIds(false).empty());
+}
+
+TEST_F(PrinterTest, NoDestinationEndsTheRunWithAFatalError) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> env;
+    std::string error;
+  } cases[] = {
+      {"no default", {}, "  *** ERROR! - Printer (LPT1): No default destination."},
+      {"unknown PRINTER", {{"PRINTER", "nowhere"}},
+       "  *** ERROR! - Printer (LPT1): PRINTER environment variable names default destination "
+       "that does not exist."},
+  };
+  ASSERT_EQ(cups_.Tool("/usr/sbin/lpadmin", {"-x", "capture"}).exitCode, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun r = Run({"/B", "05/14/95", "/W", "/P"}, c.env);
+    EXPECT_EQ(r.exitCode, 1);
+    // Not ready (there is none): the warning and its key wait, then the job cannot be made.
+    EXPECT_EQ(Count(r.err, kNotReady), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.error + kFatalTail), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("SK+ Formatted"), std::string::npos) << r.err;
+  }
+}
+
+TEST(PrinterServerGone, NoSchedulerEndsTheRunWithAFatalError) {
+  TempDir dir;
+  WriteCalendar(dir.File("PERSONAL.APP"));
+  ProgramRun r = RunProgram(kSolmek, {"/P"},
+                            {.workingDirectory = dir.Path(),
+                             .env = {{"CUPS_SERVER", dir.File("no-such.sock")},
+                                     {"CUPS_SERVERROOT", dir.Path()},
+                                     {"HOME", dir.Path()}}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Count(r.err, kNotReady), 1u) << r.err;
+  EXPECT_NE(r.err.find("  *** ERROR! - Printer (LPT1): "), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with(kFatalTail)) << r.err;
+}
+
+}  // namespace
+}  // namespace solmek::testing
