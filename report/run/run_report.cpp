@@ -25,6 +25,8 @@
 #include "report/output/report_writer.h"
 #include "report/run/options.h"
 #include "report/run/program_defaults.h"
+#include "report/tasks/task_entries.h"
+#include "report/tasks/task_file.h"
 
 namespace solmek {
 namespace {
@@ -195,8 +197,21 @@ class ReportRun {
   // Calendar input: the appointment file's day records, then its repeating appointments.
   void ReadCalendarStage() { terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar)); }
 
-  // Task input, when asked for.
-  void ReadTasksStage() {}
+  // Task input, when asked for: the task file read, sorted and entered into the table, or
+  // the warning and a run without tasks.
+  void ReadTasksStage() {
+    terminal_->WriteLine(Id() + std::string(msg::kReadingTasks));
+    TaskFileResult tasks = ReadTaskFile(settings_.taskPath);
+    if (!tasks.Ok()) {
+      terminal_->WriteLine(msg::kTaskFileError);
+      Warn(std::string(msg::kTaskFileName) + settings_.taskPath);
+      return;
+    }
+    terminal_->WriteLine(Id() + std::string(msg::kSortingTasks));
+    SortTasks(tasks.records);
+    AddTaskEntries(DecodeTasks(tasks.records), settings_.endDate,
+                   settings_.defaults.TasksFirst(), table_);
+  }
 
   void CloseTable() {
     terminal_->WriteLine(Id() + std::string(msg::kSortingAppointments));

@@ -1,0 +1,142 @@
+// The task file reader, the task order and the sort.
+#include "report/tasks/task_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace solmek {
+namespace {
+
+using namespace task_record;
+
+// Room for the ranges waiting to be sorted. With the larger part pushed and the smaller one
+// sorted next, each pushed range is at most half of the one below it, so a stack of n slots
+// serves any count below 2^(n+1); TaskLimit records need at most 7.
+constexpr size_t kPendingRanges = 20;
+static_assert((1u << kPendingRanges) > static_cast<unsigned>(TaskLimit));
+
+// A small linear congruential generator with a fixed start state; the pivot only has to be
+// repeatable, not strong.
+class PivotRandom {
+ public:
+  // A whole number from 0 to `range` - 1.
+  uint32_t Below(uint32_t range) {
+    state_ = state_ * 134775813u + 1u;
+    return static_cast<uint32_t>((static_cast<uint64_t>(state_) * range) >> 32);
+  }
+
+ private:
+  uint32_t state_ = 0;
+};
+
+std::string LengthPrefixed(const TaskRecord& r, size_t at, size_t capacity) {
+  size_t length = std::min<size_t>(r.bytes[at], capacity);
+  const auto* first = reinterpret_cast<const char*>(r.bytes.data() + at + 1);
+  return std::string(first, length);
+}
+
+TaskFileResult Failure(TaskFileStatus status, std::string reason = {}) {
+  return TaskFileResult{status, std::move(reason), {}};
+}
+
+}  // namespace
+
+DayNumber TaskRecord::DueDate() const {
+  return DayNumber{static_cast<uint16_t>(bytes[kDueDate] | (bytes[kDueDate + 1] << 8))};
+}
+
+TaskFileResult ReadTaskFile(const std::string& path) {
+  if (path.empty()) return Failure(TaskFileStatus::kNoName);
+  // Looked at before opening, so that a pipe or device of that name is never opened.
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return Failure(TaskFileStatus::kMissing, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) {
+    return Failure(TaskFileStatus::kNotAFile,
+                   S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+  }
+  std::string error;
+  std::unique_ptr<ByteFile> file = OpenByteFile(path, error);
+  if (file == nullptr) return Failure(TaskFileStatus::kCannotOpen, error);
+  return ReadTaskFile(*file);
+}
+
+TaskFileResult ReadTaskFile(ByteFile& file) {
+  const uint64_t size = file.Size();
+  if (size == 0) return Failure(TaskFileStatus::kEmpty);
+  if (size < kSize) return Failure(TaskFileStatus::kNoWholeRecord);
+  TaskFileResult result;
+  uint64_t offset = 0;
+  while (offset < size && result.records.size() < static_cast<size_t>(TaskLimit)) {
+    if (size - offset < kSize) return Failure(TaskFileStatus::kPartialRecord);
+    TaskRecord& record = result.records.emplace_back();
+    if (file.ReadAt(offset, record.bytes.data(), kSize) != kSize) {
+      return Failure(TaskFileStatus::kReadError, "the file could not be read");
+    }
+    offset += kSize;
+  }
+  return result;
+}
+
+bool TaskBefore(const TaskRecord& a, const TaskRecord& b) {
+  if (a.DueDate() != b.DueDate()) return a.DueDate() < b.DueDate();
+  return a.SortChar() < b.SortChar();
+}
+
+bool SortTasks(std::span<TaskRecord> records) {
+  if (records.size() > static_cast<size_t>(TaskLimit)) return false;
+  struct Range {
+    int left;
+    int right;
+  };
+  std::array<Range, kPendingRanges> pending{};
+  size_t top = 0;
+  PivotRandom random;
+  Range current{0, static_cast<int>(records.size()) - 1};
+  for (;;) {
+    if (current.left >= current.right) {
+      if (top == 0) break;
+      current = pending[--top];
+      continue;
+    }
+    const int span = current.right - current.left + 1;
+    const TaskRecord pivot =
+        records[static_cast<size_t>(current.left) + random.Below(static_cast<uint32_t>(span))];
+    int i = current.left;
+    int j = current.right;
+    // The pivot's key lies in the range, so both scans stop inside it.
+    do {
+      while (TaskBefore(records[static_cast<size_t>(i)], pivot)) ++i;
+      while (TaskBefore(pivot, records[static_cast<size_t>(j)])) --j;
+      if (i <= j) {
+        std::swap(records[static_cast<size_t>(i)], records[static_cast<size_t>(j)]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    Range low{current.left, j};
+    Range high{i, current.right};
+    if (low.right - low.left > high.right - high.left) std::swap(low, high);
+    // `low` is now the smaller part; the larger waits unless it is already in order.
+    if (high.left < high.right) pending[top++] = high;
+    current = low;
+  }
+  return true;
+}
+
+Task DecodeTask(const TaskRecord& record) {
+  return Task{LengthPrefixed(record, kDescription, kDescriptionCapacity), record.DueDate(),
+              LengthPrefixed(record, kShortText, kShortTextCapacity), record.SortChar()};
+}
+
+std::vector<Task> DecodeTasks(std::span<const TaskRecord> records) {
+  std::vector<Task> tasks;
+  tasks.reserve(records.size());
+  for (const TaskRecord& r : records) tasks.push_back(DecodeTask(r));
+  return tasks;
+}
+
+}  // namespace solmek

@@ -1,0 +1,59 @@
+#!/bin/sh
+# Builds the Debian package from a build tree into a temporary folder and checks it: its
+# control fields, its file list, that Depends names the package of every library the programs
+# link, and that the programs and manual pages work when unpacked.
+# Usage: check_package.sh CPACK BUILD_DIR
+set -eu
+cpack=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "package: $*"; exit 1; }
+
+if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  fail "cpack failed"
+fi
+deb=$(ls "$work"/out/solmek_*.deb)
+echo "built $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = solmek ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = 1.04 ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+depends=$(field Depends)
+echo "Depends: $depends"
+
+# The files, and nothing from the build or the tests.
+dpkg-deb -c "$deb" | awk '{print $6}' >"$work/files"
+for f in ./usr/bin/solmek ./usr/bin/solinst ./usr/share/man/man1/solmek.1.gz \
+  ./usr/share/man/man1/solinst.1.gz ./usr/share/doc/solmek/README.md \
+  ./usr/share/doc/solmek/examples/RTM.DAT; do
+  grep -qx "$f" "$work/files" || fail "$f missing"
+done
+if grep -v '^\./usr/' "$work/files" | grep -qv '^\./$'; then fail "files outside /usr"; fi
+if grep -E '_test$|\.a$|/include/|make_example_tasks' "$work/files"; then fail "build files shipped"; fi
+
+# Every library the programs link comes from a package that Depends names.
+dpkg-deb -x "$deb" "$work/root"
+for program in solmek solinst; do
+  for soname in $(readelf -d "$work/root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    owners=$(dpkg -S "*/$soname" 2>/dev/null | grep ': /' | sed 's/: .*//; s/, /\n/g' | sed 's/:.*//' | sort -u)
+    [ -n "$owners" ] || fail "$program links $soname, which no package holds"
+    found=no
+    for p in $owners; do
+      if printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$p"; then found=yes; fi
+    done
+    [ "$found" = yes ] || fail "$program links $soname ($owners), not in Depends"
+  done
+done
+
+# The unpacked programs run, their defaults block intact after stripping.
+[ "$("$work/root/usr/bin/solmek" --version)" = "SOLMEK 1.04 " ] || fail "solmek --version"
+"$work/root/usr/bin/solmek" /? | grep -q '^Usage: SOLMEK \[Options\]$' || fail "solmek /?"
+for page in solmek solinst; do
+  out=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$out" ] || fail "man $page: $out"
+done
+echo "package ok"
