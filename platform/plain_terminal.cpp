@@ -81,7 +81,9 @@ class PlainTerminal final : public Terminal {
 
   KeyWord Prompt(std::string_view text) override {
     Write(text);
-    if (!isatty(STDIN_FILENO)) return kKeyEnter;
+    // Only a terminal on both sides waits: with the output in a pipe (solmek /W | less) the
+    // keyboard belongs to the reader of the pipe.
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return kKeyEnter;
     KeyWord key = ReadOneKey();
     return key;
   }
@@ -108,11 +110,5 @@ class PlainTerminal final : public Terminal {
 }  // namespace
 
 std::unique_ptr<Terminal> MakePlainTerminal() { return std::make_unique<PlainTerminal>(); }
-
-}  // namespace solmek
-
-namespace solmek {
-
-std::unique_ptr<Terminal> OpenTerminal() { return MakePlainTerminal(); }
 
 }  // namespace solmek
