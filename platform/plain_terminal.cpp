@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/key_words.h"
 #include "platform/terminal.h"
 
 namespace solmek {
@@ -54,15 +55,15 @@ KeyWord ReadOneKey() {
       raw.c_cc[VTIME] = 1;
       tcsetattr(STDIN_FILENO, TCSANOW, &raw);
       unsigned char next = 0;
-      if (read(STDIN_FILENO, &next, 1) == 1 && (next == 'p' || next == 'P')) {
-        key = kKeyAltP;
-      } else {
-        key = kKeyEsc;
+      key = kKeyEsc;
+      if (read(STDIN_FILENO, &next, 1) == 1) {
+        KeyWord alt = AltKeyWord(next);
+        if (alt != kKeyUnknown) key = alt;
       }
-    } else if (c == '\n' || c == '\r') {
-      key = kKeyEnter;
+    } else if (c < 0x80) {
+      key = CharKeyWord(c);
     } else {
-      key = KeyWord{c};
+      key = kKeyUnknown;
     }
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);

@@ -151,6 +151,49 @@ TEST(TerminalLayer, GlyphsAndColoursWithoutControlSequences) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
+// A terminal of eight colours shows the bright ones bold.
+TEST(TerminalLayer, BrightColoursAreBoldOnEightColours) {
+  TempDir dir;
+  TmuxSession s({kDemo, dir.File("log"), "col:15:1", "w:bright", "col:7:0", "w:dim", "p:?"},
+                {.workingDirectory = dir.Path(), .env = {{"TERM", "xterm"}}});
+  ASSERT_TRUE(s.WaitForText("brightdim?"));
+  std::string screen = s.ScreenWithAttributes();
+  EXPECT_NE(screen.find("\x1b[1m\x1b[37m\x1b[44mbright\x1b[0m\x1b[37m\x1b[40mdim"),
+            std::string::npos)
+      << screen.substr(0, 80);
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The tone of Alt-P: the terminal's bell, since a terminal has no other sound.
+TEST(TerminalLayer, ToneRingsTheBell) {
+  TempDir dir;
+  TmuxSession s({kDemo, dir.File("log"), "p:before", "tone", "p:after"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("before"));
+  EXPECT_EQ(s.Format("#{window_bell_flag}"), "0");
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText("after"));
+  EXPECT_EQ(s.Format("#{window_bell_flag}"), "1");
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// A terminal without a usable description gets plain lines, and a prompt still waits.
+TEST(TerminalLayer, DumbTerminalGetsPlainLines) {
+  TempDir dir;
+  std::string log = dir.File("log");
+  TmuxSession s({kDemo, log, "rows", "col:15:1", "w:plain\r\n", "p:wait"},
+                {.workingDirectory = dir.Path(), .env = {{"TERM", "dumb"}}});
+  ASSERT_TRUE(s.WaitForText("wait"));
+  EXPECT_EQ(s.StringAt(1, 1, 5), "plain");
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(s.ScreenWithAttributes().find("\x1b["), std::string::npos);
+  s.SendKeys({"y"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(ReadLog(log), "rows 25 interactive 0\nkey 1579\n");
+}
+
 // Five fixed rows above a body window that scrolls: the body's last lines are in view, the
 // header rows never move.
 TEST(TerminalLayer, BodyWindowScrollsBelowTheHeaderRows) {
