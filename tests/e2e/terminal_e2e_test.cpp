@@ -151,6 +151,25 @@ TEST(TerminalLayer, GlyphsAndColoursWithoutControlSequences) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
+// Every glyph of the upper half of the code page takes one column.
+TEST(TerminalLayer, UpperHalfGlyphsAreOneColumnEach) {
+  TempDir dir;
+  std::string first;
+  std::string second;
+  char hex[8];
+  for (int b = 0x80; b < 0xC0; ++b) first += (std::snprintf(hex, sizeof hex, "\\x%02x", b), hex);
+  for (int b = 0xC0; b < 0x100; ++b) second += (std::snprintf(hex, sizeof hex, "\\x%02x", b), hex);
+  TmuxSession s({kDemo, dir.File("log"), "w:" + first + "|\\r\\n", "w:" + second + "|", "p:"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("|"));
+  EXPECT_EQ(s.StringAt(1, 1, 16), "ÇüéâäàåçêëèïîìÄÅ");
+  EXPECT_EQ(s.StringAt(1, 65, 1), "|");
+  EXPECT_EQ(s.StringAt(2, 65, 1), "|");
+  EXPECT_EQ(s.StringAt(2, 1, 4), "└┴┬├");
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 // A terminal of eight colours shows the bright ones bold.
 TEST(TerminalLayer, BrightColoursAreBoldOnEightColours) {
   TempDir dir;
