@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/key_words.h"
 #include "platform/terminal.h"
 
 namespace solmek {
@@ -54,15 +55,15 @@ KeyWord ReadOneKey() {
       raw.c_cc[VTIME] = 1;
       tcsetattr(STDIN_FILENO, TCSANOW, &raw);
       unsigned char next = 0;
-      if (read(STDIN_FILENO, &next, 1) == 1 && (next == 'p' || next == 'P')) {
-        key = kKeyAltP;
-      } else {
-        key = kKeyEsc;
+      key = kKeyEsc;
+      if (read(STDIN_FILENO, &next, 1) == 1) {
+        KeyWord alt = AltKeyWord(next);
+        if (alt != kKeyUnknown) key = alt;
       }
-    } else if (c == '\n' || c == '\r') {
-      key = kKeyEnter;
+    } else if (c < 0x80) {
+      key = CharKeyWord(c);
     } else {
-      key = KeyWord{c};
+      key = kKeyUnknown;
     }
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
@@ -81,7 +82,9 @@ class PlainTerminal final : public Terminal {
 
   KeyWord Prompt(std::string_view text) override {
     Write(text);
-    if (!isatty(STDIN_FILENO)) return kKeyEnter;
+    // Only a terminal on both sides waits: with the output in a pipe (solmek /W | less) the
+    // keyboard belongs to the reader of the pipe.
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return kKeyEnter;
     KeyWord key = ReadOneKey();
     return key;
   }
@@ -108,11 +111,5 @@ class PlainTerminal final : public Terminal {
 }  // namespace
 
 std::unique_ptr<Terminal> MakePlainTerminal() { return std::make_unique<PlainTerminal>(); }
-
-}  // namespace solmek
-
-namespace solmek {
-
-std::unique_ptr<Terminal> OpenTerminal() { return MakePlainTerminal(); }
 
 }  // namespace solmek

@@ -1,12 +1,31 @@
-// The report program on a real terminal.
+// The report program and the terminal layer on a real terminal.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "tests/support/calendar_builder.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
 namespace {
+
+const std::string kSolmek = SOLMEK_BINARY;
+const std::string kDemo = TERMINAL_DEMO_BINARY;
+
+// The terminal modes of the pane after a run: cooked and echoing again.
+void ExpectShellModes(TmuxSession& s) {
+  std::string modes = RunProgram("/bin/sh", {"-c", "stty -a -F " + s.Format("#{pane_tty}")}).out;
+  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
+}
+
+std::string ReadLog(const std::string& path) { return ReadFile(path); }
 
 TEST(Terminal, WarningWaitsForOneKeyOnATerminal) {
   TempDir dir;
@@ -17,6 +36,269 @@ TEST(Terminal, WarningWaitsForOneKeyOnATerminal) {
   EXPECT_FALSE(s.WaitForExit(300).has_value());
   s.SendKeys({"x"});
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// Each warning takes exactly one key, and Esc there is a key like any other.
+TEST(Terminal, EachWarningTakesExactlyOneKey) {
+  TempDir dir;
+  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+  TmuxSession s({"/bin/sh", "-c", "echo BEFORE; exec " + kSolmek + " /Q /Z /F x.rpt"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("Unrecognized option: /Q"));
+  s.SendKeys({"Escape"});
+  // The prompt leaves the cursor in column 80, so the next line starts there.
+  ASSERT_TRUE(s.WaitForText("nrecognized option: /Z"));
+  EXPECT_FALSE(s.WaitForExit(300).has_value());
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  // The run's screen is gone and the shell's is back.
+  EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
+  EXPECT_FALSE(s.WaitForText("Unrecognized", 0));
+  ExpectShellModes(s);
+}
+
+TEST(Terminal, FatalErrorIsWrittenOnTheShellsScreen) {
+  TempDir dir;
+  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+  TmuxSession s({"/bin/sh", "-c", "echo BEFORE; exec " + kSolmek + " /Q /B 13/45/95"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
+  s.SendKeys({"Enter"});
+  EXPECT_EQ(s.WaitForExit(), 1);
+  std::vector<std::string> screen = s.Screen();
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[0], "BEFORE");
+  EXPECT_EQ(screen[1], "  *** ERROR! - 13/45/95 Invalid Begin Date Specified.");
+  EXPECT_EQ(screen[2], "  Enter: SOLMEK /? for Short Help.");
+  ExpectShellModes(s);
+}
+
+TEST(Terminal, CtrlCGivesTheTerminalBack) {
+  TempDir dir;
+  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+  TmuxSession s({"/bin/sh", "-c", "echo BEFORE; exec " + kSolmek + " /Q /F x.rpt"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
+  s.SendKeys({"C-c"});
+  EXPECT_EQ(s.WaitForExit(), 130);
+  EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
+  EXPECT_FALSE(s.WaitForText("Unrecognized", 0));
+  ExpectShellModes(s);
+}
+
+TEST(Terminal, SigtermGivesTheTerminalBack) {
+  TempDir dir;
+  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+  TmuxSession s({"/bin/sh", "-c", "echo BEFORE; echo $$ > pid; exec " + kSolmek + " /Q /F x.rpt"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
+  int pid = std::stoi(ReadFile(dir.File("pid")));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(s.WaitForExit(), 143);
+  EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
+  ExpectShellModes(s);
+}
+
+// Into a pipe: no screen, no wait at a warning even with the keyboard on standard input, and
+// nothing but text on standard output.
+TEST(Terminal, OutputIntoAPipeIsPlainAndDoesNotWait) {
+  TempDir dir;
+  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+  TmuxSession s({"/bin/sh", "-c", kSolmek + " /Q /W > out.txt 2> err.txt"},
+                {.workingDirectory = dir.Path()});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(dir.File("out.txt")).find('\x1b'), std::string::npos);
+  std::string err = ReadFile(dir.File("err.txt"));
+  EXPECT_NE(err.find("Unrecognized option: /Q"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+}
+
+TEST(TerminalLayer, GlyphsAndColoursWithoutControlSequences) {
+  TempDir dir;
+  std::string log = dir.File("log");
+  TmuxSession s({kDemo, log,
+                 // Every control byte but CR and LF, then "|": each glyph is one column wide.
+                 "w:\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0b\\x0c\\x0e\\x0f"
+                 "\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1a\\x1b\\x1c\\x1d\\x1e"
+                 "\\x1f\\x7f|\\r\\n",
+                 // Sequences that would clear the screen, set a colour and a title.
+                 "w:A\\x1b[2J\\x1b[31mB\\x1b]0;title\\x07C\\x9b2JD\\r\\n",
+                 "w:\\xc9\\xcd\\xbb\\xb3\\xc4\\xc5\\x82\\x81\\xe1|\\r\\n", "col:15:1",
+                 "r:report text\\r\\n", "col:14:4", "r:yellow on red\\r\\n", "col:0:7", "go:1:25",
+                 "p:Press any key to continue...", "col:7:0", "p:"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("Press any key"));
+  EXPECT_EQ(s.StringAt(1, 1, 31), " ☺☻♥♦♣♠•◘○♂♀♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂");
+  EXPECT_EQ(s.StringAt(1, 32, 1), "|");
+  EXPECT_EQ(s.StringAt(2, 1, 40), "A←[2J←[31mB←]0;title•C¢2JD");
+  EXPECT_EQ(s.StringAt(3, 1, 10), "╔═╗│─┼éüß|");
+  EXPECT_EQ(s.StringAt(4, 1, 11), "report text");
+  EXPECT_EQ(s.StringAt(25, 1, 28), "Press any key to continue...");
+
+  std::vector<std::string> rows;
+  std::istringstream in(s.ScreenWithAttributes());
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  ASSERT_GE(rows.size(), 25u);
+  // Console text in the terminal's own colours; the sequences in it did nothing.
+  EXPECT_EQ(rows[1].find("\x1b[3"), std::string::npos) << rows[1];
+  // Bright white on blue, yellow (bright brown) on red, black on light gray.
+  EXPECT_NE(rows[3].find("\x1b[97m\x1b[44mreport text"), std::string::npos) << rows[3];
+  EXPECT_NE(rows[4].find("\x1b[93m\x1b[41myellow on red"), std::string::npos) << rows[4];
+  EXPECT_NE(rows[24].find("\x1b[30m\x1b[47mPress any key"), std::string::npos) << rows[24];
+  s.SendKeys({"x"});
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// Every glyph of the upper half of the code page takes one column.
+TEST(TerminalLayer, UpperHalfGlyphsAreOneColumnEach) {
+  TempDir dir;
+  std::string first;
+  std::string second;
+  char hex[8];
+  for (int b = 0x80; b < 0xC0; ++b) first += (std::snprintf(hex, sizeof hex, "\\x%02x", b), hex);
+  for (int b = 0xC0; b < 0x100; ++b) second += (std::snprintf(hex, sizeof hex, "\\x%02x", b), hex);
+  TmuxSession s({kDemo, dir.File("log"), "w:" + first + "|\\r\\n", "w:" + second + "|", "p:"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("|"));
+  EXPECT_EQ(s.StringAt(1, 1, 16), "ÇüéâäàåçêëèïîìÄÅ");
+  EXPECT_EQ(s.StringAt(1, 65, 1), "|");
+  EXPECT_EQ(s.StringAt(2, 65, 1), "|");
+  EXPECT_EQ(s.StringAt(2, 1, 4), "└┴┬├");
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// A terminal of eight colours shows the bright ones bold.
+TEST(TerminalLayer, BrightColoursAreBoldOnEightColours) {
+  TempDir dir;
+  TmuxSession s({kDemo, dir.File("log"), "col:15:1", "w:bright", "col:7:0", "w:dim", "p:?"},
+                {.workingDirectory = dir.Path(), .env = {{"TERM", "xterm"}}});
+  ASSERT_TRUE(s.WaitForText("brightdim?"));
+  std::string screen = s.ScreenWithAttributes();
+  EXPECT_NE(screen.find("\x1b[1m\x1b[37m\x1b[44mbright\x1b[0m\x1b[37m\x1b[40mdim"),
+            std::string::npos)
+      << screen.substr(0, 80);
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// The tone of Alt-P: the terminal's bell, since a terminal has no other sound.
+TEST(TerminalLayer, ToneRingsTheBell) {
+  TempDir dir;
+  TmuxSession s({kDemo, dir.File("log"), "p:before", "tone", "p:after"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("before"));
+  EXPECT_EQ(s.Format("#{window_bell_flag}"), "0");
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText("after"));
+  EXPECT_EQ(s.Format("#{window_bell_flag}"), "1");
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// A terminal without a usable description gets plain lines, and a prompt still waits.
+TEST(TerminalLayer, DumbTerminalGetsPlainLines) {
+  TempDir dir;
+  std::string log = dir.File("log");
+  TmuxSession s({kDemo, log, "rows", "col:15:1", "w:plain\r\n", "p:wait"},
+                {.workingDirectory = dir.Path(), .env = {{"TERM", "dumb"}}});
+  ASSERT_TRUE(s.WaitForText("wait"));
+  EXPECT_EQ(s.StringAt(1, 1, 5), "plain");
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(s.ScreenWithAttributes().find("\x1b["), std::string::npos);
+  s.SendKeys({"y"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(ReadLog(log), "rows 25 interactive 0\nkey 1579\n");
+}
+
+// Five fixed rows above a body window that scrolls: the body's last lines are in view, the
+// header rows never move.
+TEST(TerminalLayer, BodyWindowScrollsBelowTheHeaderRows) {
+  TempDir dir;
+  std::string log = dir.File("log");
+  std::vector<std::string> argv = {kDemo, log, "clear"};
+  for (int i = 1; i <= 5; ++i) argv.push_back("r:header " + std::to_string(i) + "\\r\\n");
+  argv.push_back("win:6:25");
+  argv.push_back("clear");
+  for (int i = 1; i <= 30; ++i) argv.push_back("r:body " + std::to_string(i) + "\\r\\n");
+  argv.push_back("go:1:20");
+  argv.push_back("p:PAUSE");
+  argv.push_back("clear");
+  argv.push_back("r:after");
+  argv.push_back("p:");
+  TmuxSession s(argv, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("PAUSE"));
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(s.StringAt(i, 1, 8), "header " + std::to_string(i));
+  EXPECT_EQ(s.StringAt(6, 1, 7), "body 12");
+  EXPECT_EQ(s.StringAt(24, 1, 7), "body 30");
+  EXPECT_EQ(s.StringAt(25, 1, 5), "PAUSE");
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText("after"));
+  EXPECT_EQ(s.StringAt(5, 1, 8), "header 5");
+  EXPECT_EQ(s.StringAt(6, 1, 5), "after");
+  EXPECT_EQ(s.StringAt(7, 1, 7), "");
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST(TerminalLayer, KeysGiveThePcKeyWords) {
+  struct Key {
+    const char* tmuxName;
+    const char* word;
+  };
+  const Key keys[] = {
+      {"Escape", "011B"}, {"M-p", "1900"},    {"M-P", "1900"},   {"Enter", "1C0D"},
+      {"F1", "3B00"},     {"F2", "3C00"},     {"F10", "4400"},   {"Up", "4800"},
+      {"Down", "5000"},   {"Left", "4B00"},   {"Right", "4D00"}, {"Home", "4700"},
+      {"End", "4F00"},    {"PPage", "4900"},  {"NPage", "5100"}, {"IC", "5200"},
+      {"DC", "5300"},     {"BSpace", "0E08"}, {"Tab", "0F09"},   {"a", "1E61"},
+      {"Z", "2C5A"},      {"M-x", "2D00"},    {"é", "0082"},     {"Escape", "011B"},
+  };
+  TempDir dir;
+  std::string log = dir.File("log");
+  std::vector<std::string> argv = {kDemo, log};
+  for (size_t i = 0; i < std::size(keys); ++i)
+    argv.push_back("p:\\r\\nkey" + std::to_string(i) + "?");
+  TmuxSession s(argv, {.workingDirectory = dir.Path()});
+  std::string expected;
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    ASSERT_TRUE(s.WaitForText("key" + std::to_string(i) + "?")) << keys[i].tmuxName;
+    s.SendKeys({keys[i].tmuxName});
+    expected += std::string("key ") + keys[i].word + "\n";
+  }
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(ReadLog(log), expected);
+}
+
+// /V asks the terminal for 50 rows, works with what it gets, and asks for the old size at the
+// end; a terminal that ignores the request keeps its size.
+TEST(TerminalLayer, MaximizeRowsAsksForFiftyRowsAndGivesTheSizeBack) {
+  TempDir dir;
+  PtyRun followed = RunOnPty({kDemo, dir.File("log"), "rows", "max", "w:x", "restore"},
+                             {.workingDirectory = dir.Path()});
+  EXPECT_EQ(followed.exitCode, 0);
+  EXPECT_EQ(ReadLog(dir.File("log")), "rows 25 interactive 1\nrows 50\n");
+  EXPECT_EQ(followed.sizeRequests, (std::vector<std::string>{"50;80", "25;80"}));
+
+  PtyRun ignored = RunOnPty({kDemo, dir.File("log"), "max", "rows"},
+                            {.workingDirectory = dir.Path(), .followSizeRequests = false});
+  EXPECT_EQ(ignored.exitCode, 0);
+  EXPECT_EQ(ReadLog(dir.File("log")), "rows 25\nrows 25 interactive 1\n");
+
+  PtyRun tall =
+      RunOnPty({kDemo, dir.File("log"), "max"}, {.rows = 60, .workingDirectory = dir.Path()});
+  EXPECT_EQ(ReadLog(dir.File("log")), "rows 60\n");
+  EXPECT_TRUE(tall.sizeRequests.empty());
+}
+
+TEST(Terminal, VideoMaxRunGivesTheSizeBack) {
+  TempDir dir;
+  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+  PtyRun run = RunOnPty({kSolmek, "/V", "/F", "x.rpt"}, {.workingDirectory = dir.Path()});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.sizeRequests, (std::vector<std::string>{"50;80", "25;80"}));
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Options& op
     if (const char* v = std::getenv(name)) env[name] = v;
   }
   for (const auto& [k, v] : options.env) env[k] = v;
-  std::string command = "cd " + ShellQuote(options.workingDirectory.empty()
+  // The shell outlives a Ctrl-C sent to the program (its trap is no ignore, so the program
+  // still gets the signal's default action), and writes the exit code.
+  std::string command = "trap : INT; cd " + ShellQuote(options.workingDirectory.empty()
                                                 ? std::filesystem::current_path().string()
                                                 : options.workingDirectory) +
                         " && env -i";
@@ -115,6 +117,12 @@ std::string TmuxSession::StringAt(int row, int column, size_t length) {
     while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
   }
   std::string out = line.substr(start, i - start);
+  return out;
+}
+
+std::string TmuxSession::Format(const std::string& format) {
+  std::string out = Tmux("display-message -p -t t " + ShellQuote(format));
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }
 

@@ -36,6 +36,9 @@ class TmuxSession {
   /// The text at a row and column (both from 1), `length` characters (UTF-8 aware).
   std::string StringAt(int row, int column, size_t length);
 
+  /// A tmux format of the pane, such as "#{alternate_on}", "#{cursor_flag}" or "#{pane_tty}".
+  std::string Format(const std::string& format);
+
   /// Waits until `text` shows anywhere on the screen; false after the timeout.
   bool WaitForText(const std::string& text, int timeoutMs = 5000);
   /// Waits for the program to end; its exit code, or none after the timeout.

@@ -1,0 +1,40 @@
+// The PC keyboard's key words for the keys a terminal can send: what both programs compare
+// the keys they read against.
+#pragma once
+
+#include "platform/terminal.h"
+
+namespace solmek {
+
+inline constexpr KeyWord kKeyBackspace{0x0E08};
+inline constexpr KeyWord kKeyTab{0x0F09};
+inline constexpr KeyWord kKeyShiftTab{0x0F00};
+inline constexpr KeyWord kKeyHome{0x4700};
+inline constexpr KeyWord kKeyUp{0x4800};
+inline constexpr KeyWord kKeyPgUp{0x4900};
+inline constexpr KeyWord kKeyLeft{0x4B00};
+inline constexpr KeyWord kKeyRight{0x4D00};
+inline constexpr KeyWord kKeyEnd{0x4F00};
+inline constexpr KeyWord kKeyDown{0x5000};
+inline constexpr KeyWord kKeyPgDn{0x5100};
+inline constexpr KeyWord kKeyInsert{0x5200};
+inline constexpr KeyWord kKeyDelete{0x5300};
+/// A key the terminal sent that the PC keyboard has no word for.
+inline constexpr KeyWord kKeyUnknown{0x0000};
+
+/// The key word of a typed character: the scan code of its key on a US keyboard in the high
+/// byte and its CP437 code in the low byte. Control characters are the Ctrl combinations of
+/// their letters; characters outside CP437 give kKeyUnknown.
+KeyWord CharKeyWord(char32_t c);
+
+/// The key word of Alt with a letter or digit (scan code, character 0); kKeyUnknown for
+/// others.
+KeyWord AltKeyWord(char32_t c);
+
+/// F1 to F12 (n = 1..12); kKeyUnknown for others.
+KeyWord FunctionKeyWord(int n);
+
+/// The CP437 code of a character, or -1 when code page 437 has none.
+int Cp437Code(char32_t c);
+
+}  // namespace solmek
