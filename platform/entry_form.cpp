@@ -145,7 +145,8 @@ class Editor {
 
   void EditText(KeyWord key) {
     size_t length = buffer_.size();
-    size_t last = std::min(length, Capacity() == 0 ? 0 : Capacity() - 1);
+    // The cursor may stand behind the last character, also in a full field.
+    size_t last = length;
     bool typed = IsCharacterKey(key);
     if (!typed) clearOnType_ = false;
     if (Is(key, edit_key::kLeft)) {
@@ -204,7 +205,7 @@ class Editor {
       buffer_.insert(buffer_.begin() + static_cast<std::ptrdiff_t>(cursor_), static_cast<char>(c));
     }
     changed_ = true;
-    if (cursor_ + 1 < Capacity()) ++cursor_;
+    ++cursor_;
   }
 
   void DrawAll() {
@@ -236,10 +237,13 @@ class Editor {
       screen_.PlaceCursor(f.column, f.row);
       return;
     }
-    if (cursor_ < scroll_) scroll_ = cursor_;
-    if (cursor_ >= scroll_ + f.width) scroll_ = cursor_ - f.width + 1;
+    // Behind the last character of a full field the cursor shows on that character, so
+    // that the field does not scroll for a position that takes no character.
+    size_t shown = std::min(cursor_, Capacity() == 0 ? 0 : Capacity() - 1);
+    if (shown < scroll_) scroll_ = shown;
+    if (shown >= scroll_ + f.width) scroll_ = shown - f.width + 1;
     DrawField(current_);
-    screen_.PlaceCursor(f.column + static_cast<int>(cursor_ - scroll_), f.row);
+    screen_.PlaceCursor(f.column + static_cast<int>(shown - scroll_), f.row);
   }
 
   FormScreen& screen_;

@@ -188,6 +188,19 @@ TEST(EntryForm, NumberFieldTakesDigitsOnly) {
   EXPECT_EQ(s.Beeps(), 1);
 }
 
+TEST(EntryForm, BackspaceEmptiesAFullField) {
+  Form f;
+  FakeFormScreen s;
+  s.Keys({edit_key::kPageDown, edit_key::kUp});
+  s.Type("400");
+  s.Keys({edit_key::kBackspace, edit_key::kBackspace});
+  s.Type("2");
+  s.Keys({kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.count, 42);
+  EXPECT_EQ(s.At(5, 24, 3), "42 ");
+}
+
 TEST(EntryForm, UntouchedNumberOutsideItsRangeMayBePassed) {
   Form f;
   f.count = 0;
