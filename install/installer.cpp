@@ -117,7 +117,7 @@ class Installer {
     options.exitCommands = {{kKeyF10, true}, {kKeyF2, false}};
     options.help = [this](int topic) { Help(topic); };
     options.showMessage = [this](std::string_view text) { ShowMessage(text); };
-    options.clearMessage = [this] { ShowStatus(status_); };
+    options.clearMessage = [this] { DrawStatus(); };
     options.outOfRange = m::kOutOfRange;
     options.badNumber = m::kBadNumber;
     for (;;) {
@@ -148,7 +148,11 @@ class Installer {
 
   void ShowStatus(std::string_view text) {
     status_ = std::string(text);
-    screen_->WriteAt(kStatusColumn, kStatusRow, FitTo(text, kStatusWidth), kStatusAttribute);
+    DrawStatus();
+  }
+
+  void DrawStatus() {
+    screen_->WriteAt(kStatusColumn, kStatusRow, FitTo(status_, kStatusWidth), kStatusAttribute);
   }
 
   // An editor message takes the status line until the next key.

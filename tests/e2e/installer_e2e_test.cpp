@@ -205,7 +205,9 @@ TEST(Installer, NumbersOutOfRangeAreRefused) {
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"Enter", "Enter", "Enter", "400", "Enter"});
   ASSERT_TRUE(s.WaitForText("Number is out of range."));
-  s.SendKeys({"BSpace", "BSpace", "BSpace", "F10"});
+  s.SendKeys({"BSpace"});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));  // the message lasts until the next key
+  s.SendKeys({"BSpace", "BSpace", "F10"});
   ASSERT_TRUE(s.WaitForText("Invalid number format."));
   s.SendKeys({"7", "F10"});
   ASSERT_TRUE(s.WaitForText(kSuccess));
