@@ -81,15 +81,13 @@ EntryField Number(std::string prompt, int promptRow, int promptColumn, int row, 
 EntryField ByteChoice(DefaultsBlock block, size_t offset, std::string prompt, int promptRow,
                       int promptColumn, int row, int column, size_t width, int topic,
                       std::string (*routine)(uint8_t&, int)) {
-  return Choice(std::move(prompt), promptRow, promptColumn, row, column, width, topic,
-                [block, offset, routine](int step) {
-                  return routine(block.Bytes()[offset], step);
-                });
+  return Choice(
+      std::move(prompt), promptRow, promptColumn, row, column, width, topic,
+      [block, offset, routine](int step) { return routine(block.Bytes()[offset], step); });
 }
 
 EntryField ColourChoice(DefaultsBlock block, FormScreen& screen, size_t offset, uint8_t top,
-                        std::string prompt, int promptRow, int promptColumn, int row,
-                        int column) {
+                        std::string prompt, int promptRow, int promptColumn, int row, int column) {
   return Choice(std::move(prompt), promptRow, promptColumn, row, column, 7, 5,
                 [block, &screen, offset, top](int step) {
                   std::string text = StepColour(block.Bytes()[offset], step, top);
@@ -107,10 +105,14 @@ std::string ColourName(uint8_t colour) {
 std::string StepReportKind(uint8_t& kind, int step) {
   kind = StepRound(kind, step, 2);
   switch (kind) {
-    case 0: return "Daily  ";
-    case 1: return "Weekly ";
-    case 2: return "Monthly";
-    default: return "???????";
+    case 0:
+      return "Daily  ";
+    case 1:
+      return "Weekly ";
+    case 2:
+      return "Monthly";
+    default:
+      return "???????";
   }
 }
 
@@ -155,12 +157,13 @@ void DrawColourSample(FormScreen& screen, const DefaultsBlock& block) {
   const char horizontal = static_cast<char>(0xC4), vertical = static_cast<char>(0xB3);
   std::string top(kInside, horizontal);
   top.replace((kInside - title.size()) / 2, title.size(), title);
-  screen.WriteAt(kLeft, kTop, std::string(1, static_cast<char>(0xDA)) + top +
-                                  std::string(1, static_cast<char>(0xBF)),
-                 kFrameAttribute);
-  screen.WriteAt(kLeft, kTop + 3, std::string(1, static_cast<char>(0xC0)) +
-                                      std::string(kInside, horizontal) +
-                                      std::string(1, static_cast<char>(0xD9)),
+  screen.WriteAt(
+      kLeft, kTop,
+      std::string(1, static_cast<char>(0xDA)) + top + std::string(1, static_cast<char>(0xBF)),
+      kFrameAttribute);
+  screen.WriteAt(kLeft, kTop + 3,
+                 std::string(1, static_cast<char>(0xC0)) + std::string(kInside, horizontal) +
+                     std::string(1, static_cast<char>(0xD9)),
                  kFrameAttribute);
   for (int row = kTop + 1; row <= kTop + 2; ++row) {
     screen.WriteAt(kLeft, row, std::string(1, vertical), kFrameAttribute);
@@ -179,20 +182,20 @@ std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) 
                         2, 3, 2, 30, 40, kFileName, 1));
   f.push_back(TextField(block, off::kOutputFile, kFileNameCapacity, "Default Output Disk File ", 3,
                         3, 3, 30, 40, kFileName, 2));
-  f.push_back(ByteChoice(block, off::kReportKind, "Report Type", 5, 3, 5, 15, 7, 3,
-                         StepReportKind));
+  f.push_back(
+      ByteChoice(block, off::kReportKind, "Report Type", 5, 3, 5, 15, 7, 3, StepReportKind));
   f.push_back(Number(
       "Days/Weeks/Months to Preview", 5, 30, 5, 24, 1, 365, 4,
       [block] { return static_cast<long>(block.PeriodCount()); },
       [block](long v) mutable { block.SetU16(off::kPeriodCount, static_cast<uint16_t>(v)); }));
-  f.push_back(ColourChoice(block, screen, off::kStandardFore, 15, "Standard Fore/Background", 7,
-                           3, 7, 30));
+  f.push_back(
+      ColourChoice(block, screen, off::kStandardFore, 15, "Standard Fore/Background", 7, 3, 7, 30));
   f.push_back(ColourChoice(block, screen, off::kStandardBack, 7, "/", 7, 37, 7, 38));
-  f.push_back(ColourChoice(block, screen, off::kMessageFore, 15, "Message  Fore/Background", 8,
-                           3, 8, 30));
+  f.push_back(
+      ColourChoice(block, screen, off::kMessageFore, 15, "Message  Fore/Background", 8, 3, 8, 30));
   f.push_back(ColourChoice(block, screen, off::kMessageBack, 7, "/", 8, 37, 8, 38));
-  f.push_back(TextField(block, off::kPrinterSetup, kPrinterStringCapacity,
-                        "Printer Setup String", 10, 3, 10, 30, 29, kPrinterString, 6));
+  f.push_back(TextField(block, off::kPrinterSetup, kPrinterStringCapacity, "Printer Setup String",
+                        10, 3, 10, 30, 29, kPrinterString, 6));
   f.push_back(TextField(block, off::kPrinterTermination, kPrinterStringCapacity,
                         "Printer Termination String", 11, 3, 11, 30, 29, kPrinterString, 6));
   f.push_back(Number(
@@ -201,23 +204,22 @@ std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) 
       [block](long v) mutable {
         block.SetU16(off::kPageLength, static_cast<uint16_t>(static_cast<int16_t>(v)));
       }));
-  f.push_back(ByteChoice(block, off::kTimeFormat, "Time Format", 13, 3, 13, 15, 5, 9,
-                         StepTimeFormat));
+  f.push_back(
+      ByteChoice(block, off::kTimeFormat, "Time Format", 13, 3, 13, 15, 5, 9, StepTimeFormat));
   f.push_back(Choice("Daily Start Time", 13, 22, 13, 39, 6, 8, [block](int step) mutable {
     int32_t seconds = block.DailyStartTime();
     std::string text = StepStartTime(seconds, step, block.TimeFormat() != 0);
     block.SetI32(off::kDailyStartTime, seconds);
     return text;
   }));
-  f.push_back(ByteChoice(block, off::kPrintEndTime, "Print End Time", 13, 47, 13, 62, 3, 14,
-                         StepOnOff));
+  f.push_back(
+      ByteChoice(block, off::kPrintEndTime, "Print End Time", 13, 47, 13, 62, 3, 14, StepOnOff));
   f.push_back(ByteChoice(block, off::kVideoMax, "Video Max", 15, 3, 15, 15, 3, 10, StepOnOff));
-  f.push_back(ByteChoice(block, off::kPrintNotes, "Print Notes", 15, 22, 15, 35, 3, 11,
-                         StepOnOff));
-  f.push_back(ByteChoice(block, off::kUseLineDraw, "Use Line Draw", 15, 47, 15, 62, 3, 12,
-                         StepOnOff));
-  f.push_back(TextField(block, off::kTaskFile, kFileNameCapacity, "Resident Task File Location",
-                        17, 3, 17, 32, 40, kFileName, 13));
+  f.push_back(ByteChoice(block, off::kPrintNotes, "Print Notes", 15, 22, 15, 35, 3, 11, StepOnOff));
+  f.push_back(
+      ByteChoice(block, off::kUseLineDraw, "Use Line Draw", 15, 47, 15, 62, 3, 12, StepOnOff));
+  f.push_back(TextField(block, off::kTaskFile, kFileNameCapacity, "Resident Task File Location", 17,
+                        3, 17, 32, 40, kFileName, 13));
   return f;
 }
 

@@ -21,9 +21,9 @@ TEST(StepRoutines, ReportKind) {
     uint8_t to;
     const char* text;
   } cases[] = {
-      {0, 0, 0, "Daily  "}, {1, 0, 1, "Weekly "}, {2, 0, 2, "Monthly"}, {0, 1, 1, "Weekly "},
-      {1, 1, 2, "Monthly"}, {2, 1, 0, "Daily  "}, {0, -1, 2, "Monthly"}, {2, -1, 1, "Weekly "},
-      {1, -1, 0, "Daily  "},
+      {0, 0, 0, "Daily  "},  {1, 0, 1, "Weekly "},  {2, 0, 2, "Monthly"},
+      {0, 1, 1, "Weekly "},  {1, 1, 2, "Monthly"},  {2, 1, 0, "Daily  "},
+      {0, -1, 2, "Monthly"}, {2, -1, 1, "Weekly "}, {1, -1, 0, "Daily  "},
   };
   for (const Case& c : cases) {
     uint8_t v = c.from;
@@ -40,10 +40,10 @@ TEST(StepRoutines, Colours) {
     uint8_t to;
     const char* text;
   } cases[] = {
-      {7, 1, 7, 0, "Black  "},   {0, -1, 7, 7, "Lt Gray"},  {15, 1, 15, 0, "Black  "},
-      {0, -1, 15, 15, "BrWhite"}, {7, 1, 15, 8, "Gray   "}, {9, 0, 15, 9, "Lt Blue"},
+      {7, 1, 7, 0, "Black  "},    {0, -1, 7, 7, "Lt Gray"},   {15, 1, 15, 0, "Black  "},
+      {0, -1, 15, 15, "BrWhite"}, {7, 1, 15, 8, "Gray   "},   {9, 0, 15, 9, "Lt Blue"},
       {10, 0, 15, 10, "LtGreen"}, {13, 0, 15, 13, "LtMagta"}, {12, -1, 15, 11, "Lt Cyan"},
-      {13, 1, 15, 14, "Yellow "}, {5, 1, 7, 6, "Brown  "},  {12, 1, 7, 0, "Black  "},
+      {13, 1, 15, 14, "Yellow "}, {5, 1, 7, 6, "Brown  "},    {12, 1, 7, 0, "Black  "},
   };
   for (const Case& c : cases) {
     uint8_t v = c.from;
@@ -152,10 +152,10 @@ TEST(DefaultsForm, ShowsTheShippedValues) {
     if (f.kind == EntryField::Kind::kText) shown.push_back(f.getText());
     if (f.kind == EntryField::Kind::kNumber) shown.push_back(std::to_string(f.getNumber()));
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"PERSONAL.APP", "PERSONAL.RPT", "Weekly ", "1",
-                                             "BrWhite", "Blue   ", "Black  ", "Lt Gray", "",
-                                             "", "59", "Am/Pm", "08:00a", "Off", "Off", "On ",
-                                             "Off", "RTM.DAT"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"PERSONAL.APP", "PERSONAL.RPT", "Weekly ", "1", "BrWhite",
+                                      "Blue   ", "Black  ", "Lt Gray", "", "", "59", "Am/Pm",
+                                      "08:00a", "Off", "Off", "On ", "Off", "RTM.DAT"}));
   EXPECT_EQ(bytes, ShippedDefaults());
 }
 
@@ -207,7 +207,8 @@ TEST(DefaultsForm, ColourSampleFollowsEveryColourChange) {
   screen.Keys({kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter});  // to the standard text colour
   screen.Keys({kKeyF10});
   EditForm(screen, fields, options);
-  EXPECT_EQ(screen.At(6, 48, 27), "\xDA\xC4\xC4\xC4\xC4\xC4 Color Samples \xC4\xC4\xC4\xC4\xC4\xBF");
+  EXPECT_EQ(screen.At(6, 48, 27),
+            "\xDA\xC4\xC4\xC4\xC4\xC4 Color Samples \xC4\xC4\xC4\xC4\xC4\xBF");
   EXPECT_EQ(screen.At(7, 49, 25), "Normal Calendar Data     ");
   EXPECT_EQ(screen.At(8, 49, 25), "Press any Key to Continue");
   EXPECT_EQ(screen.At(9, 48, 1), "\xC0");
@@ -221,7 +222,10 @@ TEST(DefaultsForm, ColourSampleFollowsEveryColourChange) {
     int row;
     uint8_t attribute;
   } steps[] = {
-      {4, "-", 7, 0x1E}, {5, "+", 7, 0x2E}, {6, "+", 8, 0x71}, {7, "-", 8, 0x61},
+      {4, "-", 7, 0x1E},
+      {5, "+", 7, 0x2E},
+      {6, "+", 8, 0x71},
+      {7, "-", 8, 0x61},
   };
   for (const Step& s : steps) {
     screen.Type(s.keys);

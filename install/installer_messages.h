@@ -13,7 +13,7 @@ inline constexpr std::string_view kTargetName = "solmek";
 inline constexpr std::string_view kTitle = " Installation Program for ";
 
 // Status line.
-inline constexpr std::string_view kOpening = "Opening ";                    // + kTargetName
+inline constexpr std::string_view kOpening = "Opening ";  // + kTargetName
 inline constexpr std::string_view kFindingId = "...Finding ID string";
 inline constexpr std::string_view kLoading = "Loading defaults...";
 inline constexpr std::string_view kStoring = "Storing defaults ...";

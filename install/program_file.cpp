@@ -42,7 +42,7 @@ FileStatus ProgramFile::Open(const std::string& path) {
   if (fd_ >= 0) close(fd_);
   fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) return SystemError(errno);
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     close(fd_);
@@ -57,8 +57,8 @@ std::optional<size_t> ProgramFile::ReadAt(uint64_t offset, std::span<uint8_t> in
                                           FileStatus& status) {
   size_t done = 0;
   while (done < into.size()) {
-    ssize_t n = pread(fd_, into.data() + done, into.size() - done,
-                      static_cast<off_t>(offset + done));
+    ssize_t n =
+        pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       status = SystemError(errno);
@@ -74,8 +74,8 @@ std::optional<size_t> ProgramFile::WriteAt(uint64_t offset, std::span<const uint
                                            FileStatus& status) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                       static_cast<off_t>(offset + done));
+    ssize_t n =
+        pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       status = SystemError(errno);

@@ -86,8 +86,8 @@ TEST(FindIdString, EveryPlaceAroundTheWindowBoundaries) {
 TEST(FindIdString, AnotherVersionOrNoneIsNotFound) {
   TempDir dir;
   for (const std::string& bytes :
-       {Built(9000, {4000}, std::string("\x0c") + "SOLMEK 1.03 "), Built(9000, {}),
-        std::string(), std::string("\x0cSOLMEK 1.04")}) {
+       {Built(9000, {4000}, std::string("\x0c") + "SOLMEK 1.03 "), Built(9000, {}), std::string(),
+        std::string("\x0cSOLMEK 1.04")}) {
     WriteFile(dir.File("solmek"), bytes);
     FileStatus status;
     EXPECT_FALSE(Find(dir.File("solmek"), status).has_value()) << bytes.size();
@@ -132,8 +132,7 @@ TEST(FindIdString, CutAtEveryLengthAroundTheBlock) {
     ASSERT_EQ(found, at) << length;
     std::vector<uint8_t> block(kInstallableBytes);
     FileStatus read = ReadBlock(file, at + 13, block);
-    EXPECT_EQ(read.code, length < at + kDefaultsBlockSize ? FileStatus::kReadShort : 0)
-        << length;
+    EXPECT_EQ(read.code, length < at + kDefaultsBlockSize ? FileStatus::kReadShort : 0) << length;
   }
 }
 

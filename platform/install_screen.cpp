@@ -60,20 +60,34 @@ KeyWord FromCurses(int key) {
     return KeyWord{static_cast<uint16_t>((0x3A + (key - KEY_F(0))) << 8)};
   }
   switch (key) {
-    case KEY_UP: return edit_key::kUp;
-    case KEY_DOWN: return edit_key::kDown;
-    case KEY_LEFT: return edit_key::kLeft;
-    case KEY_RIGHT: return edit_key::kRight;
-    case KEY_HOME: return edit_key::kHome;
-    case KEY_END: return edit_key::kEnd;
-    case KEY_PPAGE: return edit_key::kPageUp;
-    case KEY_NPAGE: return edit_key::kPageDown;
-    case KEY_IC: return edit_key::kInsert;
-    case KEY_DC: return edit_key::kDelete;
-    case KEY_BACKSPACE: return edit_key::kBackspace;
-    case KEY_BTAB: return edit_key::kShiftTab;
-    case KEY_ENTER: return kKeyEnter;
-    default: return edit_key::kUnknown;
+    case KEY_UP:
+      return edit_key::kUp;
+    case KEY_DOWN:
+      return edit_key::kDown;
+    case KEY_LEFT:
+      return edit_key::kLeft;
+    case KEY_RIGHT:
+      return edit_key::kRight;
+    case KEY_HOME:
+      return edit_key::kHome;
+    case KEY_END:
+      return edit_key::kEnd;
+    case KEY_PPAGE:
+      return edit_key::kPageUp;
+    case KEY_NPAGE:
+      return edit_key::kPageDown;
+    case KEY_IC:
+      return edit_key::kInsert;
+    case KEY_DC:
+      return edit_key::kDelete;
+    case KEY_BACKSPACE:
+      return edit_key::kBackspace;
+    case KEY_BTAB:
+      return edit_key::kShiftTab;
+    case KEY_ENTER:
+      return kKeyEnter;
+    default:
+      return edit_key::kUnknown;
   }
 }
 
@@ -81,15 +95,22 @@ KeyWord FromCurses(int key) {
 // their CP437 byte.
 KeyWord FromCharacter(wchar_t c) {
   switch (c) {
-    case 27: return kKeyEsc;
+    case 27:
+      return kKeyEsc;
     case '\r':
-    case '\n': return kKeyEnter;
-    case '\t': return edit_key::kTab;
+    case '\n':
+      return kKeyEnter;
+    case '\t':
+      return edit_key::kTab;
     case 8:
-    case 127: return edit_key::kBackspace;
-    case 3: return edit_key::kCtrlC;
-    case 25: return edit_key::kCtrlY;
-    default: break;
+    case 127:
+      return edit_key::kBackspace;
+    case 3:
+      return edit_key::kCtrlC;
+    case 25:
+      return edit_key::kCtrlY;
+    default:
+      break;
   }
   if (c >= 0x20 && c < 0x7F) return CharacterKey(static_cast<unsigned char>(c));
   for (int b = 0x80; b <= 0xFF; ++b) {
@@ -205,16 +226,18 @@ class CursesScreen final : public InstallScreen {
   void FrameIn(WINDOW* w, int left, int top, int right, int bottom, uint8_t attribute,
                std::string_view title) {
     // CP437 double-line frame characters.
-    const unsigned char kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8,
-                        kBottomRight = 0xBC, kHorizontal = 0xCD, kVertical = 0xBA;
+    const unsigned char kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC,
+                        kHorizontal = 0xCD, kVertical = 0xBA;
     size_t inner = static_cast<size_t>(right - left - 1);
     std::string topLine(inner, static_cast<char>(kHorizontal));
     if (!title.empty() && title.size() <= inner) {
       size_t at = (inner - title.size()) / 2;
       topLine.replace(at, title.size(), title);
     }
-    WriteIn(w, left, top, std::string(1, static_cast<char>(kTopLeft)) + topLine +
-                              std::string(1, static_cast<char>(kTopRight)), attribute);
+    WriteIn(w, left, top,
+            std::string(1, static_cast<char>(kTopLeft)) + topLine +
+                std::string(1, static_cast<char>(kTopRight)),
+            attribute);
     std::string side(1, static_cast<char>(kVertical));
     for (int y = top + 1; y < bottom; ++y) {
       WriteIn(w, left, y, side, attribute);
@@ -275,7 +298,7 @@ std::unique_ptr<InstallScreen> OpenInstallScreen(std::string_view farewell, std:
   std::string line = std::string(farewell) + "\n";
   gRestore.farewellLength = std::min(line.size(), sizeof gRestore.farewell);
   std::memcpy(gRestore.farewell, line.data(), gRestore.farewellLength);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (int s : kSignals) sigaction(s, &action, nullptr);

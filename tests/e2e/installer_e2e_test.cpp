@@ -76,11 +76,11 @@ TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
   std::string original = CopySolmek(dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
-  s.SendKeys({"C-y", "my.app", "Enter",  // calendar file, typed in lower case
-              "Enter", "-", "-", "Enter",  // report type: Weekly, Daily, Monthly
-              "Enter", "Enter", "Enter", "Enter", "+",  // message background 7 -> 0
-              "Enter", "Enter", "Enter", "40",  // page length
-              "Enter", "Enter", "+", "+", "+"});  // start time 8:00 .. 9:00, then 7:00
+  s.SendKeys({"C-y",   "my.app", "Enter",                  // calendar file, typed in lower case
+              "Enter", "-",      "-",     "Enter",         // report type: Weekly, Daily, Monthly
+              "Enter", "Enter",  "Enter", "Enter", "+",    // message background 7 -> 0
+              "Enter", "Enter",  "Enter", "40",            // page length
+              "Enter", "Enter",  "+",     "+",     "+"});  // start time 8:00 .. 9:00, then 7:00
   ASSERT_TRUE(s.WaitForText("Daily Start Time 07:00a"));
   EXPECT_EQ(s.StringAt(5, 15, 7), "Monthly");
   EXPECT_EQ(s.StringAt(8, 38, 7), "Black  ");
@@ -256,8 +256,7 @@ TEST(Installer, RunningSolmekIsNotPatched) {
   std::string original = CopySolmek(dir.File("solmek"));
   CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
   // solmek waits at a warning's key prompt while the installer tries to open it.
-  TmuxSession running({dir.File("solmek"), "/Q", "/F", "x.rpt"},
-                      {.workingDirectory = dir.Path()});
+  TmuxSession running({dir.File("solmek"), "/Q", "/F", "x.rpt"}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(running.WaitForText("Press any key to continue..."));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   EXPECT_EQ(s.WaitForExit(), 0);

@@ -16,8 +16,9 @@ class FakeFormScreen : public FormScreen {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
 
-  FakeFormScreen() : text_(kRows, std::string(kColumns, ' ')),
-                     attributes_(kRows, std::vector<uint8_t>(kColumns, 0)) {}
+  FakeFormScreen()
+      : text_(kRows, std::string(kColumns, ' ')),
+        attributes_(kRows, std::vector<uint8_t>(kColumns, 0)) {}
 
   void WriteAt(int column, int row, std::string_view cp437, uint8_t attribute) override {
     ++writes_;
