@@ -67,6 +67,15 @@ TEST(Installer, TitleScreenAndForm) {
   // Prompts yellow on blue, fields black on cyan.
   std::string attributes = s.ScreenWithAttributes();
   EXPECT_NE(attributes.find("\x1b[30m\x1b[46mPERSONAL.APP"), std::string::npos);
+
+  // The sample box follows a colour change at once: standard background blue to green.
+  s.SendKeys({"Enter", "Enter", "Enter", "Enter", "Enter", "+"});
+  ASSERT_TRUE(s.WaitForText("BrWhite/Green"));
+  attributes = s.ScreenWithAttributes();
+  size_t sample = attributes.find("Normal Calendar Data");
+  ASSERT_NE(sample, std::string::npos);
+  EXPECT_NE(attributes.substr(sample - 12, 12).find("42m"), std::string::npos)
+      << attributes.substr(sample - 12, 12);
   s.SendKeys({"Escape"});
   EXPECT_EQ(s.WaitForExit(), 0);
 }
