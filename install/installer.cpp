@@ -1,8 +1,182 @@
-// The installer's main line.
+// The installer's main line: find solmek, find its defaults block, show the values on the
+// entry form and write them back.
 #include "install/installer.h"
 
-namespace solmek {
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
 
-int RunInstaller(int, char**) { return 0; }
+#include "common/defaults_block.h"
+#include "install/defaults_form.h"
+#include "install/help_texts.h"
+#include "install/installer_messages.h"
+#include "install/program_file.h"
+#include "platform/file_search.h"
+#include "platform/install_screen.h"
+#include "platform/text.h"
+
+namespace solmek {
+namespace {
+
+namespace m = install_msg;
+
+constexpr uint8_t kScreenAttribute = 0x1E;
+constexpr uint8_t kStatusAttribute = 0x70;
+constexpr uint8_t kHelpAttribute = 0x1F;
+constexpr int kStatusRow = 24;
+constexpr int kStatusColumn = 2;
+constexpr size_t kStatusWidth = 78;
+constexpr int kHelpLeft = 6;
+constexpr int kHelpRight = 75;
+
+void WriteLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+  }
+  std::fflush(stdout);
+}
+
+class Installer {
+ public:
+  int Run() {
+    block_ = ShippedDefaults();
+    DefaultsBlock block(block_.data());
+    id_ = block.IdString();
+    std::string reason;
+    screen_ = OpenInstallScreen(m::kCancelled, reason);
+    if (!screen_) return Error({std::string(m::kNoTerminal) + " (" + reason + ")"});
+
+    screen_->Fill(kScreenAttribute);
+    screen_->DrawFrame(1, 1, 80, 25, kScreenAttribute, std::string(m::kTitle) + id_ + " ");
+
+    ShowStatus(std::string(m::kOpening) + std::string(m::kTargetName) + std::string(m::kFindingId));
+    const char* pathList = std::getenv("PATH");
+    std::optional<std::string> path =
+        FindFile(m::kTargetName, OwnDirectory(), pathList == nullptr ? "" : pathList);
+    if (!path) return Error({std::string(m::kTargetName) + std::string(m::kNotFound)});
+
+    ProgramFile file;
+    FileStatus status = file.Open(*path);
+    if (!status.Ok()) return Error({std::string(m::kCannotOpen) + *path + ": " + status.reason});
+    std::optional<uint64_t> at =
+        FindIdString(file, std::span(block_.data(), kIdStringBytes), status);
+    if (!at) {
+      if (!status.Ok()) {
+        return Error({std::string(m::kCannotSearch) + *path + ": " + status.reason});
+      }
+      return Error({std::string(m::kVersionMismatch) + id_});
+    }
+    const uint64_t position = *at + kIdStringBytes;
+
+    ShowStatus(m::kLoading);
+    status = ReadBlock(file, position, Installable());
+    if (!status.Ok()) {
+      return Error({std::string(m::kCannotLoad) + *path + ": " + status.reason,
+                    std::string(m::kNothingWritten)});
+    }
+    const DefaultsBytes loaded = block_;
+
+    ShowStatus(Center(m::kFormKeys, kStatusWidth));
+    if (!EditDefaults(loaded)) {
+      screen_->Close();
+      WriteLines({std::string(m::kCancelled)});
+      return 0;
+    }
+
+    ShowStatus(m::kStoring);
+    {
+      SignalHold hold;
+      status = WriteBlock(file, position, Installable());
+    }
+    if (!status.Ok()) {
+      std::vector<std::string> lines{std::string(m::kCannotStore) + *path + ": " + status.reason};
+      if (status.code == FileStatus::kWrittenShort) lines.emplace_back(m::kMayBeDamaged);
+      return Error(lines);
+    }
+    screen_->Close();
+    WriteLines({"", std::string(m::kSuccess) + id_, ""});
+    return 0;
+  }
+
+ private:
+  std::span<uint8_t> Installable() {
+    return std::span(block_.data() + kInstallableOffset, kInstallableBytes);
+  }
+
+  // The form until F10 (true) or a cancel (false); F2 puts back the values loaded from the
+  // file and goes on editing in the same field.
+  bool EditDefaults(const DefaultsBytes& loaded) {
+    std::vector<EntryField> fields = DefaultsFields(DefaultsBlock(block_.data()), *screen_);
+    size_t current = 0;
+    FormOptions options;
+    options.promptAttribute = kPromptAttribute;
+    options.fieldAttribute = kFieldAttribute;
+    options.exitCommands = {{kKeyF10, true}, {kKeyF2, false}};
+    options.help = [this](int topic) { Help(topic); };
+    options.showMessage = [this](std::string_view text) { ShowMessage(text); };
+    options.clearMessage = [this] { DrawStatus(); };
+    options.outOfRange = m::kOutOfRange;
+    options.badNumber = m::kBadNumber;
+    for (;;) {
+      FormResult result = EditForm(*screen_, fields, options, current);
+      current = result.field;
+      if (result.cancelled) return false;
+      if (result.key == kKeyF10) return true;
+      block_ = loaded;
+    }
+  }
+
+  void Help(int topic) {
+    const HelpTopic* t = FindHelpTopic(topic);
+    if (t == nullptr) {
+      screen_->Beep();
+      return;
+    }
+    ShowStatus(Center(m::kHelpKeys, kStatusWidth));
+    // Over the form's upper half while the last line is edited, else over its lower half.
+    int top = topic == kTaskFileHelpTopic ? 8 : 16;
+    std::vector<std::string> lines(t->lines.begin(), t->lines.end());
+    if (!screen_->ShowWindow(kHelpLeft, top, kHelpRight, top + 7, kHelpAttribute, t->title,
+                             lines)) {
+      screen_->Beep();
+    }
+    ShowStatus(Center(m::kFormKeysAfterHelp, kStatusWidth));
+  }
+
+  void ShowStatus(std::string_view text) {
+    status_ = std::string(text);
+    DrawStatus();
+  }
+
+  void DrawStatus() {
+    screen_->WriteAt(kStatusColumn, kStatusRow, FitTo(status_, kStatusWidth), kStatusAttribute);
+  }
+
+  // An editor message takes the status line until the next key.
+  void ShowMessage(std::string_view text) {
+    screen_->WriteAt(kStatusColumn, kStatusRow, FitTo(text, kStatusWidth), kStatusAttribute);
+  }
+
+  // The error screen: the terminal given back, an empty line, "Error!" and the reason.
+  int Error(const std::vector<std::string>& text) {
+    if (screen_) screen_->Close();
+    std::vector<std::string> lines{"", std::string(m::kErrorTitle)};
+    lines.insert(lines.end(), text.begin(), text.end());
+    WriteLines(lines);
+    return 0;
+  }
+
+  DefaultsBytes block_{};
+  std::string id_;
+  std::string status_;
+  std::unique_ptr<InstallScreen> screen_;
+};
+
+}  // namespace
+
+int RunInstaller(int, char**) { return Installer().Run(); }
 
 }  // namespace solmek

@@ -1,0 +1,226 @@
+// The defaults entry form.
+#include "install/defaults_form.h"
+
+#include <array>
+
+#include "platform/picture.h"
+#include "platform/text.h"
+
+namespace solmek {
+namespace {
+
+namespace off = defaults_offset;
+
+constexpr std::array<const char*, 16> kColourNames = {
+    "Black  ", "Blue   ", "Green  ", "Cyan   ", "Red    ", "Magenta", "Brown  ", "Lt Gray",
+    "Gray   ", "Lt Blue", "LtGreen", "Lt Cyan", "Lt Red ", "LtMagta", "Yellow ", "BrWhite"};
+
+// The daily start time's choices: 7:00 to 9:00 in half hours.
+constexpr int32_t kEarliestStart = 25200;
+constexpr int32_t kLatestStart = 32400;
+constexpr int32_t kHalfHour = 1800;
+
+// Steps round 0..top; a value above the top steps to 0 forward and to the top back.
+uint8_t StepRound(uint8_t value, int step, uint8_t top) {
+  if (step > 0) return value >= top ? 0 : static_cast<uint8_t>(value + 1);
+  if (step < 0) return value == 0 || value > top ? top : static_cast<uint8_t>(value - 1);
+  return value;
+}
+
+EntryField Text(std::string prompt, int promptRow, int promptColumn, int row, int column,
+                size_t width, std::string picture, int topic) {
+  EntryField f;
+  f.kind = EntryField::Kind::kText;
+  f.prompt = std::move(prompt);
+  f.promptRow = promptRow;
+  f.promptColumn = promptColumn;
+  f.row = row;
+  f.column = column;
+  f.width = width;
+  f.picture = std::move(picture);
+  f.helpTopic = topic;
+  return f;
+}
+
+EntryField TextField(DefaultsBlock block, size_t offset, size_t capacity, std::string prompt,
+                     int promptRow, int promptColumn, int row, int column, size_t width,
+                     char picture, int topic) {
+  EntryField f = Text(std::move(prompt), promptRow, promptColumn, row, column, width,
+                      std::string(capacity, picture), topic);
+  f.getText = [block, offset, capacity] {
+    size_t n = std::min<size_t>(block.Bytes()[offset], capacity);
+    return std::string(reinterpret_cast<const char*>(block.Bytes() + offset + 1), n);
+  };
+  f.setText = [block, offset, capacity](const std::string& text) mutable {
+    block.SetString(offset, capacity, text);
+  };
+  return f;
+}
+
+EntryField Choice(std::string prompt, int promptRow, int promptColumn, int row, int column,
+                  size_t width, int topic, std::function<std::string(int)> step) {
+  EntryField f = Text(std::move(prompt), promptRow, promptColumn, row, column, width,
+                      std::string(width, 'X'), topic);
+  f.kind = EntryField::Kind::kChoice;
+  f.step = std::move(step);
+  return f;
+}
+
+EntryField Number(std::string prompt, int promptRow, int promptColumn, int row, int column,
+                  long minimum, long maximum, int topic, std::function<long()> get,
+                  std::function<void(long)> set) {
+  EntryField f = Text(std::move(prompt), promptRow, promptColumn, row, column, 3, "999", topic);
+  f.kind = EntryField::Kind::kNumber;
+  f.minimum = minimum;
+  f.maximum = maximum;
+  f.getNumber = std::move(get);
+  f.setNumber = std::move(set);
+  return f;
+}
+
+EntryField ByteChoice(DefaultsBlock block, size_t offset, std::string prompt, int promptRow,
+                      int promptColumn, int row, int column, size_t width, int topic,
+                      std::string (*routine)(uint8_t&, int)) {
+  return Choice(
+      std::move(prompt), promptRow, promptColumn, row, column, width, topic,
+      [block, offset, routine](int step) { return routine(block.Bytes()[offset], step); });
+}
+
+EntryField ColourChoice(DefaultsBlock block, FormScreen& screen, size_t offset, uint8_t top,
+                        std::string prompt, int promptRow, int promptColumn, int row, int column) {
+  return Choice(std::move(prompt), promptRow, promptColumn, row, column, 7, 5,
+                [block, &screen, offset, top](int step) {
+                  std::string text = StepColour(block.Bytes()[offset], step, top);
+                  DrawColourSample(screen, block);
+                  return text;
+                });
+}
+
+}  // namespace
+
+std::string ColourName(uint8_t colour) {
+  return colour < kColourNames.size() ? kColourNames[colour] : "???????";
+}
+
+std::string StepReportKind(uint8_t& kind, int step) {
+  kind = StepRound(kind, step, 2);
+  switch (kind) {
+    case 0:
+      return "Daily  ";
+    case 1:
+      return "Weekly ";
+    case 2:
+      return "Monthly";
+    default:
+      return "???????";
+  }
+}
+
+std::string StepColour(uint8_t& colour, int step, uint8_t top) {
+  colour = StepRound(colour, step, top);
+  return ColourName(colour);
+}
+
+std::string StepOnOff(uint8_t& value, int step) {
+  if (step != 0) value = value != 0 ? 0 : 1;
+  return value != 0 ? "On " : "Off";
+}
+
+std::string StepTimeFormat(uint8_t& value, int step) {
+  if (step != 0) value = value != 0 ? 0 : 1;
+  return value != 0 ? "Am/Pm" : "24 Hr";
+}
+
+std::string StepStartTime(int32_t& seconds, int step, bool twelveHour) {
+  if (step > 0) {
+    seconds += kHalfHour;
+    if (seconds > kLatestStart) seconds = kEarliestStart;
+  } else if (step < 0) {
+    seconds -= kHalfHour;
+    if (seconds < kEarliestStart) seconds = kLatestStart;
+  }
+  return FormatTime(seconds, twelveHour ? "hh:mmt" : "hh:mm ");
+}
+
+void DrawColourSample(FormScreen& screen, const DefaultsBlock& block) {
+  // 27 x 4 at columns 48 to 74, rows 6 to 9; the inside is 25 columns wide.
+  constexpr int kLeft = 48;
+  constexpr int kTop = 6;
+  constexpr size_t kInside = 25;
+  constexpr uint8_t kFrameAttribute = 0x1F;
+  const std::string title = " Color Samples ";
+  uint8_t standard =
+      static_cast<uint8_t>((block.StandardBack() & 7) * 16 + (block.StandardFore() & 15));
+  uint8_t message =
+      static_cast<uint8_t>((block.MessageBack() & 7) * 16 + (block.MessageFore() & 15));
+  // CP437 single-line frame characters.
+  const char horizontal = static_cast<char>(0xC4), vertical = static_cast<char>(0xB3);
+  std::string top(kInside, horizontal);
+  top.replace((kInside - title.size()) / 2, title.size(), title);
+  screen.WriteAt(
+      kLeft, kTop,
+      std::string(1, static_cast<char>(0xDA)) + top + std::string(1, static_cast<char>(0xBF)),
+      kFrameAttribute);
+  screen.WriteAt(kLeft, kTop + 3,
+                 std::string(1, static_cast<char>(0xC0)) + std::string(kInside, horizontal) +
+                     std::string(1, static_cast<char>(0xD9)),
+                 kFrameAttribute);
+  for (int row = kTop + 1; row <= kTop + 2; ++row) {
+    screen.WriteAt(kLeft, row, std::string(1, vertical), kFrameAttribute);
+    screen.WriteAt(kLeft + 26, row, std::string(1, vertical), kFrameAttribute);
+  }
+  screen.WriteAt(kLeft + 1, kTop + 1, "Normal Calendar Data     ", standard);
+  screen.WriteAt(kLeft + 1, kTop + 2, "Press any Key to Continue", message);
+}
+
+std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) {
+  // File names keep the case typed: they are case-sensitive on this system.
+  const char kFileName = 'X';
+  const char kPrinterString = 'X';
+  std::vector<EntryField> f;
+  f.push_back(TextField(block, off::kCalendarFile, kFileNameCapacity, "Appointment File Location",
+                        2, 3, 2, 30, 40, kFileName, 1));
+  f.push_back(TextField(block, off::kOutputFile, kFileNameCapacity, "Default Output Disk File ", 3,
+                        3, 3, 30, 40, kFileName, 2));
+  f.push_back(
+      ByteChoice(block, off::kReportKind, "Report Type", 5, 3, 5, 15, 7, 3, StepReportKind));
+  f.push_back(Number(
+      "Days/Weeks/Months to Preview", 5, 30, 5, 24, 1, 365, 4,
+      [block] { return static_cast<long>(block.PeriodCount()); },
+      [block](long v) mutable { block.SetU16(off::kPeriodCount, static_cast<uint16_t>(v)); }));
+  f.push_back(
+      ColourChoice(block, screen, off::kStandardFore, 15, "Standard Fore/Background", 7, 3, 7, 30));
+  f.push_back(ColourChoice(block, screen, off::kStandardBack, 7, "/", 7, 37, 7, 38));
+  f.push_back(
+      ColourChoice(block, screen, off::kMessageFore, 15, "Message  Fore/Background", 8, 3, 8, 30));
+  f.push_back(ColourChoice(block, screen, off::kMessageBack, 7, "/", 8, 37, 8, 38));
+  f.push_back(TextField(block, off::kPrinterSetup, kPrinterStringCapacity, "Printer Setup String",
+                        10, 3, 10, 30, 29, kPrinterString, 6));
+  f.push_back(TextField(block, off::kPrinterTermination, kPrinterStringCapacity,
+                        "Printer Termination String", 11, 3, 11, 30, 29, kPrinterString, 6));
+  f.push_back(Number(
+      "Page Length:", 11, 61, 11, 74, 0, 999, 7,
+      [block] { return static_cast<long>(block.PageLength()); },
+      [block](long v) mutable {
+        block.SetU16(off::kPageLength, static_cast<uint16_t>(static_cast<int16_t>(v)));
+      }));
+  f.push_back(
+      ByteChoice(block, off::kTimeFormat, "Time Format", 13, 3, 13, 15, 5, 9, StepTimeFormat));
+  f.push_back(Choice("Daily Start Time", 13, 22, 13, 39, 6, 8, [block](int step) mutable {
+    int32_t seconds = block.DailyStartTime();
+    std::string text = StepStartTime(seconds, step, block.TimeFormat() != 0);
+    block.SetI32(off::kDailyStartTime, seconds);
+    return text;
+  }));
+  f.push_back(
+      ByteChoice(block, off::kPrintEndTime, "Print End Time", 13, 47, 13, 62, 3, 14, StepOnOff));
+  f.push_back(ByteChoice(block, off::kVideoMax, "Video Max", 15, 3, 15, 15, 3, 10, StepOnOff));
+  f.push_back(ByteChoice(block, off::kPrintNotes, "Print Notes", 15, 22, 15, 35, 3, 11, StepOnOff));
+  f.push_back(
+      ByteChoice(block, off::kUseLineDraw, "Use Line Draw", 15, 47, 15, 62, 3, 12, StepOnOff));
+  f.push_back(TextField(block, off::kTaskFile, kFileNameCapacity, "Resident Task File Location", 17,
+                        3, 17, 32, 40, kFileName, 13));
+  return f;
+}
+
+}  // namespace solmek

@@ -1,0 +1,272 @@
+// The defaults form: its step routines, its fields over the block, the colour sample and the
+// help topics.
+#include "install/defaults_form.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "install/help_texts.h"
+#include "tests/support/fake_form_screen.h"
+
+namespace solmek {
+namespace {
+
+using testing::FakeFormScreen;
+
+TEST(StepRoutines, ReportKind) {
+  struct Case {
+    uint8_t from;
+    int step;
+    uint8_t to;
+    const char* text;
+  } cases[] = {
+      {0, 0, 0, "Daily  "},  {1, 0, 1, "Weekly "},  {2, 0, 2, "Monthly"},
+      {0, 1, 1, "Weekly "},  {1, 1, 2, "Monthly"},  {2, 1, 0, "Daily  "},
+      {0, -1, 2, "Monthly"}, {2, -1, 1, "Weekly "}, {1, -1, 0, "Daily  "},
+  };
+  for (const Case& c : cases) {
+    uint8_t v = c.from;
+    EXPECT_EQ(StepReportKind(v, c.step), c.text) << int(c.from) << " " << c.step;
+    EXPECT_EQ(v, c.to);
+  }
+}
+
+TEST(StepRoutines, Colours) {
+  struct Case {
+    uint8_t from;
+    int step;
+    uint8_t top;
+    uint8_t to;
+    const char* text;
+  } cases[] = {
+      {7, 1, 7, 0, "Black  "},    {0, -1, 7, 7, "Lt Gray"},   {15, 1, 15, 0, "Black  "},
+      {0, -1, 15, 15, "BrWhite"}, {7, 1, 15, 8, "Gray   "},   {9, 0, 15, 9, "Lt Blue"},
+      {10, 0, 15, 10, "LtGreen"}, {13, 0, 15, 13, "LtMagta"}, {12, -1, 15, 11, "Lt Cyan"},
+      {13, 1, 15, 14, "Yellow "}, {5, 1, 7, 6, "Brown  "},    {12, 1, 7, 0, "Black  "},
+  };
+  for (const Case& c : cases) {
+    uint8_t v = c.from;
+    EXPECT_EQ(StepColour(v, c.step, c.top), c.text) << int(c.from) << " " << c.step;
+    EXPECT_EQ(v, c.to);
+  }
+  for (uint8_t colour = 0; colour < 16; ++colour) EXPECT_EQ(ColourName(colour).size(), 7u);
+}
+
+TEST(StepRoutines, Switches) {
+  for (int step : {1, -1}) {
+    uint8_t v = 0;
+    EXPECT_EQ(StepOnOff(v, step), "On ");
+    EXPECT_EQ(v, 1);
+    v = 5;
+    EXPECT_EQ(StepOnOff(v, step), "Off");
+    EXPECT_EQ(v, 0);
+    v = 1;
+    EXPECT_EQ(StepTimeFormat(v, step), "24 Hr");
+    EXPECT_EQ(StepTimeFormat(v, step), "Am/Pm");
+    EXPECT_EQ(v, 1);
+  }
+  uint8_t v = 3;
+  EXPECT_EQ(StepOnOff(v, 0), "On ");
+  EXPECT_EQ(v, 3);
+}
+
+TEST(StepRoutines, DailyStartTime) {
+  struct Case {
+    int32_t from;
+    int step;
+    bool twelveHour;
+    int32_t to;
+    const char* text;
+  } cases[] = {
+      {28800, 0, true, 28800, "08:00a"},  {28800, 0, false, 28800, "08:00 "},
+      {28800, 1, true, 30600, "08:30a"},  {32400, 1, true, 25200, "07:00a"},
+      {25200, -1, true, 32400, "09:00a"}, {30600, -1, false, 28800, "08:00 "},
+      {21600, 0, true, 21600, "06:00a"},  {21600, 1, true, 23400, "06:30a"},
+      {21600, -1, true, 32400, "09:00a"}, {50400, 0, true, 50400, "02:00p"},
+      {50400, 0, false, 50400, "14:00 "}, {50400, 1, false, 25200, "07:00 "},
+  };
+  for (const Case& c : cases) {
+    int32_t v = c.from;
+    EXPECT_EQ(StepStartTime(v, c.step, c.twelveHour), c.text) << c.from << " " << c.step;
+    EXPECT_EQ(v, c.to);
+  }
+}
+
+TEST(DefaultsForm, FieldsInCursorOrder) {
+  DefaultsBytes bytes = ShippedDefaults();
+  FakeFormScreen screen;
+  std::vector<EntryField> fields = DefaultsFields(DefaultsBlock(bytes.data()), screen);
+  struct Expected {
+    const char* prompt;
+    int promptRow, promptColumn, row, column;
+    size_t width, capacity;
+    int topic;
+  } expected[] = {
+      {"Appointment File Location", 2, 3, 2, 30, 40, 79, 1},
+      {"Default Output Disk File ", 3, 3, 3, 30, 40, 79, 2},
+      {"Report Type", 5, 3, 5, 15, 7, 7, 3},
+      {"Days/Weeks/Months to Preview", 5, 30, 5, 24, 3, 3, 4},
+      {"Standard Fore/Background", 7, 3, 7, 30, 7, 7, 5},
+      {"/", 7, 37, 7, 38, 7, 7, 5},
+      {"Message  Fore/Background", 8, 3, 8, 30, 7, 7, 5},
+      {"/", 8, 37, 8, 38, 7, 7, 5},
+      {"Printer Setup String", 10, 3, 10, 30, 29, 29, 6},
+      {"Printer Termination String", 11, 3, 11, 30, 29, 29, 6},
+      {"Page Length:", 11, 61, 11, 74, 3, 3, 7},
+      {"Time Format", 13, 3, 13, 15, 5, 5, 9},
+      {"Daily Start Time", 13, 22, 13, 39, 6, 6, 8},
+      {"Print End Time", 13, 47, 13, 62, 3, 3, 14},
+      {"Video Max", 15, 3, 15, 15, 3, 3, 10},
+      {"Print Notes", 15, 22, 15, 35, 3, 3, 11},
+      {"Use Line Draw", 15, 47, 15, 62, 3, 3, 12},
+      {"Resident Task File Location", 17, 3, 17, 32, 40, 79, 13},
+  };
+  ASSERT_EQ(fields.size(), std::size(expected));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const EntryField& f = fields[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(f.prompt, e.prompt) << i;
+    EXPECT_EQ(f.promptRow, e.promptRow) << i;
+    EXPECT_EQ(f.promptColumn, e.promptColumn) << i;
+    EXPECT_EQ(f.row, e.row) << i;
+    EXPECT_EQ(f.column, e.column) << i;
+    EXPECT_EQ(f.width, e.width) << i;
+    EXPECT_EQ(f.picture.size(), e.capacity) << i;
+    EXPECT_EQ(f.helpTopic, e.topic) << i;
+  }
+  EXPECT_EQ(fields[3].minimum, 1);
+  EXPECT_EQ(fields[3].maximum, 365);
+  EXPECT_EQ(fields[10].minimum, 0);
+  EXPECT_EQ(fields[10].maximum, 999);
+  EXPECT_EQ(fields.back().helpTopic, kTaskFileHelpTopic);
+}
+
+TEST(DefaultsForm, ShowsTheShippedValues) {
+  DefaultsBytes bytes = ShippedDefaults();
+  FakeFormScreen screen;
+  std::vector<EntryField> fields = DefaultsFields(DefaultsBlock(bytes.data()), screen);
+  std::vector<std::string> shown;
+  for (const EntryField& f : fields) {
+    if (f.kind == EntryField::Kind::kChoice) shown.push_back(f.step(0));
+    if (f.kind == EntryField::Kind::kText) shown.push_back(f.getText());
+    if (f.kind == EntryField::Kind::kNumber) shown.push_back(std::to_string(f.getNumber()));
+  }
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"PERSONAL.APP", "PERSONAL.RPT", "Weekly ", "1", "BrWhite",
+                                      "Blue   ", "Black  ", "Lt Gray", "", "", "59", "Am/Pm",
+                                      "08:00a", "Off", "Off", "On ", "Off", "RTM.DAT"}));
+  EXPECT_EQ(bytes, ShippedDefaults());
+}
+
+TEST(DefaultsForm, EditingChangesOnlyTheEditedFields) {
+  DefaultsBytes bytes = ShippedDefaults();
+  bytes[258] = 0xA5;  // reserved bytes and TasksFirst travel through
+  bytes[defaults_offset::kTasksFirst] = 0;
+  bytes[defaults_offset::kCalendarFile + 13] = 'Q';  // behind the name's length
+  DefaultsBytes expected = bytes;
+  DefaultsBlock want(expected.data());
+  want.SetString(defaults_offset::kCalendarFile, 79, "cal/my.app");
+  want.SetByte(defaults_offset::kReportKind, 2);
+  want.SetByte(defaults_offset::kMessageBack, 0);
+  want.SetU16(defaults_offset::kPageLength, 66);
+  want.SetI32(defaults_offset::kDailyStartTime, 25200);
+  want.SetString(defaults_offset::kPrinterSetup, 29, "Esc(s12H");
+
+  FakeFormScreen screen;
+  std::vector<EntryField> fields = DefaultsFields(DefaultsBlock(bytes.data()), screen);
+  FormOptions options;
+  options.exitCommands = {{kKeyF10, true}};
+  screen.Keys({edit_key::kCtrlY});
+  screen.Type("cal/my.app");
+  screen.Keys({kKeyEnter, kKeyEnter});
+  screen.Type("--");  // Weekly, Daily, Monthly
+  screen.Keys({kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter});
+  screen.Type("+");  // message background 7 -> 0
+  screen.Keys({kKeyEnter});
+  screen.Type("Esc(s12H");
+  screen.Keys({kKeyEnter, kKeyEnter});
+  screen.Type("66");
+  screen.Keys({kKeyEnter, kKeyEnter});
+  screen.Type("+++");  // 8:00, 8:30, 9:00, 7:00
+  screen.Keys({kKeyF10});
+  FormResult r = EditForm(screen, fields, options);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(screen.KeysLeft(), 0u);
+  for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], expected[i]) << "offset " << i;
+  EXPECT_EQ(screen.At(13, 39, 6), "07:00a");
+  EXPECT_EQ(screen.At(8, 38, 7), "Black  ");
+}
+
+TEST(DefaultsForm, ColourSampleFollowsEveryColourChange) {
+  DefaultsBytes bytes = ShippedDefaults();
+  FakeFormScreen screen;
+  std::vector<EntryField> fields = DefaultsFields(DefaultsBlock(bytes.data()), screen);
+  FormOptions options;
+  options.exitCommands = {{kKeyF10, true}};
+  screen.Keys({kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter});  // to the standard text colour
+  screen.Keys({kKeyF10});
+  EditForm(screen, fields, options);
+  EXPECT_EQ(screen.At(6, 48, 27),
+            "\xDA\xC4\xC4\xC4\xC4\xC4 Color Samples \xC4\xC4\xC4\xC4\xC4\xBF");
+  EXPECT_EQ(screen.At(7, 49, 25), "Normal Calendar Data     ");
+  EXPECT_EQ(screen.At(8, 49, 25), "Press any Key to Continue");
+  EXPECT_EQ(screen.At(9, 48, 1), "\xC0");
+  EXPECT_EQ(screen.AttributeAt(6, 48), 0x1F);
+  EXPECT_EQ(screen.AttributeAt(7, 49), 0x1F);  // white on blue as shipped
+  EXPECT_EQ(screen.AttributeAt(8, 49), 0x70);  // black on light grey
+
+  struct Step {
+    size_t field;
+    const char* keys;
+    int row;
+    uint8_t attribute;
+  } steps[] = {
+      {4, "-", 7, 0x1E},
+      {5, "+", 7, 0x2E},
+      {6, "+", 8, 0x71},
+      {7, "-", 8, 0x61},
+  };
+  for (const Step& s : steps) {
+    screen.Type(s.keys);
+    screen.Keys({kKeyF10});
+    EditForm(screen, fields, options, s.field);
+    EXPECT_EQ(screen.AttributeAt(s.row, 60), s.attribute) << s.field;
+  }
+}
+
+TEST(HelpTopics, EveryTopicHasItsTitleAndFitsItsWindow) {
+  const char* titles[] = {"Default Datafile Path & Filename",
+                          "Default Output Disk File Name",
+                          "Default Report Type",
+                          "Default Days/Weeks/Months to Preview ",
+                          "Default Screen Colors ",
+                          "Print Initialization / Termination Strings ",
+                          "Default Print Page Length ",
+                          "Default Daily Start Time",
+                          "Default Time Format",
+                          "Default Video Max",
+                          "Print Note Option ",
+                          "Use Line Draw ",
+                          "Default Resident Task Manager File ",
+                          "Print End Times Option"};
+  for (int topic = 1; topic <= 14; ++topic) {
+    const HelpTopic* t = FindHelpTopic(topic);
+    ASSERT_NE(t, nullptr) << topic;
+    EXPECT_EQ(t->title, titles[topic - 1]);
+    EXPECT_FALSE(t->lines.empty());
+    EXPECT_LE(t->lines.size(), kHelpLines) << topic;
+    for (std::string_view line : t->lines) EXPECT_LE(line.size(), kHelpColumns) << line;
+  }
+  EXPECT_EQ(FindHelpTopic(0), nullptr);
+  EXPECT_EQ(FindHelpTopic(15), nullptr);
+  // Every field's topic exists.
+  DefaultsBytes bytes = ShippedDefaults();
+  FakeFormScreen screen;
+  for (const EntryField& f : DefaultsFields(DefaultsBlock(bytes.data()), screen)) {
+    EXPECT_NE(FindHelpTopic(f.helpTopic), nullptr) << f.prompt;
+  }
+}
+
+}  // namespace
+}  // namespace solmek

@@ -1,0 +1,53 @@
+// Every text the installer shows, in one place. The program file's name and the ID string
+// are put in by the caller.
+#pragma once
+
+#include <string_view>
+
+namespace solmek::install_msg {
+
+/// The file the installer patches.
+inline constexpr std::string_view kTargetName = "solmek";
+
+// Title screen: kTitle + IdString + " " in the top border.
+inline constexpr std::string_view kTitle = " Installation Program for ";
+
+// Status line.
+inline constexpr std::string_view kOpening = "Opening ";  // + kTargetName
+inline constexpr std::string_view kFindingId = "...Finding ID string";
+inline constexpr std::string_view kLoading = "Loading defaults...";
+inline constexpr std::string_view kStoring = "Storing defaults ...";
+inline constexpr std::string_view kFormKeys = "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit";
+inline constexpr std::string_view kHelpKeys = "<ESC> or <Enter> Returns to Editing Defaults";
+inline constexpr std::string_view kFormKeysAfterHelp =
+    "<F1> Help; <F2> Restore Defaults; <F10> Save & Exit; <ESC> Cancel & Exit";
+
+// Final lines.
+inline constexpr std::string_view kSuccess = "Defaults successfully installed for ";  // + IdString
+inline constexpr std::string_view kCancelled = "VEDNIX Installation Cancelled";
+
+// The error screen: kErrorTitle, then one of the texts below.
+inline constexpr std::string_view kErrorTitle = "Error!";
+inline constexpr std::string_view kNotFound = " not found in current directory or in current PATH";
+inline constexpr std::string_view kVersionMismatch = "Version Mismatch with ";  // + IdString
+
+// Failures of the file itself, each followed by the file name, ": " and the system's reason.
+inline constexpr std::string_view kCannotOpen = "Cannot open for reading and writing: ";
+inline constexpr std::string_view kCannotSearch = "Cannot read while finding the ID string: ";
+inline constexpr std::string_view kCannotLoad = "Cannot load the defaults from ";
+inline constexpr std::string_view kCannotStore = "Cannot store the defaults into ";
+inline constexpr std::string_view kNothingWritten = "Nothing was written.";
+inline constexpr std::string_view kMayBeDamaged =
+    "The file may be damaged: copy the program file again before using it.";
+inline constexpr std::string_view kNoTerminal = "solinst needs a terminal to show its form.";
+
+// File status reasons of our own (the rest come from the system).
+inline constexpr std::string_view kReadShort = "the file ends inside the defaults block";
+inline constexpr std::string_view kWrittenShort = "fewer bytes were written than the block holds";
+inline constexpr std::string_view kNoMemory = "not enough memory for the search buffer";
+
+// The entry form's own messages.
+inline constexpr std::string_view kOutOfRange = "Number is out of range.";
+inline constexpr std::string_view kBadNumber = "Invalid number format.";
+
+}  // namespace solmek::install_msg

@@ -1,0 +1,130 @@
+// An entry-screen editor: a form of text, number and choice fields edited in place, with a
+// help hook and extra exit commands. It draws through a small screen interface, so that it
+// runs the same on the terminal and on a test screen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal.h"
+
+namespace solmek {
+
+/// Key words of the editing keys, as the PC keyboard gives them.
+namespace edit_key {
+inline constexpr KeyWord kUp{0x4800};
+inline constexpr KeyWord kDown{0x5000};
+inline constexpr KeyWord kLeft{0x4B00};
+inline constexpr KeyWord kRight{0x4D00};
+inline constexpr KeyWord kHome{0x4700};
+inline constexpr KeyWord kEnd{0x4F00};
+inline constexpr KeyWord kPageUp{0x4900};
+inline constexpr KeyWord kPageDown{0x5100};
+inline constexpr KeyWord kInsert{0x5200};
+inline constexpr KeyWord kDelete{0x5300};
+inline constexpr KeyWord kBackspace{0x0E08};
+inline constexpr KeyWord kTab{0x0F09};
+inline constexpr KeyWord kShiftTab{0x0F00};
+inline constexpr KeyWord kCtrlC{0x2E03};
+inline constexpr KeyWord kCtrlY{0x1519};
+inline constexpr KeyWord kCtrlBreak{0x0000};
+/// A key the terminal sent that has no key word here.
+inline constexpr KeyWord kUnknown{0xFFFF};
+}  // namespace edit_key
+
+/// A key that types a character: its low byte is a printable CP437 character and it is none
+/// of the editing keys.
+bool IsCharacterKey(KeyWord key);
+/// The key word of a typed character.
+constexpr KeyWord CharacterKey(unsigned char c) { return KeyWord{c}; }
+
+/// What the editor needs of a screen. Rows and columns count from 1.
+class FormScreen {
+ public:
+  virtual ~FormScreen() = default;
+  /// CP437 text at a place, in a PC attribute (background * 16 + text colour).
+  virtual void WriteAt(int column, int row, std::string_view cp437, uint8_t attribute) = 0;
+  /// Shows the cursor at a place.
+  virtual void PlaceCursor(int column, int row) = 0;
+  /// Brings the screen up to date and waits for one key.
+  virtual KeyWord ReadKey() = 0;
+  virtual void Beep() = 0;
+};
+
+/// One field of a form: its prompt, where it is shown, and how its value is read and written.
+struct EntryField {
+  enum class Kind : uint8_t { kText, kNumber, kChoice };
+
+  Kind kind = Kind::kText;
+  std::string prompt;
+  int promptRow = 0;
+  int promptColumn = 0;
+  int row = 0;
+  int column = 0;
+  /// Columns shown; a longer text scrolls sideways inside them.
+  size_t width = 0;
+  /// One character per position: "!" any printable character, letters turned into capitals;
+  /// "X" any printable character; "9" a digit (or a minus sign). A choice field's picture
+  /// only gives its width.
+  std::string picture;
+  /// Accepted range of a number field.
+  long minimum = 0;
+  long maximum = 0;
+  /// Help topic for F1; 0 for none.
+  int helpTopic = 0;
+
+  std::function<std::string()> getText;
+  std::function<void(const std::string&)> setText;
+  std::function<long()> getNumber;
+  std::function<void(long)> setNumber;
+  /// Steps a choice field by +1, -1 or 0 (show only) and gives the text to show.
+  std::function<std::string(int step)> step;
+};
+
+/// A key that ends the editing besides Esc; `commit` keys first check and store the field
+/// being edited.
+struct ExitCommand {
+  KeyWord key;
+  bool commit = true;
+};
+
+struct FormOptions {
+  uint8_t promptAttribute = 0x1E;
+  uint8_t fieldAttribute = 0x30;
+  std::vector<ExitCommand> exitCommands;
+  /// Called with the current field's help topic on F1.
+  std::function<void(int topic)> help;
+  /// Shows an editor message until the next key, and takes it away again.
+  std::function<void(std::string_view)> showMessage;
+  std::function<void()> clearMessage;
+  std::string outOfRange;
+  std::string badNumber;
+};
+
+struct FormResult {
+  /// Cancelled with Esc, Ctrl-C or Ctrl-Break; otherwise ended by `key`, one of the exit
+  /// commands.
+  bool cancelled = false;
+  KeyWord key;
+  /// The field the cursor was in.
+  size_t field = 0;
+};
+
+/// Draws the form and edits it until an exit command or a cancel key. Fields are written
+/// back through their setters as the cursor leaves them (and before a committing exit); a
+/// number field that was changed must hold a number in its range before the cursor leaves.
+FormResult EditForm(FormScreen& screen, const std::vector<EntryField>& fields,
+                    const FormOptions& options, size_t firstField = 0);
+
+/// Reads the text of a number field: blanks around it are ignored, then an optional minus
+/// sign and one or more digits. False when it is no such number, or (with `outOfRange` set)
+/// when the number lies outside minimum..maximum.
+bool ParseFormNumber(std::string_view text, long minimum, long maximum, long& value,
+                     bool& outOfRange);
+
+}  // namespace solmek

@@ -1,0 +1,275 @@
+// The entry-screen editor on a test screen.
+#include "platform/entry_form.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_form_screen.h"
+
+namespace solmek {
+namespace {
+
+using testing::FakeFormScreen;
+
+// A small form over plain values: a long text, a capitals text, a number and a choice.
+struct Form {
+  std::string name = "first.app";
+  std::string upper;
+  long count = 5;
+  int choice = 0;
+  std::vector<std::string> messages;
+  std::vector<int> helped;
+  std::vector<EntryField> fields;
+  FormOptions options;
+
+  Form() {
+    EntryField text;
+    text.kind = EntryField::Kind::kText;
+    text.prompt = "Name";
+    text.promptRow = 2;
+    text.promptColumn = 3;
+    text.row = 2;
+    text.column = 30;
+    text.width = 40;
+    text.picture = std::string(79, 'X');
+    text.helpTopic = 1;
+    text.getText = [this] { return name; };
+    text.setText = [this](const std::string& t) { name = t; };
+    fields.push_back(text);
+
+    EntryField caps = text;
+    caps.row = 3;
+    caps.width = 10;
+    caps.picture = std::string(10, '!');
+    caps.helpTopic = 0;
+    caps.getText = [this] { return upper; };
+    caps.setText = [this](const std::string& t) { upper = t; };
+    fields.push_back(caps);
+
+    EntryField number;
+    number.kind = EntryField::Kind::kNumber;
+    number.row = 5;
+    number.column = 24;
+    number.width = 3;
+    number.picture = "999";
+    number.minimum = 1;
+    number.maximum = 365;
+    number.getNumber = [this] { return count; };
+    number.setNumber = [this](long v) { count = v; };
+    fields.push_back(number);
+
+    EntryField pick;
+    pick.kind = EntryField::Kind::kChoice;
+    pick.row = 7;
+    pick.column = 30;
+    pick.width = 3;
+    pick.picture = "XXX";
+    pick.step = [this](int step) {
+      choice = (choice + step + 3) % 3;
+      return std::string("ABC").substr(static_cast<size_t>(choice), 1) + "  ";
+    };
+    fields.push_back(pick);
+
+    options.exitCommands = {{kKeyF10, true}, {kKeyF2, false}};
+    options.help = [this](int topic) { helped.push_back(topic); };
+    options.showMessage = [this](std::string_view m) { messages.emplace_back(m); };
+    options.clearMessage = [] {};
+    options.outOfRange = "Number is out of range.";
+    options.badNumber = "Invalid number format.";
+  }
+};
+
+TEST(EntryForm, DrawsPromptsAndFieldsInTheirColours) {
+  Form f;
+  FakeFormScreen s;
+  s.Keys({kKeyEsc});
+  FormResult r = EditForm(s, f.fields, f.options);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(s.At(2, 3, 4), "Name");
+  EXPECT_EQ(s.AttributeAt(2, 3), 0x1E);
+  EXPECT_EQ(s.At(2, 30, 40), "first.app" + std::string(31, ' '));
+  EXPECT_EQ(s.AttributeAt(2, 69), 0x30);
+  EXPECT_EQ(s.At(5, 24, 3), "5  ");
+  EXPECT_EQ(s.At(7, 30, 3), "A  ");
+}
+
+TEST(EntryForm, TextScrollsSidewaysAndIsStoredOnLeaving) {
+  Form f;
+  FakeFormScreen s;
+  std::string longName(60, 'a');
+  longName += "/end.app";
+  s.Keys({edit_key::kCtrlY});
+  s.Type(longName);
+  FormResult r{};
+  // Before leaving, the window shows the last 40 characters up to the cursor.
+  s.Keys({kKeyF10});
+  r = EditForm(s, f.fields, f.options);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(r.key, kKeyF10);
+  EXPECT_EQ(f.name, longName);
+  EXPECT_EQ(s.At(2, 30, 40), longName.substr(longName.size() - 39) + " ");
+  EXPECT_EQ(s.CursorColumn(), 69);
+}
+
+TEST(EntryForm, TextStopsAtItsCapacity) {
+  Form f;
+  FakeFormScreen s;
+  s.Keys({edit_key::kCtrlY});
+  s.Type(std::string(85, 'x'));
+  s.Keys({kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.name, std::string(79, 'x'));
+  EXPECT_EQ(s.Beeps(), 6);
+}
+
+TEST(EntryForm, EditingKeys) {
+  Form f;
+  FakeFormScreen s;
+  // "first.app": Home, Del, Right, Insert off, type "X", End, Backspace.
+  s.Keys({edit_key::kHome, edit_key::kDelete, edit_key::kRight, edit_key::kInsert});
+  s.Type("X");
+  s.Keys({edit_key::kEnd, edit_key::kBackspace, kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.name, "iXst.ap");
+}
+
+TEST(EntryForm, CapitalsPicture) {
+  Form f;
+  FakeFormScreen s;
+  s.Keys({kKeyEnter});
+  s.Type("lpt1: x9");
+  s.Keys({kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.upper, "LPT1: X9");
+  EXPECT_EQ(f.name, "first.app");
+}
+
+TEST(EntryForm, NumberFieldChecksOnLeaving) {
+  struct Case {
+    std::string typed;
+    long stored;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"12", 12, {}},
+      {"365", 365, {}},
+      {"0", 5, {"Number is out of range."}},
+      {"400", 5, {"Number is out of range."}},
+      {"-3", 5, {"Number is out of range."}},
+      {"1-2", 5, {"Invalid number format."}},
+      {"", 5, {"Invalid number format."}},
+  };
+  for (const Case& c : cases) {
+    Form f;
+    FakeFormScreen s;
+    s.Keys({edit_key::kPageDown, edit_key::kUp});  // to the number field
+    if (c.typed.empty()) {
+      s.Keys({edit_key::kDelete});
+    } else {
+      s.Type(c.typed);  // the first character typed replaces the number
+    }
+    s.Keys({kKeyF10});
+    FormResult r = EditForm(s, f.fields, f.options);
+    EXPECT_EQ(f.count, c.stored) << c.typed;
+    EXPECT_EQ(f.messages, c.messages) << c.typed;
+    // A refused number keeps the cursor in the field, so F10 did not end the form; the
+    // script then runs out and gives Esc.
+    EXPECT_EQ(r.cancelled, !c.messages.empty()) << c.typed;
+    EXPECT_EQ(r.field, 2u) << c.typed;
+  }
+}
+
+TEST(EntryForm, NumberFieldTakesDigitsOnly) {
+  Form f;
+  FakeFormScreen s;
+  s.Keys({edit_key::kPageDown, edit_key::kUp});
+  s.Type("4a2");
+  s.Keys({kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.count, 42);
+  EXPECT_EQ(s.Beeps(), 1);
+}
+
+TEST(EntryForm, BackspaceEmptiesAFullField) {
+  Form f;
+  FakeFormScreen s;
+  s.Keys({edit_key::kPageDown, edit_key::kUp});
+  s.Type("400");
+  s.Keys({edit_key::kBackspace, edit_key::kBackspace});
+  s.Type("2");
+  s.Keys({kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.count, 42);
+  EXPECT_EQ(s.At(5, 24, 3), "42 ");
+}
+
+TEST(EntryForm, UntouchedNumberOutsideItsRangeMayBePassed) {
+  Form f;
+  f.count = 0;
+  FakeFormScreen s;
+  s.Keys({edit_key::kPageDown, edit_key::kUp, kKeyEnter, kKeyF10});
+  FormResult r = EditForm(s, f.fields, f.options);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(f.count, 0);
+  EXPECT_TRUE(f.messages.empty());
+}
+
+TEST(EntryForm, ChoiceStepsAndCannotBeTypedInto) {
+  Form f;
+  FakeFormScreen s;
+  s.Keys({edit_key::kPageDown});
+  s.Type("+ x-");
+  s.Keys({kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.choice, 1);  // +1, +1, refused, -1
+  EXPECT_EQ(s.Beeps(), 1);
+  EXPECT_EQ(s.At(7, 30, 3), "B  ");
+}
+
+TEST(EntryForm, CursorOrderWrapsRound) {
+  Form f;
+  FakeFormScreen s;
+  s.Keys({edit_key::kUp, kKeyF2});
+  FormResult r = EditForm(s, f.fields, f.options);
+  EXPECT_EQ(r.field, 3u);
+  EXPECT_EQ(r.key, kKeyF2);
+  s.Keys({kKeyEnter, kKeyF2});
+  r = EditForm(s, f.fields, f.options, 3);
+  EXPECT_EQ(r.field, 0u);
+  s.Keys({edit_key::kTab, edit_key::kShiftTab, edit_key::kShiftTab, kKeyF2});
+  r = EditForm(s, f.fields, f.options, 1);
+  EXPECT_EQ(r.field, 0u);
+}
+
+TEST(EntryForm, CancelKeysStoreNothingOfTheCurrentField) {
+  for (KeyWord cancel : {kKeyEsc, edit_key::kCtrlC, edit_key::kCtrlBreak}) {
+    Form f;
+    FakeFormScreen s;
+    s.Type("zz");
+    s.Keys({cancel});
+    FormResult r = EditForm(s, f.fields, f.options);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.key, cancel);
+    EXPECT_EQ(f.name, "first.app");
+  }
+}
+
+TEST(EntryForm, NonCommittingExitLeavesTheFieldAlone) {
+  Form f;
+  FakeFormScreen s;
+  s.Type("zz");
+  s.Keys({kKeyF2});
+  FormResult r = EditForm(s, f.fields, f.options);
+  EXPECT_EQ(r.key, kKeyF2);
+  EXPECT_EQ(f.name, "first.app");
+}
+
+TEST(EntryForm, HelpForTheCurrentTopicOrABeep) {
+  Form f;
+  FakeFormScreen s;
+  s.Keys({kKeyF1, kKeyEnter, kKeyF1, kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.helped, std::vector<int>{1});
+  EXPECT_EQ(s.Beeps(), 1);
+}
+
+}  // namespace
+}  // namespace solmek

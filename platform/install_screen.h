@@ -1,0 +1,51 @@
+// The installer's full screen on the terminal: PC attributes, frames, a help window, keys as
+// key words, and the terminal given back on every way out.
+#pragma once
+
+#include <signal.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/entry_form.h"
+
+namespace solmek {
+
+/// The whole terminal as one 80x25 text screen. Rows and columns count from 1; text is CP437.
+class InstallScreen : public FormScreen {
+ public:
+  /// Blanks over the whole screen in `attribute`.
+  virtual void Fill(uint8_t attribute) = 0;
+  /// A double-line frame with `title` centred in its top border.
+  virtual void DrawFrame(int left, int top, int right, int bottom, uint8_t attribute,
+                         std::string_view title) = 0;
+  /// A framed window over the given place with `title` and `lines`, shown until Esc or
+  /// Enter; what lay under it comes back afterwards. False when it cannot be shown.
+  virtual bool ShowWindow(int left, int top, int right, int bottom, uint8_t attribute,
+                          std::string_view title, const std::vector<std::string>& lines) = 0;
+  /// Gives the terminal back as it was found. Safe to call twice; text written to standard
+  /// output afterwards shows on the terminal as usual.
+  virtual void Close() = 0;
+};
+
+/// Takes over the terminal on standard input and output; none with the reason in `error`
+/// when they are not a terminal or the terminal is unknown. Until the screen is closed, a
+/// SIGINT, SIGTERM or SIGHUP gives the terminal back, writes `farewell` as a line and ends
+/// the program with exit code 0.
+std::unique_ptr<InstallScreen> OpenInstallScreen(std::string_view farewell, std::string& error);
+
+/// Holds off the signals above for its lifetime, so that a write in progress is completed.
+class SignalHold {
+ public:
+  SignalHold();
+  ~SignalHold();
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace solmek

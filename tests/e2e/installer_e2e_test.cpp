@@ -1,0 +1,295 @@
+// The installer run on a real terminal against copies of the built solmek.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/defaults_block.h"
+#include "tests/support/calendar_builder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/tmux_session.h"
+
+namespace solmek::testing {
+namespace {
+
+const std::string kSolmek = SOLMEK_BINARY;
+const std::string kSolinst = SOLINST_BINARY;
+const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
+const std::string kFormKeys = "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit";
+const std::string kSuccess = "Defaults successfully installed for SOLMEK 1.04";
+
+std::string CopySolmek(const std::string& to) {
+  std::string bytes = ReadFile(kSolmek);
+  WriteFile(to, bytes);
+  chmod(to.c_str(), 0755);
+  return bytes;
+}
+
+// The bytes of the block inside a program file, seen through the block's field setters.
+struct PatchedCopy {
+  std::string bytes;
+  size_t at;
+  explicit PatchedCopy(std::string b) : bytes(std::move(b)), at(bytes.find(kId)) {}
+  DefaultsBlock Block() { return DefaultsBlock(reinterpret_cast<uint8_t*>(bytes.data() + at)); }
+};
+
+// The first differing offset of two files, for readable failures.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+  if (want.size() != got.size()) {
+    return "size " + std::to_string(got.size()) + " instead of " + std::to_string(want.size());
+  }
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (want[i] != got[i]) return "first difference at offset " + std::to_string(i);
+  }
+  return "identical";
+}
+
+TEST(Installer, TitleScreenAndForm) {
+  TempDir dir;
+  CopySolmek(dir.File("solmek"));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  EXPECT_NE(s.StringAt(1, 1, 80).find(" Installation Program for SOLMEK 1.04  "),
+            std::string::npos);
+  EXPECT_EQ(s.StringAt(24, 2, 78), "              " + kFormKeys + "               ");
+  EXPECT_EQ(s.StringAt(2, 3, 40), "Appointment File Location  PERSONAL.APP ");
+  EXPECT_EQ(s.StringAt(5, 3, 58), "Report Type Weekly   1     Days/Weeks/Months to Preview   ");
+  EXPECT_EQ(s.StringAt(6, 48, 27), "┌───── Color Samples ─────┐");
+  EXPECT_EQ(s.StringAt(7, 3, 44), "Standard Fore/Background   BrWhite/Blue     ");
+  EXPECT_EQ(s.StringAt(11, 61, 16), "Page Length: 59 ");
+  EXPECT_EQ(s.StringAt(13, 3, 64),
+            "Time Format Am/Pm  Daily Start Time 08:00a  Print End Time Off  ");
+  EXPECT_EQ(s.StringAt(15, 3, 64),
+            "Video Max   Off    Print Notes  On          Use Line Draw  Off  ");
+  EXPECT_EQ(s.StringAt(17, 3, 40), "Resident Task File Location  RTM.DAT    ");
+  // Prompts yellow on blue, fields black on cyan.
+  std::string attributes = s.ScreenWithAttributes();
+  EXPECT_NE(attributes.find("\x1b[30m\x1b[46mPERSONAL.APP"), std::string::npos);
+
+  // The sample box follows a colour change at once: standard background blue to green.
+  s.SendKeys({"Enter", "Enter", "Enter", "Enter", "Enter", "+"});
+  ASSERT_TRUE(s.WaitForText("BrWhite/Green"));
+  attributes = s.ScreenWithAttributes();
+  size_t sample = attributes.find("Normal Calendar Data");
+  ASSERT_NE(sample, std::string::npos);
+  EXPECT_NE(attributes.substr(sample - 12, 12).find("42m"), std::string::npos)
+      << attributes.substr(sample - 12, 12);
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
+  TempDir dir;
+  std::string original = CopySolmek(dir.File("solmek"));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  s.SendKeys({"C-y",   "my.app", "Enter",                  // calendar file, typed in lower case
+              "Enter", "-",      "-",     "Enter",         // report type: Weekly, Daily, Monthly
+              "Enter", "Enter",  "Enter", "Enter", "+",    // message background 7 -> 0
+              "Enter", "Enter",  "Enter", "40",            // page length
+              "Enter", "Enter",  "+",     "+",     "+"});  // start time 8:00 .. 9:00, then 7:00
+  ASSERT_TRUE(s.WaitForText("Daily Start Time 07:00a"));
+  EXPECT_EQ(s.StringAt(5, 15, 7), "Monthly");
+  EXPECT_EQ(s.StringAt(8, 38, 7), "Black  ");
+  s.SendKeys({"F10"});
+  ASSERT_TRUE(s.WaitForText(kSuccess));
+  EXPECT_EQ(s.WaitForExit(), 0);
+
+  PatchedCopy want(original);
+  DefaultsBlock b = want.Block();
+  b.SetString(defaults_offset::kCalendarFile, kFileNameCapacity, "my.app");
+  b.SetByte(defaults_offset::kReportKind, 2);
+  b.SetByte(defaults_offset::kMessageBack, 0);
+  b.SetU16(defaults_offset::kPageLength, 40);
+  b.SetI32(defaults_offset::kDailyStartTime, 25200);
+  std::string got = ReadFile(dir.File("solmek"));
+  EXPECT_TRUE(got == want.bytes) << FirstDifference(want.bytes, got);
+
+  // The patched copy runs with its new defaults.
+  ProgramRun r = RunProgram(dir.File("solmek"), {}, {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("  *** ERROR! - my.app Not Found or Invalid Calendar File Specified."),
+            std::string::npos)
+      << r.err;
+  CalendarBuilder().WriteTo(dir.File("my.app"));
+  r = RunProgram(dir.File("solmek"), {"/F", "out.rpt"}, {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(Installer, CancelLeavesTheFileUntouched) {
+  for (const char* cancel : {"Escape", "C-c"}) {
+    TempDir dir;
+    std::string original = CopySolmek(dir.File("solmek"));
+    TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+    ASSERT_TRUE(s.WaitForText(kFormKeys));
+    s.SendKeys({"C-y", "other.app", "Enter", "Enter", "+", cancel});
+    ASSERT_TRUE(s.WaitForText("VEDNIX Installation Cancelled")) << cancel;
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_TRUE(ReadFile(dir.File("solmek")) == original) << cancel;
+  }
+}
+
+TEST(Installer, SavingWithoutChangesKeepsEveryByte) {
+  TempDir dir;
+  std::string original = CopySolmek(dir.File("solmek"));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  s.SendKeys({"F10"});
+  ASSERT_TRUE(s.WaitForText(kSuccess));
+  EXPECT_EQ(s.WaitForExit(), 0);
+  std::string got = ReadFile(dir.File("solmek"));
+  EXPECT_TRUE(got == original) << FirstDifference(original, got);
+}
+
+TEST(Installer, F2RestoresTheLoadedValues) {
+  TempDir dir;
+  std::string original = CopySolmek(dir.File("solmek"));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  s.SendKeys({"C-y", "x.app", "Enter", "Enter", "+"});
+  ASSERT_TRUE(s.WaitForText("Report Type Monthly"));
+  s.SendKeys({"F2"});
+  ASSERT_TRUE(s.WaitForText("Report Type Weekly"));
+  EXPECT_EQ(s.StringAt(2, 30, 13), "PERSONAL.APP ");
+  s.SendKeys({"F10"});
+  ASSERT_TRUE(s.WaitForText(kSuccess));
+  EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
+}
+
+TEST(Installer, SolmekAlongPathIsPatchedThere) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("bin"));
+  std::filesystem::create_directories(dir.File("work"));
+  std::string original = CopySolmek(dir.File("bin/solmek"));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.File("work"),
+                             .env = {{"PATH", dir.File("bin") + ":/usr/bin:/bin"}}});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  s.SendKeys({"Enter", "C-y", "week.rpt", "F10"});
+  ASSERT_TRUE(s.WaitForText(kSuccess));
+  EXPECT_EQ(s.WaitForExit(), 0);
+  PatchedCopy want(original);
+  want.Block().SetString(defaults_offset::kOutputFile, kFileNameCapacity, "week.rpt");
+  std::string got = ReadFile(dir.File("bin/solmek"));
+  EXPECT_TRUE(got == want.bytes) << FirstDifference(want.bytes, got);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("work/solmek")));
+}
+
+TEST(Installer, HelpWindowsNeverCoverTheField) {
+  TempDir dir;
+  CopySolmek(dir.File("solmek"));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  s.SendKeys({"F1"});
+  ASSERT_TRUE(s.WaitForText("Default Datafile Path & Filename"));
+  EXPECT_NE(s.StringAt(16, 1, 80).find("Default Datafile Path & Filename"), std::string::npos);
+  EXPECT_EQ(s.StringAt(16, 6, 1), "╔");
+  EXPECT_EQ(s.StringAt(23, 6, 1), "╚");
+  EXPECT_EQ(s.StringAt(24, 2, 78),
+            "                 <ESC> or <Enter> Returns to Editing Defaults                 ");
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText("<F2> Restore Defaults"));
+  EXPECT_EQ(s.StringAt(24, 2, 78),
+            "   <F1> Help; <F2> Restore Defaults; <F10> Save & Exit; <ESC> Cancel & Exit   ");
+  EXPECT_EQ(s.StringAt(17, 3, 40), "Resident Task File Location  RTM.DAT    ");
+
+  s.SendKeys({"PageDown", "F1"});
+  ASSERT_TRUE(s.WaitForText("Default Resident Task Manager File"));
+  EXPECT_NE(s.StringAt(8, 1, 80).find("Default Resident Task Manager File"), std::string::npos);
+  EXPECT_EQ(s.StringAt(15, 6, 1), "╚");
+  EXPECT_EQ(s.StringAt(17, 3, 40), "Resident Task File Location  RTM.DAT    ");
+  s.SendKeys({"Enter"});
+  ASSERT_TRUE(s.WaitForText("Page Length: 59"));
+  EXPECT_EQ(s.StringAt(8, 3, 24), "Message  Fore/Background");
+
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST(Installer, NumbersOutOfRangeAreRefused) {
+  TempDir dir;
+  std::string original = CopySolmek(dir.File("solmek"));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  s.SendKeys({"Enter", "Enter", "Enter", "400", "Enter"});
+  ASSERT_TRUE(s.WaitForText("Number is out of range."));
+  s.SendKeys({"BSpace"});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));  // the message lasts until the next key
+  s.SendKeys({"BSpace", "BSpace", "F10"});
+  ASSERT_TRUE(s.WaitForText("Invalid number format."));
+  s.SendKeys({"7", "F10"});
+  ASSERT_TRUE(s.WaitForText(kSuccess));
+  PatchedCopy want(original);
+  want.Block().SetU16(defaults_offset::kPeriodCount, 7);
+  EXPECT_TRUE(ReadFile(dir.File("solmek")) == want.bytes);
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string contents;  // of "solmek"; empty: no file
+  std::string line;      // the line after "Error!"
+};
+
+TEST(Installer, ErrorScreens) {
+  std::string program = ReadFile(kSolmek);
+  std::string shortFile = program.substr(0, program.find(kId) + 13 + 100);
+  std::string other = program;
+  other.replace(other.find(kId), kId.size(), std::string("\x0c") + "SOLMEK 1.03 ");
+  ErrorCase cases[] = {
+      {"none", "", "solmek not found in current directory or in current PATH"},
+      {"other version", other, "Version Mismatch with SOLMEK 1.04 "},
+      {"short", shortFile,
+       "Cannot load the defaults from solmek: the file ends inside the defaults block"},
+  };
+  for (const ErrorCase& c : cases) {
+    TempDir dir;
+    if (!c.contents.empty()) WriteFile(dir.File("solmek"), c.contents);
+    TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+    EXPECT_EQ(s.WaitForExit(), 0) << c.name;
+    std::vector<std::string> screen = s.Screen();
+    auto error = std::find(screen.begin(), screen.end(), "Error!");
+    ASSERT_NE(error, screen.end()) << c.name;
+    ASSERT_NE(error + 1, screen.end());
+    EXPECT_EQ(*(error + 1), c.line.substr(0, c.line.find_last_not_of(' ') + 1)) << c.name;
+    EXPECT_EQ(error == screen.begin() ? "?" : *(error - 1), "") << c.name;
+    for (const std::string& row : screen) EXPECT_EQ(row.find(kSuccess), std::string::npos);
+    if (!c.contents.empty()) {
+      EXPECT_TRUE(ReadFile(dir.File("solmek")) == c.contents) << c.name;
+    }
+  }
+}
+
+TEST(Installer, RunningSolmekIsNotPatched) {
+  TempDir dir;
+  std::string original = CopySolmek(dir.File("solmek"));
+  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+  // solmek waits at a warning's key prompt while the installer tries to open it.
+  TmuxSession running({dir.File("solmek"), "/Q", "/F", "x.rpt"}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(running.WaitForText("Press any key to continue..."));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  std::vector<std::string> screen = s.Screen();
+  EXPECT_NE(std::find(screen.begin(), screen.end(),
+                      "Cannot open for reading and writing: solmek: Text file busy"),
+            screen.end());
+  running.SendKeys({"x"});
+  EXPECT_EQ(running.WaitForExit(), 0);
+  EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
+}
+
+TEST(Installer, ReadOnlyFileIsNotPatched) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write to a read-only file";
+  TempDir dir;
+  std::string original = CopySolmek(dir.File("solmek"));
+  chmod(dir.File("solmek").c_str(), 0555);
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  std::vector<std::string> screen = s.Screen();
+  EXPECT_NE(std::find(screen.begin(), screen.end(),
+                      "Cannot open for reading and writing: solmek: Permission denied"),
+            screen.end());
+}
+
+}  // namespace
+}  // namespace solmek::testing
