@@ -95,6 +95,44 @@ const GoldenCase kCases[] = {
        f.build.Timed(Day(1, 3, 1996), 9, 0, "First");
        f.Finish();
      }},
+    {"daily_24h_late_start_2005_01_01",
+     [](ReportFixture& f) {
+       DayNumber d = Day(1, 1, 2005);
+       f.Daily(d, d);
+       f.settings.defaults.SetByte(defaults_offset::kTimeFormat, 0);
+       f.settings.defaults.SetI32(defaults_offset::kDailyStartTime, 22 * 3600);
+       f.build.Timed(d, 13, 30, "Lunch")
+           .Timed(d, 22, 0, "Night shift begins")
+           .Timed(d, 23, 45, "Check the ovens");
+       f.Finish();
+     }},
+    {"daily_crowded_1995_05_14",
+     [](ReportFixture& f) {
+       DayNumber d = Day(14, 5, 1995);
+       f.Daily(d, d);
+       for (int i = 0; i < 26; ++i) {
+         f.build.Timed(d, 8 + i / 2, 30 * (i % 2), "Meeting " + std::to_string(i + 1));
+       }
+       f.Finish();
+     }},
+    {"daily_no_room_1995_05_14",
+     [](ReportFixture& f) {
+       DayNumber d = Day(14, 5, 1995);
+       f.Daily(d, d);
+       f.settings.defaults.SetU16(defaults_offset::kPageLength, 35);
+       f.build.Task(d, "Call the garage", "Car")
+           .Timed(d, 9, 0, "Dentist", 0, {"Bring the X-ray pictures"});
+       f.Finish();
+     }},
+    {"weekly_1995_05_08_three_weeks",
+     [](ReportFixture& f) {
+       f.Weekly(Day(8, 5, 1995), 3);
+       f.build.Task(Day(1, 5, 1995), "Send the quarterly figures", "Office")
+           .Timed(Day(8, 5, 1995), 9, 0, "Staff meeting in room 4")
+           .Timed(Day(24, 5, 1995), 14, 0, "Dentist")
+           .Task(Day(26, 5, 1995), "Call the garage", "Car");
+       f.Finish();
+     }},
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
