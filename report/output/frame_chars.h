@@ -43,4 +43,7 @@ constexpr FrameChars PlainFrameChars(ReportKind kind) {
   return c;
 }
 
+/// Replaces the frame characters of a pass with the plain set of `kind`.
+inline void UsePlainFrameChars(FrameChars& chars, ReportKind kind) { chars = PlainFrameChars(kind); }
+
 }  // namespace solmek

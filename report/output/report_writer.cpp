@@ -49,7 +49,8 @@ PassResult WriteReport(RunSettings& settings, const AppointmentTable& table, Rep
     // Monthly printer pages underline by overprinting with "_", which needs the plain set.
     bool plain = !settings.UseLineDraw() ||
                  (settings.Kind() == ReportKind::kMonthly && settings.ToPrinter());
-    pass.chars = plain ? PlainFrameChars(settings.Kind()) : kLineDrawChars;
+    pass.chars = kLineDrawChars;
+    if (plain) UsePlainFrameChars(pass.chars, settings.Kind());
   }
 
   pass.frame = BuildPageFrame(pass.chars, settings);
