@@ -18,8 +18,10 @@ std::vector<uint8_t> NoteBytes(const std::vector<std::string>& lines) {
   }
   body += '\0';
   size_t size = body.size() + 2;
-  std::vector<uint8_t> block = {static_cast<uint8_t>(size & 0xFF), static_cast<uint8_t>(size >> 8)};
-  block.insert(block.end(), body.begin(), body.end());
+  std::vector<uint8_t> block(size);
+  block[0] = static_cast<uint8_t>(size & 0xFF);
+  block[1] = static_cast<uint8_t>(size >> 8);
+  for (size_t i = 0; i < body.size(); ++i) block[i + 2] = static_cast<uint8_t>(body[i]);
   return block;
 }
 
