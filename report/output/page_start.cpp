@@ -65,7 +65,6 @@ DayNumber CollectEarlyEntries(ReportPass& pass) {
                    e.Has(KindTask) || e.notes != nullptr);
     ++pos;
   }
-  if (pos > pass.table.Count()) return kInvalidDay;
   return pass.EntryDate(pos);
 }
 

@@ -50,7 +50,10 @@ struct ReportPass {
   std::string_view MonthlyLineEnd() const { return settings.ToPrinter() ? "\r" : "\r\n"; }
 
   const Appointment& Entry(int index) const { return table.At(index); }
-  DayNumber EntryDate(int index) const { return StampDay(table.At(index).stamp); }
+  /// The date of entry `index`; the invalid day (after every date) beyond the table.
+  DayNumber EntryDate(int index) const {
+    return index >= 1 && index <= table.Count() ? StampDay(table.At(index).stamp) : kInvalidDay;
+  }
 };
 
 /// Starts a page of any kind: the header, the kind's title line and its separator.

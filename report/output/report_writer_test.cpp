@@ -402,3 +402,21 @@ TEST(Monthly, CellRules) {
 
 }  // namespace
 }  // namespace solmek::testing
+
+namespace solmek::testing {
+namespace {
+
+TEST(Pass, TableWithoutTheEndOfDataEntryStillEndsEveryWalk) {
+  for (ReportKind kind : {ReportKind::kDaily, ReportKind::kWeekly, ReportKind::kMonthly}) {
+    ReportFixture f;
+    f.Daily(Day(1, 5, 1995), Day(31, 5, 1995));
+    f.settings.defaults.SetReportKind(kind);
+    std::string report = f.Write();
+    EXPECT_EQ(f.result, PassResult::kDone);
+    size_t pages = std::count(report.begin(), report.end(), '\f');
+    EXPECT_EQ(pages, kind == ReportKind::kDaily ? 31u : kind == ReportKind::kWeekly ? 5u : 1u);
+  }
+}
+
+}  // namespace
+}  // namespace solmek::testing
