@@ -85,7 +85,9 @@ struct DailyLayout {
     StartPage(pass, heading);
   }
 
-  TimeOfDay ItemTime(int k) const { return k <= day.count ? day.item[static_cast<size_t>(k)].time : kClosingTime; }
+  TimeOfDay ItemTime(int k) const {
+    return k <= day.count ? day.item[static_cast<size_t>(k)].time : kClosingTime;
+  }
 
   void FillDaySlots(DayNumber page) {
     int& pos = pass.state.entryPosition;
@@ -120,7 +122,8 @@ struct DailyLayout {
       int j = kSlots;
       while (j >= 1 && slots.slot[static_cast<size_t>(j)].entryIndex != 0) --j;
       if (j < 1) break;
-      for (int s = j; s < kSlots; ++s) slots.slot[static_cast<size_t>(s)] = slots.slot[static_cast<size_t>(s + 1)];
+      for (int s = j; s < kSlots; ++s)
+        slots.slot[static_cast<size_t>(s)] = slots.slot[static_cast<size_t>(s + 1)];
       slots.slot[kSlots] = day.item[static_cast<size_t>(k)];
       ++k;
     }
@@ -177,11 +180,13 @@ struct DailyLayout {
       day.count = 0;
       if (st.entryPosition == 1) {
         a = CollectEarlyEntries(pass);
-        for (int i = 1; i <= pass.items.Count(); ++i) day.item[static_cast<size_t>(++day.count)] = pass.items[i];
+        for (int i = 1; i <= pass.items.Count(); ++i)
+          day.item[static_cast<size_t>(++day.count)] = pass.items[i];
         // Early entries beyond the list (they start at entry 1) still go to the slots' count.
         for (int i = 0; i < pass.items.Dropped(); ++i) {
           int index = pass.items.Count() + i + 1;
-          day.item[static_cast<size_t>(++day.count)] = PageItem{kNoTime, pass.EntryDate(index), index};
+          day.item[static_cast<size_t>(++day.count)] =
+              PageItem{kNoTime, pass.EntryDate(index), index};
         }
       }
       DayNumber page;

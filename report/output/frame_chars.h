@@ -20,8 +20,8 @@ struct FrameChars {
 };
 
 /// The line-drawing set: double top rule, single bars and rules.
-inline constexpr FrameChars kLineDrawChars{
-    '\xCD', '\xD5', '\xB8', '\xB3', '\xC3', '\xB4', '\xC4', '\xC0', '\xD9', '\xC5'};
+inline constexpr FrameChars kLineDrawChars{'\xCD', '\xD5', '\xB8', '\xB3', '\xC3',
+                                           '\xB4', '\xC4', '\xC0', '\xD9', '\xC5'};
 
 /// The plain set of a report kind. The kinds differ only in the rule character and in the
 /// bottom corners: a daily page keeps its side bars down to the bottom rule, weekly and
@@ -44,6 +44,8 @@ constexpr FrameChars PlainFrameChars(ReportKind kind) {
 }
 
 /// Replaces the frame characters of a pass with the plain set of `kind`.
-inline void UsePlainFrameChars(FrameChars& chars, ReportKind kind) { chars = PlainFrameChars(kind); }
+inline void UsePlainFrameChars(FrameChars& chars, ReportKind kind) {
+  chars = PlainFrameChars(kind);
+}
 
 }  // namespace solmek

@@ -40,7 +40,8 @@ struct MonthlyLayout {
     }
     const int days = DaysInMonth(c.month, c.year);
     for (int d = 1; d <= days; ++d) {
-      cell[static_cast<size_t>(d + o)].line[1] = PadRight(PadLeft(std::to_string(d), 2), kCellText) + bar;
+      cell[static_cast<size_t>(d + o)].line[1] =
+          PadRight(PadLeft(std::to_string(d), 2), kCellText) + bar;
     }
     if (st.entryPosition == 1) CollectEarlyEntries(pass);
 
@@ -69,7 +70,8 @@ struct MonthlyLayout {
           m->line[static_cast<size_t>(n)] = FitTo(text, kCellText) + bar;
         } else {
           m->line[kCellLines] =
-              PadRight(PadLeft(std::to_string(n - 4), 2) + std::string(msg::kMore), kCellText) + bar;
+              PadRight(PadLeft(std::to_string(n - 4), 2) + std::string(msg::kMore), kCellText) +
+              bar;
         }
       }
       // Notes take items 1 to 24 at most, leaving the rest of the list to tasks.
@@ -89,7 +91,8 @@ struct MonthlyLayout {
     for (int w = 1; w <= cells; w += 7) {
       for (int l = 1; l <= kCellLines; ++l) {
         std::string line(1, pass.chars.vertical);
-        for (int d = w; d < w + 7; ++d) line += cell[static_cast<size_t>(d)].line[static_cast<size_t>(l)];
+        for (int d = w; d < w + 7; ++d)
+          line += cell[static_cast<size_t>(d)].line[static_cast<size_t>(l)];
         line.insert(line.size() - 1, 1, ' ');
         pass.Write(line);
         if (l == kCellLines && overprint) {

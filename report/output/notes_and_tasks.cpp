@@ -30,7 +30,8 @@ size_t ReadableSize(const NotesBlock& block) {
 }
 
 void PutBound(std::vector<uint16_t>& bounds, int k, size_t value) {
-  if (k >= 0 && static_cast<size_t>(k) < bounds.size()) bounds[static_cast<size_t>(k)] = static_cast<uint16_t>(value);
+  if (k >= 0 && static_cast<size_t>(k) < bounds.size())
+    bounds[static_cast<size_t>(k)] = static_cast<uint16_t>(value);
 }
 
 int PageLength(const ReportPass& pass) { return pass.settings.defaults.PageLength(); }

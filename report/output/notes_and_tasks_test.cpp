@@ -18,8 +18,8 @@ std::vector<std::string> BoxLines(const std::string& report) {
   size_t i = 0;
   while (i < lines.size() && lines[i].find(" N O T E S ") == std::string::npos) ++i;
   auto bottom = [](const std::string& l) {
-    return l.size() == 79 && (l.substr(1, 77) == std::string(77, '_') ||
-                              l.substr(1, 77) == std::string(77, '-'));
+    return l.size() == 79 &&
+           (l.substr(1, 77) == std::string(77, '_') || l.substr(1, 77) == std::string(77, '-'));
   };
   for (++i; i < lines.size() && !bottom(lines[i]); ++i) {
     box.push_back(lines[i].substr(1, 77));
@@ -56,9 +56,9 @@ TEST(NotesBox, NoteLongerThanNoteLimitIsCutSilently) {
   f.settings.noteLimit = 3;
   f.build.Timed(kDay, 9, 0, "Dentist", 0, {"one", "two", "three", "four", "five"});
   f.Finish();
-  EXPECT_EQ(Trimmed(BoxLines(f.Write())),
-            (std::vector<std::string>{"05/14 09:00a one", "             two",
-                                      "             three"}));
+  EXPECT_EQ(
+      Trimmed(BoxLines(f.Write())),
+      (std::vector<std::string>{"05/14 09:00a one", "             two", "             three"}));
 }
 
 TEST(NotesBox, NoteCutByThePageEndsWithTheRemainderLine) {
@@ -72,8 +72,7 @@ TEST(NotesBox, NoteCutByThePageEndsWithTheRemainderLine) {
   f.Finish();
   std::string report = f.Write();
   EXPECT_EQ(Trimmed(BoxLines(report)),
-            (std::vector<std::string>{"05/14 09:00a one", "             two",
-                                      "             three",
+            (std::vector<std::string>{"05/14 09:00a one", "             two", "             three",
                                       " >> (Remainder of Note(s) Not Shown)"}));
   EXPECT_EQ(Lines(Pages(report)[0]).size(), 38u);
 }
@@ -110,18 +109,22 @@ TEST(NotesBox, NoteLinesShowSixtyFourCharactersAndOddBodies) {
     std::vector<uint8_t> block;
     std::vector<std::string> expected;
   } cases[] = {
-      {"long line cut at 64", NoteBytes({std::string(70, 'x')}),
+      {"long line cut at 64",
+       NoteBytes({std::string(70, 'x')}),
        {"05/14 09:00a " + std::string(64, 'x')}},
       {"no carriage return: one line", NoteBytes({"just one"}), {"05/14 09:00a just one"}},
-      {"ends in CR LF NUL: empty last line", NoteBytes({"first", ""}),
+      {"ends in CR LF NUL: empty last line",
+       NoteBytes({"first", ""}),
        {"05/14 09:00a first", "", "05/14 10:00a next"}},
       {"size below 4: one empty line", {3, 0, 0}, {"05/14 09:00a", "05/14 10:00a next"}},
       {"size 2: one empty line", {2, 0}, {"05/14 09:00a", "05/14 10:00a next"}},
-      {"size field beyond the bytes: read only what is there", {200, 0, 'a', 'b', 0},
+      {"size field beyond the bytes: read only what is there",
+       {200, 0, 'a', 'b', 0},
        {"05/14 09:00a ab"}},
       // The byte after each carriage return is skipped as the line feed of a pair, so the
       // "b" is lost; the empty line between the two returns shows nothing.
-      {"two carriage returns in a row", {9, 0, 'a', 13, 13, 'b', 13, 10, 0},
+      {"two carriage returns in a row",
+       {9, 0, 'a', 13, 13, 'b', 13, 10, 0},
        {"05/14 09:00a a", "", "", "", "05/14 10:00a next"}},
       {"no NUL: the line ends with the block", {5, 0, 'a', 'b', 'c'}, {"05/14 09:00a abc"}},
   };
@@ -141,7 +144,8 @@ TEST(NotesBox, TwentyFourHourTimesAndTheBannerNote) {
   ReportFixture f;
   f.Daily(kDay, kDay);
   f.settings.defaults.SetByte(defaults_offset::kTimeFormat, 0);
-  f.build.DayText(kDay, "Mother's Day", 0, {"Flowers"}).Timed(kDay, 13, 30, "Lunch", 0, {"Harbour"});
+  f.build.DayText(kDay, "Mother's Day", 0, {"Flowers"})
+      .Timed(kDay, 13, 30, "Lunch", 0, {"Harbour"});
   f.Finish();
   EXPECT_EQ(Trimmed(BoxLines(f.Write())),
             (std::vector<std::string>{"05/14 Title  Flowers", "05/14 13:30  Harbour"}));
@@ -160,7 +164,8 @@ TEST(NotesBox, MoreItemsThanTheListHoldsEndWithTheRemainderLine) {
   ReportFixture f;
   f.Daily(kDay, kDay);
   f.settings.defaults.SetU16(defaults_offset::kPageLength, 200);
-  for (int i = 0; i < 60; ++i) f.build.Task(AddDays(Day(1, 3, 1995), i), "Task " + std::to_string(i), "x");
+  for (int i = 0; i < 60; ++i)
+    f.build.Task(AddDays(Day(1, 3, 1995), i), "Task " + std::to_string(i), "x");
   f.Finish();
   std::string report = f.Write();
   std::vector<std::string> box = Trimmed(BoxLines(report));

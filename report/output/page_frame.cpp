@@ -37,10 +37,12 @@ PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings) {
   f.topBorder = Line(c.topLeft, c.topRule, c.topRight);
   for (size_t mark : kTopMarks) f.topBorder[mark - 1] = '0';
 
-  f.titleLine = std::string(1, c.vertical) + settings.defaults.IdString() + std::string(msg::kTitle);
+  f.titleLine =
+      std::string(1, c.vertical) + settings.defaults.IdString() + std::string(msg::kTitle);
   f.titleLine = FitTo(f.titleLine, kPageWidth - 1) + c.vertical;
 
-  std::string cal = std::string(1, c.vertical) + std::string(kCalendarLabel) + settings.calendarPath;
+  std::string cal =
+      std::string(1, c.vertical) + std::string(kCalendarLabel) + settings.calendarPath;
   cal = PadRight(Cut(cal, kPageWidth), kCalendarField);
   cal += std::string(kAsOfLabel) + settings.todayText + settings.nowText + c.vertical;
   f.calendarLine = std::string(Cut(cal, kPageWidth));

@@ -31,11 +31,11 @@ void StartPage(ReportPass& pass, std::string_view title) {
       pass.WriteLine(bar + std::string(title) + bar);
       break;
     case ReportKind::kWeekly:
-      pass.WriteLine(bar +
-                     PadRight(std::string(msg::kWeekOf) +
-                                  FormatDate(pass.state.currentDate, "mm/dd/yy"),
-                              kInnerWidth) +
-                     bar);
+      pass.WriteLine(
+          bar +
+          PadRight(std::string(msg::kWeekOf) + FormatDate(pass.state.currentDate, "mm/dd/yy"),
+                   kInnerWidth) +
+          bar);
       break;
     case ReportKind::kMonthly:
       pass.Write(bar + PadRight(title, kInnerWidth) + bar);

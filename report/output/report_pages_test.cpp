@@ -7,8 +7,8 @@
 #include "report/output/report_writer.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/program_runner.h"
-#include "tests/support/table_builder.h"
 #include "tests/support/report_fixture.h"
+#include "tests/support/table_builder.h"
 
 namespace solmek::testing {
 namespace {

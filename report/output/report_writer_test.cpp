@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "common/messages.h"
+#include "platform/text.h"
 #include "report/output/page_frame.h"
 #include "report/output/page_state.h"
-#include "platform/text.h"
 #include "tests/support/report_fixture.h"
 
 namespace solmek::testing {
@@ -60,11 +60,11 @@ TEST(CharacterSets, ChosenByDestinationKindAndLineDraw) {
     bool lineDraw;
     bool expectLineDraw;
   } cases[] = {
-      {ReportKind::kDaily, kFile, false, false},    {ReportKind::kDaily, kFile, true, true},
-      {ReportKind::kWeekly, kFile, true, true},     {ReportKind::kMonthly, kFile, true, true},
+      {ReportKind::kDaily, kFile, false, false},     {ReportKind::kDaily, kFile, true, true},
+      {ReportKind::kWeekly, kFile, true, true},      {ReportKind::kMonthly, kFile, true, true},
       {ReportKind::kMonthly, kPrinter, true, false}, {ReportKind::kDaily, kPrinter, true, true},
-      {ReportKind::kWeekly, kPrinter, true, true},  {ReportKind::kWeekly, kPrinter, false, false},
-      {ReportKind::kWeekly, kScreen, false, true},  {ReportKind::kMonthly, kScreen, false, true},
+      {ReportKind::kWeekly, kPrinter, true, true},   {ReportKind::kWeekly, kPrinter, false, false},
+      {ReportKind::kWeekly, kScreen, false, true},   {ReportKind::kMonthly, kScreen, false, true},
   };
   for (const Case& c : cases) {
     ReportFixture f;
@@ -167,7 +167,8 @@ TEST(Printer, MonthlyPagesOverprintTheirRuledLines) {
   EXPECT_NE(report.find("| Saturday  |\r" + rule + "\r\n"), std::string::npos);
   // The title, the weekday header and line 5 of each of the five week rows.
   size_t alone = 0;
-  for (size_t i = 0; i + 1 < report.size(); ++i) alone += report[i] == '\r' && report[i + 1] != '\n';
+  for (size_t i = 0; i + 1 < report.size(); ++i)
+    alone += report[i] == '\r' && report[i + 1] != '\n';
   EXPECT_EQ(alone, 7u);
   // A disk file keeps CR LF everywhere.
   ReportFixture file;
@@ -202,11 +203,13 @@ TEST(Screen, DailyPageWindowsAndPauses) {
   const std::string end = "Prompt(" + f.settings.pagePrompt + ")";
   // The body window starts below the five header rows; 19 slot lines fill the screenful to
   // line 24, the pause prompt takes row 25.
-  std::vector<std::string> expected = {
-      "SetColors(15,1)", "ClearWindow", "SetWindow(1,25)", "ClearWindow", "Report",
-      "SetWindow(6,25)", "ClearWindow", "Report", "SetColors(0,7)", "GotoXY(1,20)", mid,
-      "SetColors(15,1)", "ClearWindow", "Report", "SetColors(0,7)", "GotoXY(1,20)", end,
-      "SetColors(15,1)", "ClearWindow"};
+  std::vector<std::string> expected = {"SetColors(15,1)", "ClearWindow", "SetWindow(1,25)",
+                                       "ClearWindow",     "Report",      "SetWindow(6,25)",
+                                       "ClearWindow",     "Report",      "SetColors(0,7)",
+                                       "GotoXY(1,20)",    mid,           "SetColors(15,1)",
+                                       "ClearWindow",     "Report",      "SetColors(0,7)",
+                                       "GotoXY(1,20)",    end,           "SetColors(15,1)",
+                                       "ClearWindow"};
   EXPECT_EQ(f.terminal.calls, expected);
   EXPECT_FALSE(f.settings.printCopy);
 }
@@ -238,8 +241,9 @@ TEST(Screen, AltPAsksForAPrintedCopy) {
   ASSERT_NE(tone, calls.end());
   ASSERT_GE(calls.end() - tone, 3);
   EXPECT_EQ(tone[1], "GotoXY(1,20)");
-  EXPECT_EQ(tone[2], "Prompt(      Copy of report will also be printed ... Press any Key to "
-                     "Continue.       )");
+  EXPECT_EQ(tone[2],
+            "Prompt(      Copy of report will also be printed ... Press any Key to "
+            "Continue.       )");
   EXPECT_EQ(Count(f.terminal.report, "SOLMEK 1.04 : SK+"), 2u);
 }
 
@@ -281,13 +285,14 @@ TEST(Daily, BannerMarksTakeTheEndOfTheTitle) {
   struct Case {
     uint16_t flags;
     std::string mark;
-  } cases[] = {{0, "    "}, {FlagHoliday, " Hol"}, {FlagNotes, "N   "},
-               {FlagHoliday | FlagNotes, "NHol"}};
+  } cases[] = {
+      {0, "    "}, {FlagHoliday, " Hol"}, {FlagNotes, "N   "}, {FlagHoliday | FlagNotes, "NHol"}};
   for (const Case& c : cases) {
     ReportFixture f;
     f.Daily(kDay, kDay);
-    f.build.DayText(kDay, "Mother's Day", c.flags & FlagHoliday,
-                    (c.flags & FlagNotes) ? std::vector<std::string>{"x"} : std::vector<std::string>{});
+    f.build.DayText(
+        kDay, "Mother's Day", c.flags & FlagHoliday,
+        (c.flags & FlagNotes) ? std::vector<std::string>{"x"} : std::vector<std::string>{});
     f.Finish();
     std::string heading = Lines(f.Write())[3];
     ASSERT_EQ(heading.size(), 79u);
@@ -308,9 +313,10 @@ TEST(Daily, SecondDayEntryAndTasksTakeTheFirstLines) {
   // banner, the second takes the first slot at 12:00a.
   bool motherFirst = Lines(report)[3].starts_with("|Sun 14-May-95 Mother's Day  ");
   EXPECT_TRUE(motherFirst || Lines(report)[3].starts_with("|Sun 14-May-95 Second day text  "));
-  EXPECT_EQ(Slot(report, 1), PadRight(std::string("|12:00a ") +
-                                           (motherFirst ? "Second day text" : "Mother's Day"),
-                                       48) + "|");
+  EXPECT_EQ(
+      Slot(report, 1),
+      PadRight(std::string("|12:00a ") + (motherFirst ? "Second day text" : "Mother's Day"), 48) +
+          "|");
   EXPECT_EQ(Slot(report, 2), "|12:00a Call the garage                         |");
   EXPECT_EQ(Slot(report, 3), "|08:00a _______________________________________ |");
   EXPECT_EQ(Slot(report, 5), "|09:00a Dentist                                 |");
@@ -357,7 +363,9 @@ TEST(Weekly, CellRules) {
       .Timed(thu, 12, 0, "Lunch", FlagNotes);
   f.Finish();
   std::vector<std::string> lines = Lines(f.Write());
-  auto right = [&lines](int row, int line) { return lines[static_cast<size_t>(5 + row * 9 + line - 1)].substr(40, 38); };
+  auto right = [&lines](int row, int line) {
+    return lines[static_cast<size_t>(5 + row * 9 + line - 1)].substr(40, 38);
+  };
   EXPECT_EQ(right(0, 7), PadRight("  08:05a Call 6", 38));
   EXPECT_EQ(right(0, 8), PadRight(" 2 Appointments NOT Shown", 38));
   EXPECT_EQ(right(1, 2), "  09:00a Averyveryverylongwordthatdoes");
@@ -390,7 +398,8 @@ TEST(Monthly, CellRules) {
   f.Finish();
   std::vector<std::string> lines = Lines(f.Write());
   auto cell = [&lines](int line, int column) {
-    return lines[static_cast<size_t>(7 + line - 1)].substr(static_cast<size_t>(1 + 11 * column), 10);
+    return lines[static_cast<size_t>(7 + line - 1)].substr(static_cast<size_t>(1 + 11 * column),
+                                                           10);
   };
   EXPECT_EQ(cell(5, 2), "Call 4    ");
   EXPECT_EQ(cell(4, 3), "Visit 3   ");

@@ -49,10 +49,11 @@ struct WeeklyLayout {
     for (int i = 1; i <= kDays; ++i) {
       WeekCell& c = cell[static_cast<size_t>(i)];
       c.lineCounter = 1;
-      c.line[1] = PadRight(std::string(DayAbbrev(st.currentDate)) +
-                               FormatDate(st.currentDate, " mm/dd"),
-                           kCellWidth);
-      for (int l = 2; l <= kCellLines; ++l) c.line[static_cast<size_t>(l)] = std::string(kCellWidth, ' ');
+      c.line[1] =
+          PadRight(std::string(DayAbbrev(st.currentDate)) + FormatDate(st.currentDate, " mm/dd"),
+                   kCellWidth);
+      for (int l = 2; l <= kCellLines; ++l)
+        c.line[static_cast<size_t>(l)] = std::string(kCellWidth, ' ');
       st.currentDate = AddDays(st.currentDate, 1);
     }
 
@@ -66,7 +67,8 @@ struct WeeklyLayout {
       if (e.Has(KindDay)) {
         std::string& head = c.line[1];
         head = InsertAt(head, kBannerPosition, WrapFirstLine(e.text, kBannerWidth), kCellWidth);
-        if (e.Has(FlagHoliday)) head = InsertAt(head, kHolidayPosition, msg::kHolidayMark, kCellWidth);
+        if (e.Has(FlagHoliday))
+          head = InsertAt(head, kHolidayPosition, msg::kHolidayMark, kCellWidth);
         t = kNoTime;
       } else if (e.Has(KindTask)) {
         pass.items.Add(PageItem{t, date, pos}, true);
@@ -76,8 +78,8 @@ struct WeeklyLayout {
           std::string_view text = e.text;
           if (e.Has(FlagEndTime) && !printEndTime) text = TextAfterEndTime(text);
           c.line[static_cast<size_t>(m)] = std::string(e.Has(FlagNotes) ? "N " : "  ") +
-                                            FormatTime(t, pass.state.timePicture) +
-                                            WrapFirstLine(text, kTextWidth);
+                                           FormatTime(t, pass.state.timePicture) +
+                                           WrapFirstLine(text, kTextWidth);
         } else {
           c.line[kCellLines] =
               PadRight(PadLeft(std::to_string(m - 7), 2) + std::string(msg::kNotShown), kCellWidth);

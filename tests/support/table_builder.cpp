@@ -59,7 +59,8 @@ TableBuilder& TableBuilder::Timed(DayNumber day, int hour, int minute, const std
 TableBuilder& TableBuilder::Task(DayNumber day, const std::string& description,
                                  const std::string& shortText, char sortChar, int hour) {
   // Seconds 3 for the first task of a date, then 2 more for each further one, at most 59.
-  int seconds = (lastTaskDay_ == day && lastTaskSeconds_ > 0) ? std::min(lastTaskSeconds_ + 2, 59) : 3;
+  int seconds =
+      (lastTaskDay_ == day && lastTaskSeconds_ > 0) ? std::min(lastTaskSeconds_ + 2, 59) : 3;
   lastTaskDay_ = day;
   lastTaskSeconds_ = seconds;
   std::string text = PadRight(description, 49) + PadRight(shortText, 14) + sortChar;
