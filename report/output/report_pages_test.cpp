@@ -17,19 +17,22 @@ std::string Golden(const std::string& name) {
   return ReadFile(std::string(GOLDEN_DIR) + "/" + name + ".rpt");
 }
 
-// The calendars of the golden cases; each case is named for its expected file.
+// The calendars of the golden cases; each case is named for its expected file. `run` is the
+// command line that gives the same page from the same calendar, run on 14 May 1995 at 8:30
+// (and the defaults block values it needs).
 struct GoldenCase {
   const char* name;
+  const char* run;
   std::function<void(ReportFixture&)> setUp;
 };
 
 const GoldenCase kCases[] = {
-    {"weekly_empty_1995_05_08",
+    {"weekly_empty_1995_05_08", "/W /F",
      [](ReportFixture& f) {
        f.Weekly(Day(14, 5, 1995), 1);
        f.Finish();
      }},
-    {"daily_1995_05_14",
+    {"daily_1995_05_14", "/D /B 05/14/95 /F",
      [](ReportFixture& f) {
        f.Daily(Day(14, 5, 1995), Day(14, 5, 1995));
        DayNumber d = Day(14, 5, 1995);
@@ -41,12 +44,12 @@ const GoldenCase kCases[] = {
            .Timed(d, 21, 0, "Late show");
        f.Finish();
      }},
-    {"daily_1995_05_14_line_draw",
+    {"daily_1995_05_14_line_draw", "/D /B 05/14/95 /G /F",
      [](ReportFixture& f) {
        kCases[1].setUp(f);
        f.settings.defaults.SetUseLineDraw(true);
      }},
-    {"notes_box_1995_05_14",
+    {"notes_box_1995_05_14", "/D /B 05/14/95 /T /F",
      [](ReportFixture& f) {
        DayNumber d = Day(14, 5, 1995);
        f.Daily(d, d);
@@ -55,7 +58,7 @@ const GoldenCase kCases[] = {
            .Timed(d, 9, 0, "Dentist", 0, {"Bring the X-ray pictures", "Parking at the back"});
        f.Finish();
      }},
-    {"weekly_1995_05_08",
+    {"weekly_1995_05_08", "/W /B 05/10/95 /F",
      [](ReportFixture& f) {
        f.Weekly(Day(10, 5, 1995), 1);
        DayNumber mon = Day(8, 5, 1995);
@@ -69,7 +72,7 @@ const GoldenCase kCases[] = {
            .Timed(Day(14, 5, 1995), 11, 0, "Brunch");
        f.Finish();
      }},
-    {"monthly_1995_05",
+    {"monthly_1995_05", "/M /B 05/01/95 /F",
      [](ReportFixture& f) {
        f.Monthly(Day(1, 5, 1995), Day(31, 5, 1995));
        DayNumber mon = Day(8, 5, 1995);
@@ -81,7 +84,7 @@ const GoldenCase kCases[] = {
        f.build.DayText(Day(29, 5, 1995), "Memorial Day", FlagHoliday);
        f.Finish();
      }},
-    {"monthly_1998_01_to_03",
+    {"monthly_1998_01_to_03", "/M 3 /B 01/01/98 /F",
      [](ReportFixture& f) {
        f.Monthly(Day(1, 1, 1998), Day(31, 3, 1998));
        f.build.DayText(Day(1, 1, 1998), "New Year's Day", FlagHoliday)
@@ -89,13 +92,13 @@ const GoldenCase kCases[] = {
            .Timed(Day(31, 3, 1998), 9, 0, "Taxes");
        f.Finish();
      }},
-    {"monthly_1996_03",
+    {"monthly_1996_03", "/M /B 03/01/96 /F",
      [](ReportFixture& f) {
        f.Monthly(Day(1, 3, 1996), Day(31, 3, 1996));
        f.build.Timed(Day(1, 3, 1996), 9, 0, "First");
        f.Finish();
      }},
-    {"daily_24h_late_start_2005_01_01",
+    {"daily_24h_late_start_2005_01_01", "/D /B 01/01/05 /F; TimeFormat 0, DailyStartTime 79200",
      [](ReportFixture& f) {
        DayNumber d = Day(1, 1, 2005);
        f.Daily(d, d);
@@ -106,7 +109,7 @@ const GoldenCase kCases[] = {
            .Timed(d, 23, 45, "Check the ovens");
        f.Finish();
      }},
-    {"daily_crowded_1995_05_14",
+    {"daily_crowded_1995_05_14", "/D /B 05/14/95 /F",
      [](ReportFixture& f) {
        DayNumber d = Day(14, 5, 1995);
        f.Daily(d, d);
@@ -115,7 +118,7 @@ const GoldenCase kCases[] = {
        }
        f.Finish();
      }},
-    {"daily_no_room_1995_05_14",
+    {"daily_no_room_1995_05_14", "/D /B 05/14/95 /T /F; PageLength 35",
      [](ReportFixture& f) {
        DayNumber d = Day(14, 5, 1995);
        f.Daily(d, d);
@@ -124,7 +127,7 @@ const GoldenCase kCases[] = {
            .Timed(d, 9, 0, "Dentist", 0, {"Bring the X-ray pictures"});
        f.Finish();
      }},
-    {"weekly_1995_05_08_three_weeks",
+    {"weekly_1995_05_08_three_weeks", "/W 3 /B 05/08/95 /T /F",
      [](ReportFixture& f) {
        f.Weekly(Day(8, 5, 1995), 3);
        f.build.Task(Day(1, 5, 1995), "Send the quarterly figures", "Office")
