@@ -56,7 +56,9 @@ struct ReportPass {
   }
 };
 
-/// Starts a page of any kind: the header, the kind's title line and its separator.
+/// Starts a page of any kind: the header, the kind's title line and its separator. `title` is
+/// the text between the bars of a daily heading (date and banner) or the month and year of a
+/// monthly page; a weekly page titles itself with the current date.
 void StartPage(ReportPass& pass, std::string_view title);
 
 /// Appends every entry from the entry position on that is dated before the begin date (the

@@ -429,3 +429,85 @@ TEST(Pass, TableWithoutTheEndOfDataEntryStillEndsEveryWalk) {
 
 }  // namespace
 }  // namespace solmek::testing
+
+namespace solmek::testing {
+namespace {
+
+// Random tables and settings through every layout: the pass always ends, and no line is wider
+// than the page.
+TEST(Pass, RandomTablesKeepEveryLineWithinThePage) {
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t range) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % range;
+  };
+  for (int round = 0; round < 200; ++round) {
+    ReportFixture f;
+    DayNumber begin = AddDays(Day(1, 1, 1995), static_cast<int>(next(400)));
+    DayNumber end = AddDays(begin, static_cast<int>(next(70)));
+    switch (next(3)) {
+      case 0:
+        f.Daily(begin, end);
+        break;
+      case 1:
+        f.Weekly(begin, 1 + static_cast<int>(next(5)));
+        break;
+      default: {
+        CivilDate c = DateOf(begin);
+        f.Monthly(Day(1, c.month, c.year), AddDays(Day(1, c.month, c.year), 27 + next(60)));
+      }
+    }
+    DefaultsBlock& d = f.settings.defaults;
+    d.SetU16(defaults_offset::kPageLength, static_cast<uint16_t>(next(90)));
+    d.SetByte(defaults_offset::kTimeFormat, static_cast<uint8_t>(next(2)));
+    d.SetByte(defaults_offset::kTasksFirst, static_cast<uint8_t>(next(2)));
+    d.SetByte(defaults_offset::kPrintEndTime, static_cast<uint8_t>(next(2)));
+    d.SetI32(defaults_offset::kDailyStartTime, static_cast<int32_t>(next(48) * 1800));
+    d.SetUseLineDraw(next(2) == 0);
+    f.settings.noteLimit = static_cast<int16_t>(static_cast<int>(next(12)) - 2);
+    if (next(4) == 0) f.ToScreen(next(2) == 0);
+    if (next(4) == 0) f.ToPrinter();
+    int entries = static_cast<int>(next(120));
+    for (int i = 0; i < entries; ++i) {
+      DayNumber day = AddDays(f.settings.beginDate, static_cast<int>(next(80)) - 10);
+      std::string text(next(70), static_cast<char>('a' + next(26)));
+      if (next(3) == 0)
+        text[next(static_cast<uint32_t>(text.size()) + 1) % (text.size() + 1)] = ' ';
+      switch (next(4)) {
+        case 0:
+          f.build.DayText(day, text, static_cast<uint16_t>(next(2) ? FlagHoliday : 0));
+          break;
+        case 1:
+          f.build.Task(day, text.substr(0, 50), "s", 'A', next(2) ? 0 : 25);
+          break;
+        default:
+          f.build.Timed(day, static_cast<int>(next(24)), static_cast<int>(next(60)), text,
+                        static_cast<uint16_t>(next(32) & (FlagAlarm | FlagRepeat | FlagEndTime)));
+      }
+      if (next(3) == 0) {
+        std::vector<uint8_t> block(next(12));
+        for (uint8_t& b : block) b = static_cast<uint8_t>(next(3) == 0 ? 13 : 'x');
+        if (block.size() >= 2) {
+          block[0] = static_cast<uint8_t>(next(20));
+          block[1] = 0;
+        }
+        f.build.RawNote(block);
+      }
+    }
+    f.Finish();
+    std::string report = f.Write();
+    for (const std::string& line : Lines(report)) {
+      std::string l = line;
+      if (!l.empty() && l[0] == '\f') l.erase(0, 1);
+      // A monthly printer line holds an overprinted line and its rule.
+      for (size_t at = l.find('\r'); at != std::string::npos; at = l.find('\r')) {
+        EXPECT_LE(at, 79u);
+        l.erase(0, at + 1);
+      }
+      ASSERT_LE(l.size(), 79u) << "round " << round << ": " << l;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace solmek::testing
