@@ -89,4 +89,16 @@ namespace solmek::msg {
 // The printer: the title of the print job as the queue lists it.
 inline constexpr std::string_view kPrintJobTitle = "SOLMEK report";
 
+// Texts of the report pages.
+inline constexpr std::string_view kWeekOf = "Week of: ";
+inline constexpr std::string_view kToDoHeader = "            To Do's          ";
+inline constexpr std::string_view kNotShown = " Appointments NOT Shown";
+inline constexpr std::string_view kMore = " More";
+inline constexpr std::string_view kHolidayMark = " Hol ";
+inline constexpr std::string_view kBannerTime = "Title  ";
+inline constexpr std::string_view kPastDue = "PAST DUE: ";
+inline constexpr std::string_view kTaskDue = "Task Due: ";
+inline constexpr std::string_view kNoteRemainder = " >> (Remainder of Note(s) Not Shown)";
+inline constexpr std::string_view kTaskRemainder = ">>> (Remainder of Tasks / Note(s) Not Shown)";
+
 }  // namespace solmek::msg

@@ -1,6 +1,8 @@
 // Padding, centring and case routines.
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace solmek {
 
 std::string PadRight(std::string_view text, size_t width) {
@@ -31,5 +33,35 @@ std::string UpperCase(std::string_view text) {
 }
 
 std::string_view Cut(std::string_view text, size_t count) { return text.substr(0, count); }
+
+}  // namespace solmek
+
+namespace solmek {
+
+std::string WrapFirstLine(std::string_view text, size_t margin) {
+  if (text.size() <= margin) return PadRight(text, margin);
+  // Positions are 1-based as in the description of the routine: text[i - 1] is character i.
+  auto at = [&text](size_t i) { return text[i - 1]; };
+  size_t i = margin;
+  while (i <= text.size() && at(i) != ' ') ++i;
+  size_t end = i - 1;
+  while (end > 0 && at(end) == ' ') --end;
+  if (end > margin) {
+    while (end > 0 && at(end) != ' ') --end;
+    while (end > 0 && at(end) == ' ') --end;
+  }
+  if (end == 0) end = margin;
+  return PadRight(text.substr(0, end), margin);
+}
+
+std::string InsertAt(std::string_view target, size_t position, std::string_view source,
+                     size_t maxLength) {
+  size_t at = position == 0 ? 0 : std::min(position - 1, target.size());
+  std::string out(target.substr(0, at));
+  out += source;
+  out += target.substr(at);
+  if (out.size() > maxLength) out.resize(maxLength);
+  return out;
+}
 
 }  // namespace solmek

@@ -26,3 +26,18 @@ std::string UpperCase(std::string_view text);
 std::string_view Cut(std::string_view text, size_t count);
 
 }  // namespace solmek
+
+namespace solmek {
+
+/// The first line of `text` word-wrapped at `margin`, padded with blanks to `margin`: a text
+/// no longer than the margin is taken whole; otherwise the line ends before the blank that
+/// follows the word at the margin, or before the word that crosses the margin (and the blanks
+/// before it), or at the margin when no blank helps.
+std::string WrapFirstLine(std::string_view text, size_t margin);
+
+/// `source` inserted into `target` before the 1-based position `position` (appended when that
+/// lies beyond the end), the result cut to `maxLength`.
+std::string InsertAt(std::string_view target, size_t position, std::string_view source,
+                     size_t maxLength);
+
+}  // namespace solmek

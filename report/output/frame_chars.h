@@ -1,0 +1,51 @@
+// The ten frame characters of a report pass, addressed by role, and the plain sets by kind.
+#pragma once
+
+#include "common/defaults_block.h"
+
+namespace solmek {
+
+/// The characters that frame every page. CP437 bytes.
+struct FrameChars {
+  char topRule;
+  char topLeft;
+  char topRight;
+  char vertical;
+  char leftTee;
+  char rightTee;
+  char rule;
+  char bottomLeft;
+  char bottomRight;
+  char cross;
+};
+
+/// The line-drawing set: double top rule, single bars and rules.
+inline constexpr FrameChars kLineDrawChars{'\xCD', '\xD5', '\xB8', '\xB3', '\xC3',
+                                           '\xB4', '\xC4', '\xC0', '\xD9', '\xC5'};
+
+/// The plain set of a report kind. The kinds differ only in the rule character and in the
+/// bottom corners: a daily page keeps its side bars down to the bottom rule, weekly and
+/// monthly pages leave the corners open; weekly pages rule with "-", the others with "_" so
+/// that a printer can underline by overprinting.
+constexpr FrameChars PlainFrameChars(ReportKind kind) {
+  FrameChars c{'=', ' ', ' ', '|', '|', '|', '_', ' ', ' ', '+'};
+  switch (kind) {
+    case ReportKind::kDaily:
+      c.bottomLeft = '|';
+      c.bottomRight = '|';
+      break;
+    case ReportKind::kWeekly:
+      c.rule = '-';
+      break;
+    case ReportKind::kMonthly:
+      break;
+  }
+  return c;
+}
+
+/// Replaces the frame characters of a pass with the plain set of `kind`.
+inline void UsePlainFrameChars(FrameChars& chars, ReportKind kind) {
+  chars = PlainFrameChars(kind);
+}
+
+}  // namespace solmek

@@ -1,0 +1,146 @@
+// The notes-and-tasks box that closes every page of a disk file or printer report.
+#include <algorithm>
+
+#include "common/messages.h"
+#include "platform/picture.h"
+#include "platform/text.h"
+#include "report/output/report_pass.h"
+
+namespace solmek {
+namespace {
+
+constexpr char kCarriageReturn = 13;
+// Date and time (or 13 blanks) before the text of a note line.
+constexpr size_t kNoteLead = 13;
+static_assert(kInnerWidth - kNoteLead == 64);
+
+// Part of a NUL-ended text: `count` bytes from `start`, ending at the NUL; empty when
+// `start` lies beyond it. `size` bounds the text when it holds no NUL.
+std::string_view AsciizPart(const uint8_t* text, size_t size, size_t start, size_t count) {
+  size_t len = 0;
+  while (len < size && text[len] != 0) ++len;
+  if (start > len) return {};
+  count = std::min(count, len - start);
+  return std::string_view(reinterpret_cast<const char*>(text) + start, count);
+}
+
+// The bytes of a block that can be read: its size field, never more than it holds.
+size_t ReadableSize(const NotesBlock& block) {
+  return std::min<size_t>(block.Size(), block.bytes.size());
+}
+
+void PutBound(std::vector<uint16_t>& bounds, int k, size_t value) {
+  if (k >= 0 && static_cast<size_t>(k) < bounds.size())
+    bounds[static_cast<size_t>(k)] = static_cast<uint16_t>(value);
+}
+
+int PageLength(const ReportPass& pass) { return pass.settings.defaults.PageLength(); }
+
+void WriteBoxLine(ReportPass& pass, std::string_view content) {
+  const char bar = pass.chars.vertical;
+  pass.WriteLine(bar + FitTo(content, kInnerWidth) + bar);
+  ++pass.state.lineCounter;
+}
+
+}  // namespace
+
+int SplitNote(ReportPass& pass, int index) {
+  const NotesBlock& block = *pass.Entry(index).notes;
+  std::vector<uint16_t>& e = pass.noteBounds;
+  const size_t s = ReadableSize(block);
+  int k = 0;
+  PutBound(e, 0, 0);
+  if (s < 4) {
+    // No room for a line and its end: the note shows as one empty line.
+    k = 1;
+    PutBound(e, 1, 2);
+  } else {
+    const uint8_t* body = block.bytes.data() + 2;
+    for (size_t q = 0; q + 3 <= s; ++q) {
+      if (body[q] == kCarriageReturn) PutBound(e, ++k, q + 2);
+    }
+    if (body[s - 4] != kCarriageReturn) PutBound(e, ++k, s);
+  }
+  k = std::min<int>(k, pass.settings.noteLimit);
+  return std::max(k, 0);
+}
+
+void PrintNoteLines(ReportPass& pass, const PageItem& item, int first, int last) {
+  const NotesBlock& block = *pass.Entry(item.entryIndex).notes;
+  const size_t s = ReadableSize(block);
+  const uint8_t* body = s > 2 ? block.bytes.data() + 2 : nullptr;
+  const size_t bodySize = s > 2 ? s - 2 : 0;
+  std::string lead = FormatDate(item.date, "mm/dd ") +
+                     (item.time < 0 ? std::string(msg::kBannerTime)
+                                    : FormatTime(item.time, pass.state.timePicture));
+  for (int i = first; i <= last; ++i) {
+    if (pass.state.lineCounter >= PageLength(pass) - 2) {
+      WriteBoxLine(pass, msg::kNoteRemainder);
+      return;
+    }
+    std::string content = i == first ? lead : std::string(kNoteLead, ' ');
+    const auto& e = pass.noteBounds;
+    if (body != nullptr && static_cast<size_t>(i) < e.size()) {
+      size_t start = e[static_cast<size_t>(i - 1)];
+      // Two carriage returns in a row would give a negative length; such a line is empty.
+      size_t end = e[static_cast<size_t>(i)] >= 2 ? e[static_cast<size_t>(i)] - 2u : 0;
+      size_t count = end > start ? end - start : 0;
+      content += std::string(Cut(AsciizPart(body, bodySize, start, count), 255));
+    }
+    WriteBoxLine(pass, content);
+  }
+}
+
+void PrintTaskLine(ReportPass& pass, const PageItem& item) {
+  if (pass.state.lineCounter >= PageLength(pass) - 2) {
+    WriteBoxLine(pass, msg::kTaskRemainder);
+    return;
+  }
+  std::string content = FormatDate(item.date, "mm/dd ") +
+                        std::string(item.time < 0 ? msg::kPastDue : msg::kTaskDue) +
+                        pass.Entry(item.entryIndex).text;
+  WriteBoxLine(pass, content);
+}
+
+void PrintNotesAndTasks(ReportPass& pass, int count) {
+  const int pageLength = PageLength(pass);
+  int& lines = pass.state.lineCounter;
+  pass.Write("\r\n\r\n");
+  pass.WriteLine(pass.frame.notesHeaderLine);
+  lines += 3;
+
+  bool stopped = false;
+  for (int i = pass.items[0].entryIndex != 0 ? 0 : 1; i <= count; ++i) {
+    const PageItem& item = pass.items[i];
+    const int x = item.entryIndex;
+    if (x >= 1 && x <= pass.table.Count()) {
+      const Appointment& entry = pass.Entry(x);
+      if (entry.Has(KindTask)) {
+        PrintTaskLine(pass, item);
+      } else if (entry.notes != nullptr) {
+        const int k = SplitNote(pass, x);
+        // Lines left before the note, taken as an unsigned 16-bit count: a page already
+        // past its length leaves no limit here, and the first line becomes the remainder
+        // line.
+        const auto left = static_cast<uint16_t>(pass.state.linesPerPage - 1 - lines);
+        PrintNoteLines(pass, item, 1, std::min<int>(k, left));
+      }
+    }
+    if (lines >= pageLength - 1) {
+      stopped = true;
+      break;
+    }
+  }
+  // Items that did not fit in the page's list are not listed; say so when one of them would
+  // have shown.
+  if (!stopped && pass.items.DroppedWouldShow() && lines < pageLength - 1) {
+    WriteBoxLine(pass, msg::kTaskRemainder);
+  }
+
+  for (int v = lines; v <= pageLength - 2; ++v) pass.WriteLine(pass.frame.blankFramedLine);
+  pass.WriteLine(pass.frame.bottomBorder);
+  pass.Write("\f");
+  pass.output.Flush();
+}
+
+}  // namespace solmek

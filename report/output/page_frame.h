@@ -1,0 +1,33 @@
+// The nine prepared lines that every page of a pass is built from.
+#pragma once
+
+#include <string>
+
+#include "common/run_settings.h"
+#include "report/output/frame_chars.h"
+
+namespace solmek {
+
+/// Every report line is this wide.
+inline constexpr size_t kPageWidth = 79;
+/// Inside the two side bars.
+inline constexpr size_t kInnerWidth = kPageWidth - 2;
+
+/// The prepared lines, each exactly kPageWidth characters (the calendar line may be cut
+/// short of its closing bar by a long calendar name, but is never longer).
+struct PageFrame {
+  std::string topBorder;
+  std::string titleLine;
+  std::string calendarLine;
+  std::string separatorLine;
+  std::string crossSeparatorLine;
+  std::string weekdayLine;
+  std::string notesHeaderLine;
+  std::string blankFramedLine;
+  std::string bottomBorder;
+};
+
+/// Builds the lines from `chars` and the run's ID string, calendar name, date and time.
+PageFrame BuildPageFrame(const FrameChars& chars, const RunSettings& settings);
+
+}  // namespace solmek

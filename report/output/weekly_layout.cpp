@@ -1,0 +1,141 @@
+// The weekly page: Monday to Sunday in three rows of two day cells, Saturday and Sunday
+// sharing the last cell.
+#include <array>
+
+#include "common/messages.h"
+#include "platform/picture.h"
+#include "platform/text.h"
+#include "report/output/report_pass.h"
+
+namespace solmek {
+namespace {
+
+constexpr int kDays = 7;
+constexpr int kCellLines = 8;
+constexpr size_t kCellWidth = 38;
+static_assert(1 + kCellWidth + 1 + kCellWidth + 1 == kPageWidth);
+
+// Line 1 of a cell: "Mon 05/08", a blank, the banner text wrapped at 25, three blanks;
+// the holiday mark takes the last five places.
+constexpr size_t kBannerPosition = 11;
+constexpr size_t kBannerWidth = 25;
+constexpr size_t kHolidayPosition = 34;
+// An appointment line: note mark, time, text wrapped at 29.
+constexpr size_t kTextWidth = 29;
+static_assert(2 + 7 + kTextWidth == kCellWidth);
+static_assert(kHolidayPosition - 1 + 5 == kCellWidth);
+// Of the shared Saturday/Sunday cell, Sunday takes the lower half.
+constexpr int kSharedLines = 4;
+
+struct WeekCell {
+  std::array<std::string, kCellLines + 1> line;  // 1-based
+  int lineCounter = 1;
+};
+
+struct WeeklyLayout {
+  ReportPass& pass;
+  std::array<WeekCell, kDays + 1> cell;  // 1 = Monday .. 7 = Sunday
+
+  // The cell of a date: Monday 1 to Saturday 6, Sunday 7.
+  static int CellOf(DayNumber d) {
+    int w = Weekday(d);
+    return w == 0 ? 7 : w;
+  }
+
+  void BuildWeekGrid(DayNumber lastDay) {
+    PageState& st = pass.state;
+    pass.items.Clear();
+    if (st.entryPosition == 1) CollectEarlyEntries(pass);
+    for (int i = 1; i <= kDays; ++i) {
+      WeekCell& c = cell[static_cast<size_t>(i)];
+      c.lineCounter = 1;
+      c.line[1] =
+          PadRight(std::string(DayAbbrev(st.currentDate)) + FormatDate(st.currentDate, " mm/dd"),
+                   kCellWidth);
+      for (int l = 2; l <= kCellLines; ++l)
+        c.line[static_cast<size_t>(l)] = std::string(kCellWidth, ' ');
+      st.currentDate = AddDays(st.currentDate, 1);
+    }
+
+    int& pos = st.entryPosition;
+    const bool printEndTime = pass.settings.defaults.PrintEndTime();
+    while (pos <= pass.table.Count() && pass.EntryDate(pos) <= lastDay) {
+      const Appointment& e = pass.Entry(pos);
+      const DayNumber date = pass.EntryDate(pos);
+      TimeOfDay t = MakeTime(StampHour(e.stamp), StampMinute(e.stamp), StampSecond(e.stamp));
+      WeekCell& c = cell[static_cast<size_t>(CellOf(date))];
+      if (e.Has(KindDay)) {
+        std::string& head = c.line[1];
+        head = InsertAt(head, kBannerPosition, WrapFirstLine(e.text, kBannerWidth), kCellWidth);
+        if (e.Has(FlagHoliday))
+          head = InsertAt(head, kHolidayPosition, msg::kHolidayMark, kCellWidth);
+        t = kNoTime;
+      } else if (e.Has(KindTask)) {
+        pass.items.Add(PageItem{t, date, pos}, true);
+      } else {
+        const int m = ++c.lineCounter;
+        if (m <= kCellLines) {
+          std::string_view text = e.text;
+          if (e.Has(FlagEndTime) && !printEndTime) text = TextAfterEndTime(text);
+          c.line[static_cast<size_t>(m)] = std::string(e.Has(FlagNotes) ? "N " : "  ") +
+                                           FormatTime(t, pass.state.timePicture) +
+                                           WrapFirstLine(text, kTextWidth);
+        } else {
+          c.line[kCellLines] =
+              PadRight(PadLeft(std::to_string(m - 7), 2) + std::string(msg::kNotShown), kCellWidth);
+        }
+      }
+      // Notes take items 1 to 24 at most, leaving the rest of the list to tasks.
+      if (e.Has(FlagNotes) && pass.items.Count() < 24) {
+        pass.items.Add(PageItem{t, date, pos}, e.notes != nullptr);
+      }
+      ++pos;
+    }
+
+    for (int l = 1; l <= kSharedLines; ++l) {
+      cell[6].line[static_cast<size_t>(l + kSharedLines)] = cell[7].line[static_cast<size_t>(l)];
+    }
+    st.currentDate = AddDays(lastDay, 1);
+  }
+
+  void PrintWeekGrid() {
+    const char bar = pass.chars.vertical;
+    for (int row = 0; row < 3; ++row) {
+      const WeekCell& left = cell[static_cast<size_t>(2 * row + 1)];
+      const WeekCell& right = cell[static_cast<size_t>(2 * row + 2)];
+      for (int l = 1; l <= kCellLines; ++l) {
+        pass.WriteLine(bar + left.line[static_cast<size_t>(l)] + bar +
+                       right.line[static_cast<size_t>(l)] + bar);
+        CountBodyLine(pass);
+      }
+      pass.WriteLine(row < 2 ? pass.frame.crossSeparatorLine : pass.frame.bottomBorder);
+      ++pass.state.lineCounter;
+    }
+  }
+
+  PassResult Run() {
+    PageState& st = pass.state;
+    while (st.currentDate <= pass.settings.endDate) {
+      StartPage(pass, "");
+      // The week's last day: its entry in the week ends, or six days on when the list
+      // stopped at the end of the calendar.
+      DayNumber lastDay = static_cast<size_t>(st.weekCounter) <= st.weekEnds.size()
+                              ? st.weekEnds[static_cast<size_t>(st.weekCounter - 1)]
+                              : AddDays(st.currentDate, 6);
+      BuildWeekGrid(lastDay);
+      ++st.weekCounter;
+      PrintWeekGrid();
+      if (ClosePage(pass) == PassResult::kEscape) return PassResult::kEscape;
+    }
+    return PassResult::kDone;
+  }
+};
+
+}  // namespace
+
+PassResult PrintWeeklyReport(ReportPass& pass) {
+  WeeklyLayout layout{pass, {}};
+  return layout.Run();
+}
+
+}  // namespace solmek
