@@ -15,8 +15,8 @@ TEST(PaperSize, KnownNamesInAnyCase) {
     const char* name;
     double width, height;
   } cases[] = {
-      {"a4", 595.28, 841.89},   {"A4", 595.28, 841.89},    {"letter", 612, 792},
-      {"Letter", 612, 792},     {"legal", 612, 1008},      {"a5", 419.53, 595.28},
+      {"a4", 595.28, 841.89},     {"A4", 595.28, 841.89},  {"letter", 612, 792},
+      {"Letter", 612, 792},       {"legal", 612, 1008},    {"a5", 419.53, 595.28},
       {" a3\n", 841.89, 1190.55}, {"executive", 522, 756},
   };
   for (const Case& c : cases) {
@@ -35,12 +35,9 @@ TEST(PaperSize, FileGivesItsFirstWord) {
     const char* content;
     const char* name;  // nullptr: no size
   } cases[] = {
-      {"letter\n", "letter"},
-      {"# the paper\n\n  Legal  \n", "legal"},
-      {"a5 portrait\nletter\n", "a5"},
-      {"", nullptr},
-      {"# only a comment\n", nullptr},
-      {"unknown\nletter\n", nullptr},
+      {"letter\n", "letter"},          {"# the paper\n\n  Legal  \n", "legal"},
+      {"a5 portrait\nletter\n", "a5"}, {"", nullptr},
+      {"# only a comment\n", nullptr}, {"unknown\nletter\n", nullptr},
   };
   for (const Case& c : cases) {
     testing::WriteFile(dir.File("papersize"), c.content);
@@ -64,15 +61,18 @@ TEST(PaperSize, SystemSettingOrder) {
     const char* paperconf;
     const char* name;
   } cases[] = {
-      {"letter", nullptr, "letter"},
-      {"A5", "conf", "a5"},
-      {nullptr, "conf", "legal"},
-      {"", "conf", "legal"},
-      {"nonsense", "conf", "legal"},
+      {"letter", nullptr, "letter"}, {"A5", "conf", "a5"},          {nullptr, "conf", "legal"},
+      {"", "conf", "legal"},         {"nonsense", "conf", "legal"},
   };
   for (const Case& c : cases) {
-    if (c.papersize) setenv("PAPERSIZE", c.papersize, 1); else unsetenv("PAPERSIZE");
-    if (c.paperconf) setenv("PAPERCONF", dir.File(c.paperconf).c_str(), 1); else unsetenv("PAPERCONF");
+    if (c.papersize)
+      setenv("PAPERSIZE", c.papersize, 1);
+    else
+      unsetenv("PAPERSIZE");
+    if (c.paperconf)
+      setenv("PAPERCONF", dir.File(c.paperconf).c_str(), 1);
+    else
+      unsetenv("PAPERCONF");
     EXPECT_EQ(SystemPaperSize().name, c.name) << (c.papersize ? c.papersize : "(unset)");
   }
   unsetenv("PAPERSIZE");

@@ -88,8 +88,7 @@ class FailedOutput final : public ReportOutput {
 
 }  // namespace
 
-std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper,
-                                            PdfDelivery deliver) {
+std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver) {
   return std::make_unique<PdfOutput>(pageLength, std::move(paper), std::move(deliver));
 }
 
@@ -98,10 +97,9 @@ std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pag
   FILE* f = fopen(path.c_str(), "wb");
   if (f == nullptr) return std::make_unique<FailedOutput>(path + ": " + std::strerror(errno));
   auto file = std::make_shared<PdfFile>(f, path);
-  return MakePdfOutput(pageLength, std::move(paper),
-                       [file](const std::string& pdf, std::string& error) {
-                         return file->Write(pdf, error);
-                       });
+  return MakePdfOutput(
+      pageLength, std::move(paper),
+      [file](const std::string& pdf, std::string& error) { return file->Write(pdf, error); });
 }
 
 bool IsPdfFileName(std::string_view path) {

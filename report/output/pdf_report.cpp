@@ -33,7 +33,8 @@ struct Deleter {
   void operator()(T* p) const { Free(p); }
 };
 void UnrefObject(void* p) { g_object_unref(p); }
-using SurfacePtr = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
+using SurfacePtr =
+    std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
 using CairoPtr = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
 using FontPtr = std::unique_ptr<PangoFontDescription,
                                 Deleter<PangoFontDescription, pango_font_description_free>>;
@@ -63,8 +64,7 @@ bool HasInk(const ReportPage& page) {
 
 // The cell grid for the pages on `paper`: at least 79 columns and `pageLength` rows, more when
 // a page needs them.
-PdfGeometry GridFor(const std::vector<ReportPage>& pages, int pageLength,
-                    const PaperSize& paper) {
+PdfGeometry GridFor(const std::vector<ReportPage>& pages, int pageLength, const PaperSize& paper) {
   PdfGeometry g;
   g.margin = kPdfMargin;
   g.columns = kReportColumns;
@@ -116,8 +116,7 @@ std::vector<ReportPage> SplitReportPages(std::string_view bytes) {
   return pages;
 }
 
-PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength,
-                             const PaperSize& paper) {
+PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper) {
   PdfRendering result;
   std::vector<ReportPage> pages = SplitReportPages(reportBytes);
   PdfGeometry g = GridFor(pages, pageLength, paper);
@@ -127,8 +126,8 @@ PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength,
     return result;
   }
 
-  SurfacePtr surface(cairo_pdf_surface_create_for_stream(AppendToString, &result.pdf,
-                                                         paper.width, paper.height));
+  SurfacePtr surface(
+      cairo_pdf_surface_create_for_stream(AppendToString, &result.pdf, paper.width, paper.height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     result.error = CairoError(cairo_surface_status(surface.get()));
     return result;

@@ -51,7 +51,6 @@ struct PdfRendering {
 /// nothing is cut. Characters are DejaVu Sans Mono glyphs stretched vertically to the row height,
 /// so that box-drawing lines of neighbouring rows meet. A report without pages gives one empty
 /// page.
-PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength,
-                             const PaperSize& paper);
+PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper);
 
 }  // namespace solmek

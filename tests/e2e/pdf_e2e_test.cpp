@@ -44,8 +44,8 @@ TEST(PdfRun, PdfHoldsTheTextReport) {
   struct Case {
     std::vector<std::string> args;
   } cases[] = {
-      {{"/D", "2"}}, {{"/D", "2", "/G"}}, {{"/W", "2"}},
-      {{"/W", "2", "/G"}}, {{"/M", "2"}}, {{"/M", "2", "/G"}},
+      {{"/D", "2"}},       {{"/D", "2", "/G"}}, {{"/W", "2"}},
+      {{"/W", "2", "/G"}}, {{"/M", "2"}},       {{"/M", "2", "/G"}},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -71,7 +71,8 @@ TEST(PdfRun, PdfNeverOverAnInput) {
   ProgramRun r = RunProgram(kSolmek, {"/C", "CAL.PDF", "/F", "CAL.PDF"}, In(dir));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("  *** ERROR! - CAL.PDF: is an input file of this run; the report is not "
-                       "written over it.\n" + kFatalTail),
+                       "written over it.\n" +
+                       kFatalTail),
             std::string::npos)
       << r.err;
   EXPECT_EQ(ReadFile(dir.File("CAL.PDF")), before);

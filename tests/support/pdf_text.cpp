@@ -176,9 +176,12 @@ std::vector<std::string> CodePoints(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     size_t n = 1;
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
     out.push_back(text.substr(i, n));
     i += n;
   }
@@ -201,9 +204,7 @@ double Attribute(const std::string& tag, const std::string& name) {
   return at == std::string::npos ? 0 : std::atof(tag.c_str() + at + name.size() + 2);
 }
 
-bool IsBlank(const std::string& glyph) {
-  return glyph == " " || glyph == "\u00a0";
-}
+bool IsBlank(const std::string& glyph) { return glyph == " " || glyph == "\u00a0"; }
 
 }  // namespace
 
@@ -231,11 +232,11 @@ GrayImage RenderPdfPageGray(const std::string& pdf, int page, int dpi) {
 GlyphGrid PdfGlyphGrid(const std::string& pdf, int page, double margin, double cellWidth,
                        double cellHeight, int rows, int columns) {
   GlyphGrid grid(rows, std::vector<std::set<std::string>>(columns));
-  std::string xml = RunOnPdf("pdftotext",
-                             {"-bbox", "-enc", "UTF-8", "-f", std::to_string(page), "-l",
-                              std::to_string(page)},
-                             pdf)
-                        .out;
+  std::string xml =
+      RunOnPdf("pdftotext",
+               {"-bbox", "-enc", "UTF-8", "-f", std::to_string(page), "-l", std::to_string(page)},
+               pdf)
+          .out;
   for (size_t at = xml.find("<word "); at != std::string::npos; at = xml.find("<word ", at + 1)) {
     size_t textBegin = xml.find('>', at) + 1;
     size_t textEnd = xml.find("</word>", textBegin);
@@ -243,7 +244,8 @@ GlyphGrid PdfGlyphGrid(const std::string& pdf, int page, double margin, double c
     // The middle of the word's first cell decides where it lies.
     int row = static_cast<int>((Attribute(tag, "yMin") - margin + cellHeight / 2) / cellHeight);
     int column = static_cast<int>((Attribute(tag, "xMin") - margin + cellWidth / 2) / cellWidth);
-    for (const std::string& glyph : CodePoints(XmlUnescape(xml.substr(textBegin, textEnd - textBegin)))) {
+    for (const std::string& glyph :
+         CodePoints(XmlUnescape(xml.substr(textBegin, textEnd - textBegin)))) {
       if (row >= 0 && row < rows && column >= 0 && column < columns && !IsBlank(glyph)) {
         grid[row][column].insert(glyph);
       }
