@@ -13,8 +13,11 @@ namespace {
 
 class PdfOutput final : public ReportOutput {
  public:
-  PdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver)
-      : pageLength_(pageLength), paper_(std::move(paper)), deliver_(std::move(deliver)) {}
+  PdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver, std::string name)
+      : pageLength_(pageLength),
+        paper_(std::move(paper)),
+        deliver_(std::move(deliver)),
+        name_(std::move(name)) {}
 
   void Write(std::string_view bytes) override {
     if (!closed_) bytes_.append(bytes);
@@ -25,7 +28,7 @@ class PdfOutput final : public ReportOutput {
     closed_ = true;
     PdfRendering rendering = RenderReportPdf(bytes_, pageLength_, paper_);
     if (!rendering.error.empty()) {
-      error_ = rendering.error;
+      error_ = name_.empty() ? rendering.error : name_ + ": " + rendering.error;
     } else if (!deliver_(rendering.pdf, error_) && error_.empty()) {
       error_ = "PDF: not delivered";
     }
@@ -38,6 +41,7 @@ class PdfOutput final : public ReportOutput {
   int pageLength_;
   PaperSize paper_;
   PdfDelivery deliver_;
+  std::string name_;
   std::string bytes_;
   std::string error_;
   bool closed_ = false;
@@ -88,8 +92,9 @@ class FailedOutput final : public ReportOutput {
 
 }  // namespace
 
-std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver) {
-  return std::make_unique<PdfOutput>(pageLength, std::move(paper), std::move(deliver));
+std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver,
+                                            const std::string& name) {
+  return std::make_unique<PdfOutput>(pageLength, std::move(paper), std::move(deliver), name);
 }
 
 std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pageLength,
@@ -99,7 +104,7 @@ std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pag
   auto file = std::make_shared<PdfFile>(f, path);
   return MakePdfOutput(
       pageLength, std::move(paper),
-      [file](const std::string& pdf, std::string& error) { return file->Write(pdf, error); });
+      [file](const std::string& pdf, std::string& error) { return file->Write(pdf, error); }, path);
 }
 
 bool IsPdfFileName(std::string_view path) {

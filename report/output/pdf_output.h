@@ -15,7 +15,9 @@ namespace solmek {
 using PdfDelivery = std::function<bool(const std::string& pdf, std::string& error)>;
 
 /// Collects the report's bytes; `Close()` renders them (RenderReportPdf) and delivers the PDF.
-std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver);
+/// A failed rendering is reported after `name` and ": " when a name is given.
+std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver,
+                                            const std::string& name = "");
 
 /// The PDF disk file, created (or emptied) at once so that a bad name fails before the report
 /// is built; the PDF is written into it on `Close()`. Errors name `path` and the reason.

@@ -285,6 +285,17 @@ TEST(PdfOutput, DeliveryFailureIsReported) {
   EXPECT_EQ(out->Error(), "queue gone");
 }
 
+TEST(PdfOutput, RenderingFailureIsReportedAndNothingDelivered) {
+  bool delivered = false;
+  auto out = MakePdfOutput(
+      kPageLength, PaperSize{"tiny", 30, 30},
+      [&](const std::string&, std::string&) { return delivered = true; }, "x.pdf");
+  out->Write("x\r\n\f");
+  EXPECT_FALSE(out->Close());
+  EXPECT_EQ(out->Error(), "x.pdf: PDF: the paper tiny is too small");
+  EXPECT_FALSE(delivered);
+}
+
 TEST(PdfOutput, File) {
   testing::TempDir dir;
   std::string path = dir.File("week.PDF");
