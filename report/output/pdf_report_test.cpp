@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "report/output/pdf_output.h"
 #include "tests/support/pdf_text.h"
@@ -30,6 +32,101 @@ using testing::WeeklyReport;
 std::string Pad(std::string s, size_t width) {
   s.resize(width, ' ');
   return s;
+}
+
+// The bodies of the worked example pages (weekly and monthly, plain characters), as printed
+// in the documentation of the layouts; trailing blanks are restored to 79 columns by the test.
+constexpr std::string_view kWeeklyExampleBody =
+    R"(|Week of: 05/08/95                                                            |
+|-----------------------------------------------------------------------------|
+|Mon 05/08                             |Tue 05/09                             |
+|N 09:00a Staff meeting in room 4      |                                      |
+|  10:00a Budget review with the       |                                      |
+|                                      |                                      |
+|                                      |                                      |
+|                                      |                                      |
+|                                      |                                      |
+|                                      |                                      |
+|--------------------------------------+--------------------------------------|
+|Wed 05/10                             |Thu 05/11                             |
+|  08:00a Visit 1                      |                                      |
+|  08:15a Visit 2                      |                                      |
+|  08:30a Visit 3                      |                                      |
+|  08:45a Visit 4                      |                                      |
+|  09:00a Visit 5                      |                                      |
+|  09:15a Visit 6                      |                                      |
+| 3 Appointments NOT Shown             |                                      |
+|--------------------------------------+--------------------------------------|
+|Fri 05/12 Company anniversary     Hol |Sat 05/13                             |
+|                                      |  10:00a Soccer game                  |
+|                                      |                                      |
+|                                      |                                      |
+|                                      |Sun 05/14                             |
+|                                      |  11:00a Brunch                       |
+|                                      |                                      |
+|                                      |                                      |
+ -----------------------------------------------------------------------------
+)";
+
+constexpr std::string_view kMonthlyExampleBody =
+    R"(|May 1995                                                                     |
+|_____________________________________________________________________________|
+| Sunday   | Monday   | Tuesday  | Wednesday| Thursday | Friday   | Saturday  |
+|_____________________________________________________________________________|
+|          | 1        | 2        | 3        | 4        | 5        | 6         |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|_____________________________________________________________________________|
+| 7        | 8        | 9        |10        |11        |12        |13         |
+|          |Staff meet|          |          |          |          |           |
+|          |Budget rev|          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|_____________________________________________________________________________|
+|14        |15        |16        |17        |18        |19        |20         |
+|          |          |          |Visit 1   |          |          |           |
+|          |          |          |Visit 2   |          |          |           |
+|          |          |          |Visit 3   |          |          |           |
+|          |          |          | 3 More   |          |          |           |
+|_____________________________________________________________________________|
+|21        |22        |23        |24        |25        |26        |27         |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|_____________________________________________________________________________|
+|28        |29 Memoria|30        |31        |          |          |           |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+|          |          |          |          |          |          |           |
+ _____________________________________________________________________________
+)";
+
+// A page around an example body: the header lines of a run on 14 May 1995 at 8:30, the body,
+// and an empty notes-and-tasks box closed by a rule of `rule`, all in plain characters.
+std::string ExamplePage(std::string_view body, char rule) {
+  std::vector<std::string> lines = {
+      " ==========0===========================0==========================0=========== ",
+      "|SOLMEK 1.04 : SK+ Formatted SOLMEK                                           |",
+      "|Calendar: PERSONAL.APP                                As Of: 05/14/95 08:30am|",
+  };
+  for (size_t at = 0; at < body.size();) {
+    size_t end = body.find('\n', at);
+    lines.push_back(Pad(std::string(body.substr(at, end - at)), 79));
+    at = end + 1;
+  }
+  lines.push_back("");
+  lines.push_back("");
+  lines.push_back(" " + std::string(25, '=') + " N O T E S   &   T A S K S " +
+                  std::string(25, '=') + " ");
+  while (lines.size() < static_cast<size_t>(kPageLength - 1)) lines.push_back(Pad("|", 78) + "|");
+  lines.push_back(" " + std::string(77, rule) + " ");
+  std::string page;
+  for (const std::string& line : lines) page += line + "\r\n";
+  return page + "\f";
 }
 
 int FormFeeds(const std::string& report) {
@@ -91,6 +188,16 @@ TEST(RenderReportPdf, TextLayerEqualsTheReport) {
     EXPECT_EQ(CompareTextLayer(c.report, r.pdf), "") << c.name;
     EXPECT_EQ(PdfPageCount(r.pdf), FormFeeds(c.report)) << c.name;
   }
+}
+
+// The worked example pages come out line for line.
+TEST(RenderReportPdf, WorkedExamplePages) {
+  std::string report = ExamplePage(kWeeklyExampleBody, '-') + ExamplePage(kMonthlyExampleBody, '_');
+  std::string weekly = report.substr(0, report.find('\f'));
+  ASSERT_EQ(std::count(weekly.begin(), weekly.end(), '\n'), kPageLength);
+  PdfRendering r = Render(report);
+  EXPECT_EQ(CompareTextLayer(report, r.pdf), "");
+  EXPECT_EQ(PdfPageCount(r.pdf), 2);
 }
 
 // Overprinted lines share the row of the line printed over them, glyph on glyph.
