@@ -21,6 +21,9 @@
 #include "platform/text.h"
 #include "report/calendar/appointment_table.h"
 #include "report/output/printer_output.h"
+
+#include "report/output/paper_size.h"
+#include "report/output/pdf_output.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 #include "report/run/options.h"
@@ -171,7 +174,12 @@ class ReportRun {
           (settings_.readTasks && SameFile(settings_.outputPath, settings_.taskPath))) {
         FatalError(settings_.outputPath + std::string(msg::kOutputIsInput));
       }
-      output_ = OpenFileOutput(settings_.outputPath);
+      if (IsPdfFileName(settings_.outputPath)) {
+        output_ = OpenPdfFileOutput(settings_.outputPath, settings_.defaults.PageLength(),
+                                    SystemPaperSize());
+      } else {
+        output_ = OpenFileOutput(settings_.outputPath);
+      }
       if (!output_->Error().empty()) FatalError(output_->Error());
       return;
     }

@@ -1,0 +1,116 @@
+// The PDF output: the whole report is collected, then rendered and delivered at the end.
+#include "report/output/pdf_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text.h"
+#include "report/output/pdf_report.h"
+
+namespace solmek {
+namespace {
+
+class PdfOutput final : public ReportOutput {
+ public:
+  PdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver, std::string name)
+      : pageLength_(pageLength),
+        paper_(std::move(paper)),
+        deliver_(std::move(deliver)),
+        name_(std::move(name)) {}
+
+  void Write(std::string_view bytes) override {
+    if (!closed_) bytes_.append(bytes);
+  }
+
+  bool Close() override {
+    if (closed_) return error_.empty();
+    closed_ = true;
+    PdfRendering rendering = RenderReportPdf(bytes_, pageLength_, paper_);
+    if (!rendering.error.empty()) {
+      error_ = name_.empty() ? rendering.error : name_ + ": " + rendering.error;
+    } else if (!deliver_(rendering.pdf, error_) && error_.empty()) {
+      error_ = "PDF: not delivered";
+    }
+    return error_.empty();
+  }
+
+  const std::string& Error() const override { return error_; }
+
+ private:
+  int pageLength_;
+  PaperSize paper_;
+  PdfDelivery deliver_;
+  std::string name_;
+  std::string bytes_;
+  std::string error_;
+  bool closed_ = false;
+};
+
+// The file opened at once; the PDF goes into it when the output closes.
+class PdfFile {
+ public:
+  PdfFile(FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  PdfFile(const PdfFile&) = delete;
+  PdfFile& operator=(const PdfFile&) = delete;
+  ~PdfFile() {
+    if (file_ != nullptr) fclose(file_);
+  }
+
+  bool Write(const std::string& pdf, std::string& error) {
+    bool ok = fwrite(pdf.data(), 1, pdf.size(), file_) == pdf.size();
+    int err = errno;
+    if (fflush(file_) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (fclose(file_) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    file_ = nullptr;
+    if (!ok) error = path_ + ": " + std::strerror(err == 0 ? EIO : err);
+    return ok;
+  }
+
+ private:
+  FILE* file_;
+  std::string path_;
+};
+
+// An output whose file could not be created.
+class FailedOutput final : public ReportOutput {
+ public:
+  explicit FailedOutput(std::string error) : error_(std::move(error)) {}
+  void Write(std::string_view) override {}
+  bool Close() override { return false; }
+  const std::string& Error() const override { return error_; }
+
+ private:
+  std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver,
+                                            const std::string& name) {
+  return std::make_unique<PdfOutput>(pageLength, std::move(paper), std::move(deliver), name);
+}
+
+std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pageLength,
+                                                PaperSize paper) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (f == nullptr) return std::make_unique<FailedOutput>(path + ": " + std::strerror(errno));
+  auto file = std::make_shared<PdfFile>(f, path);
+  return MakePdfOutput(
+      pageLength, std::move(paper),
+      [file](const std::string& pdf, std::string& error) { return file->Write(pdf, error); }, path);
+}
+
+bool IsPdfFileName(std::string_view path) {
+  constexpr std::string_view kExtension = ".PDF";
+  return path.size() >= kExtension.size() &&
+         UpperCase(path.substr(path.size() - kExtension.size())) == kExtension;
+}
+
+}  // namespace solmek

@@ -1,0 +1,30 @@
+// A report output that collects the report and hands it on as one PDF when it is closed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "report/output/paper_size.h"
+#include "report/output/report_output.h"
+
+namespace solmek {
+
+/// Takes a finished PDF somewhere (a file, a print job); false with the reason on failure.
+using PdfDelivery = std::function<bool(const std::string& pdf, std::string& error)>;
+
+/// Collects the report's bytes; `Close()` renders them (RenderReportPdf) and delivers the PDF.
+/// A failed rendering is reported after `name` and ": " when a name is given.
+std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver,
+                                            const std::string& name = "");
+
+/// The PDF disk file, created (or emptied) at once so that a bad name fails before the report
+/// is built; the PDF is written into it on `Close()`. Errors name `path` and the reason.
+std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pageLength,
+                                                PaperSize paper);
+
+/// Whether a report file name asks for PDF: it ends with ".pdf" in any case.
+bool IsPdfFileName(std::string_view path);
+
+}  // namespace solmek

@@ -1,0 +1,212 @@
+// Renders report pages as PDF with pango on a cairo PDF surface.
+#include "report/output/pdf_report.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/cp437.h"
+
+namespace solmek {
+namespace {
+
+// Every report line is this wide; the cells are sized for it.
+constexpr int kReportColumns = 79;
+
+// The font family: monospaced, with every CP437 glyph including the box-drawing set.
+constexpr const char* kFontFamily = "DejaVu Sans Mono,monospace";
+
+// The vertical bar, whose ink spans a whole row: rows are as high as it is, so that vertical
+// frame lines of neighbouring rows meet.
+constexpr const char* kVerticalBar = "\u2502";
+
+// How far, as a share of the row height, the bar reaches into each neighbouring row.
+constexpr double kRowOverlap = 0.02;
+
+// Size at which the font is measured; large so that rounding to Pango units does not matter.
+constexpr double kMeasureSize = 100;
+
+template <typename T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+void UnrefObject(void* p) { g_object_unref(p); }
+using SurfacePtr =
+    std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
+using CairoPtr = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
+using FontPtr = std::unique_ptr<PangoFontDescription,
+                                Deleter<PangoFontDescription, pango_font_description_free>>;
+using AttrListPtr = std::unique_ptr<PangoAttrList, Deleter<PangoAttrList, pango_attr_list_unref>>;
+using LayoutPtr = std::unique_ptr<PangoLayout, Deleter<void, UnrefObject>>;
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void EndRow(ReportPage& page, ReportRow& row, std::string& line) {
+  if (!line.empty()) row.lines.push_back(std::move(line));
+  line.clear();
+  page.rows.push_back(std::move(row));
+  row = ReportRow{};
+}
+
+bool HasInk(const ReportPage& page) {
+  for (const ReportRow& row : page.rows) {
+    for (const std::string& line : row.lines) {
+      if (line.find_first_not_of(' ') != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// The cell grid for the pages on `paper`: at least 79 columns and `pageLength` rows, more when
+// a page needs them.
+PdfGeometry GridFor(const std::vector<ReportPage>& pages, int pageLength, const PaperSize& paper) {
+  PdfGeometry g;
+  g.margin = kPdfMargin;
+  g.columns = kReportColumns;
+  g.rows = std::max(pageLength, 1);
+  for (const ReportPage& page : pages) {
+    g.rows = std::max(g.rows, static_cast<int>(page.rows.size()));
+    for (const ReportRow& row : page.rows) {
+      for (const std::string& line : row.lines) {
+        g.columns = std::max(g.columns, static_cast<int>(line.size()));
+      }
+    }
+  }
+  g.cellWidth = (paper.width - 2 * g.margin) / g.columns;
+  g.cellHeight = (paper.height - 2 * g.margin) / g.rows;
+  return g;
+}
+
+std::string CairoError(cairo_status_t status) {
+  return std::string("PDF: ") + cairo_status_to_string(status);
+}
+
+}  // namespace
+
+std::vector<ReportPage> SplitReportPages(std::string_view bytes) {
+  std::vector<ReportPage> pages;
+  ReportPage page;
+  ReportRow row;
+  std::string line;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '\f') {
+      if (!line.empty() || !row.lines.empty()) EndRow(page, row, line);
+      pages.push_back(std::move(page));
+      page = ReportPage{};
+    } else if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      EndRow(page, row, line);
+      ++i;
+    } else if (c == '\r') {
+      if (!line.empty()) row.lines.push_back(std::move(line));
+      line.clear();
+    } else if (c == '\n') {
+      EndRow(page, row, line);
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty() || !row.lines.empty()) EndRow(page, row, line);
+  if (HasInk(page)) pages.push_back(std::move(page));
+  return pages;
+}
+
+PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper) {
+  PdfRendering result;
+  std::vector<ReportPage> pages = SplitReportPages(reportBytes);
+  PdfGeometry g = GridFor(pages, pageLength, paper);
+  result.geometry = g;
+  if (g.cellWidth <= 0 || g.cellHeight <= 0) {
+    result.error = "PDF: the paper " + paper.name + " is too small";
+    return result;
+  }
+
+  SurfacePtr surface(
+      cairo_pdf_surface_create_for_stream(AppendToString, &result.pdf, paper.width, paper.height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    result.error = CairoError(cairo_surface_status(surface.get()));
+    return result;
+  }
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "solmek");
+  CairoPtr cr(cairo_create(surface.get()));
+
+  // Unhinted, unrounded glyph positions keep every column at exactly its cell.
+  PangoContext* context = pango_cairo_create_context(cr.get());
+  LayoutPtr layout(pango_layout_new(context));
+  g_object_unref(context);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout.get()), options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(pango_layout_get_context(layout.get()), FALSE);
+
+  AttrListPtr attributes(pango_attr_list_new());
+  pango_attr_list_insert(attributes.get(), pango_attr_font_features_new("liga 0, clig 0, calt 0"));
+  pango_layout_set_attributes(layout.get(), attributes.get());
+
+  // Measured at a large size, where the rounding of extents to whole units does not matter:
+  // the advance of a character and the ink of the vertical bar.
+  FontPtr font(pango_font_description_from_string(kFontFamily));
+  pango_font_description_set_absolute_size(font.get(), kMeasureSize * PANGO_SCALE);
+  pango_layout_set_font_description(layout.get(), font.get());
+  const std::string probe(kReportColumns, '0');
+  pango_layout_set_text(layout.get(), probe.c_str(), -1);
+  PangoRectangle ink;
+  PangoRectangle logical;
+  pango_layout_get_extents(layout.get(), nullptr, &logical);
+  double advance = static_cast<double>(logical.width) / PANGO_SCALE / kReportColumns;
+  pango_layout_set_text(layout.get(), kVerticalBar, -1);
+  pango_layout_get_extents(layout.get(), &ink, &logical);
+  if (ink.height <= 0) ink = logical;  // no bar in the font: rows as high as its lines
+
+  // The font size whose advance is one cell wide; the bar's ink at that size.
+  double fontSize = kMeasureSize * g.cellWidth / advance;
+  double toSize = fontSize / kMeasureSize / PANGO_SCALE;
+  double barTop = ink.y * toSize;
+  double barHeight = ink.height * toSize;
+  pango_font_description_set_absolute_size(font.get(), fontSize * PANGO_SCALE);
+  pango_layout_set_font_description(layout.get(), font.get());
+
+  // Rows are stretched so that the bar reaches a little into the rows above and below: the
+  // lines of neighbouring rows overlap instead of meeting edge to edge, which leaves no hair
+  // gap when a viewer or printer rounds the edges.
+  double yScale = g.cellHeight * (1 + 2 * kRowOverlap) / barHeight;
+  double rowOffset = g.cellHeight * kRowOverlap;
+
+  if (pages.empty()) pages.emplace_back();
+  for (const ReportPage& page : pages) {
+    cairo_save(cr.get());
+    // The layout stays shaped for the unscaled page, so the stretch changes only the height
+    // of the glyphs and never their advance.
+    cairo_scale(cr.get(), 1, yScale);
+    for (size_t r = 0; r < page.rows.size(); ++r) {
+      for (const std::string& line : page.rows[r].lines) {
+        std::string text = Cp437ToUtf8(line);
+        pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
+        double rowTop = g.margin + r * g.cellHeight - rowOffset;
+        cairo_move_to(cr.get(), g.margin, rowTop / yScale - barTop);
+        pango_cairo_show_layout(cr.get(), layout.get());
+      }
+    }
+    cairo_restore(cr.get());
+    cairo_show_page(cr.get());
+  }
+
+  cairo_status_t status = cairo_status(cr.get());
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    result.pdf.clear();
+    result.error = CairoError(status);
+  }
+  return result;
+}
+
+}  // namespace solmek

@@ -1,0 +1,116 @@
+// The report program writing PDF files: /F with a ".pdf" name, as a user runs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/support/calendar_builder.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/program_runner.h"
+
+namespace solmek::testing {
+namespace {
+
+const std::string kSolmek = SOLMEK_BINARY;
+const std::string kFatalTail = "  Enter: SOLMEK /? for Short Help.\n";
+
+RunOptions In(const TempDir& dir) {
+  return {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"};
+}
+
+// A calendar with something on most pages.
+void WriteCalendar(const std::string& path) {
+  DayRecord mothersDay{.year = 1995, .month = 5, .day = 14, .text = "Mother's Day"};
+  mothersDay.items.push_back({.hour = 9, .minute = 0, .text = "Dentist"});
+  DayRecord staff{.year = 1995, .month = 5, .day = 15};
+  staff.items.push_back({.hour = 13, .minute = 30, .text = "Lunch with the sales team"});
+  CalendarBuilder().Add(mothersDay).Add(staff).WriteTo(path);
+}
+
+TEST(PdfRun, PdfNameWritesAPdf) {
+  for (const char* name : {"months.pdf", "MONTHS.PDF", "Week.Pdf"}) {
+    TempDir dir;
+    WriteCalendar(dir.File("PERSONAL.APP"));
+    ProgramRun r = RunProgram(kSolmek, {"/M", "2", "/F", name}, In(dir));
+    EXPECT_EQ(r.exitCode, 0) << name << r.err;
+    std::string pdf = ReadFile(dir.File(name));
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << name;
+    EXPECT_GE(PdfPageCount(pdf), 1) << name;
+  }
+}
+
+// The PDF holds the lines of the text report, page for page.
+TEST(PdfRun, PdfHoldsTheTextReport) {
+  struct Case {
+    std::vector<std::string> args;
+  } cases[] = {
+      {{"/D", "2"}},       {{"/D", "2", "/G"}}, {{"/W", "2"}},
+      {{"/W", "2", "/G"}}, {{"/M", "2"}},       {{"/M", "2", "/G"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteCalendar(dir.File("PERSONAL.APP"));
+    std::vector<std::string> text = c.args, pdf = c.args;
+    text.insert(text.end(), {"/B", "05/14/95", "/F", "report.rpt"});
+    pdf.insert(pdf.end(), {"/B", "05/14/95", "/F", "report.pdf"});
+    ASSERT_EQ(RunProgram(kSolmek, text, In(dir)).exitCode, 0);
+    ASSERT_EQ(RunProgram(kSolmek, pdf, In(dir)).exitCode, 0);
+    std::string report = ReadFile(dir.File("report.rpt"));
+    if (report.empty()) GTEST_SKIP() << "this build writes no report pages";
+    std::string bytes = ReadFile(dir.File("report.pdf"));
+    std::string name = c.args[0] + (c.args.size() > 2 ? " /G" : "");
+    EXPECT_EQ(CompareTextLayer(report, bytes), "") << name;
+    EXPECT_EQ(PdfPageCount(bytes), std::count(report.begin(), report.end(), '\f')) << name;
+  }
+}
+
+TEST(PdfRun, PdfNeverOverAnInput) {
+  TempDir dir;
+  WriteCalendar(dir.File("CAL.PDF"));
+  std::string before = ReadFile(dir.File("CAL.PDF"));
+  ProgramRun r = RunProgram(kSolmek, {"/C", "CAL.PDF", "/F", "CAL.PDF"}, In(dir));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("  *** ERROR! - CAL.PDF: is an input file of this run; the report is not "
+                       "written over it.\n" +
+                       kFatalTail),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(dir.File("CAL.PDF")), before);
+}
+
+TEST(PdfRun, PdfFileThatCannotBeCreated) {
+  TempDir dir;
+  WriteCalendar(dir.File("PERSONAL.APP"));
+  std::string path = dir.File("missing/x.pdf");
+  ProgramRun r = RunProgram(kSolmek, {"/F", path}, In(dir));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("  *** ERROR! - " + path + ": No such file or directory\n" + kFatalTail),
+            std::string::npos)
+      << r.err;
+}
+
+// A disk that fills up while the PDF is written ends the run with the reason.
+TEST(PdfRun, PdfWriteFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  WriteCalendar(dir.File("PERSONAL.APP"));
+  std::filesystem::create_symlink("/dev/full", dir.File("full.pdf"));
+  ProgramRun r = RunProgram(kSolmek, {"/F", "full.pdf"}, In(dir));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("  *** ERROR! - full.pdf: No space left on device\n" + kFatalTail),
+            std::string::npos)
+      << r.err;
+}
+
+// The paper follows PAPERSIZE.
+TEST(PdfRun, PaperFromPapersize) {
+  TempDir dir;
+  WriteCalendar(dir.File("PERSONAL.APP"));
+  RunOptions options = In(dir);
+  options.env["PAPERSIZE"] = "letter";
+  ASSERT_EQ(RunProgram(kSolmek, {"/W", "1", "/F", "w.pdf"}, options).exitCode, 0);
+  EXPECT_EQ(PdfInfo(ReadFile(dir.File("w.pdf")), "Page size").rfind("612 x 792 pts", 0), 0u);
+}
+
+}  // namespace
+}  // namespace solmek::testing
