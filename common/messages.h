@@ -83,3 +83,11 @@ inline constexpr std::string_view kOutputIsInput =
     ": is an input file of this run; the report is not written over it.";
 
 }  // namespace solmek::msg
+
+namespace solmek::msg {
+
+// Warning of the iCalendar reader: followed by the file name, " - " and the parser's reason.
+inline constexpr std::string_view kICalendarError =
+    "  *** Warning: - Error Reading iCalendar File: ";
+
+}  // namespace solmek::msg
