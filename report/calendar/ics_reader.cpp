@@ -120,9 +120,7 @@ bool NamesHoliday(const std::vector<std::string>& categories) {
   return false;
 }
 
-bool IsCancelled(icalcomponent* c) {
-  return icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
-}
+bool IsCancelled(icalcomponent* c) { return icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED; }
 
 // Splits a long note line at its last blank within the page width, or hard at the width.
 void WrapInto(std::string_view line, std::vector<std::string>& out) {
@@ -170,8 +168,8 @@ std::optional<std::vector<uint8_t>> NoteBytes(const char* description) {
 // The first reason the parser left in the tree, skipping properties that were only empty
 // (real exports are full of "LOCATION:" lines, which say nothing wrong).
 std::optional<std::string> FirstParseError(icalcomponent* c) {
-  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
-       p != nullptr; p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
     const char* text = icalproperty_get_xlicerror(p);
     std::string_view reason = text == nullptr ? "" : text;
     if (reason.starts_with("No value for ")) continue;
@@ -366,11 +364,11 @@ class EventReader {
     Appointment* entry = NewEntry();
     if (entry == nullptr) return;
     std::string text = summary_;
-    if (hasEnd_ && icaldurationtype_as_int(duration_) != 0) {
+    if (hasEnd_ && icaldurationtype_as_int(duration_) > 0) {
       flags |= FlagEndTime;
       LocalTime end = ToLocal(icaltime_add(start, duration_));
-      std::string shown = FormatTime(MakeTime(end.hour, end.minute, 0),
-                                     settings_.hours24 ? "hh:mm  " : "hh:mmt ");
+      std::string shown =
+          FormatTime(MakeTime(end.hour, end.minute, 0), settings_.hours24 ? "hh:mm  " : "hh:mmt ");
       shown.erase(shown.find_last_not_of(' ') + 1);
       text = shown + " " + text;
     }
@@ -409,8 +407,8 @@ std::optional<Task> TaskOf(icalcomponent* todo) {
   icaltimetype due = icalcomponent_get_due(todo);
   if (icaltime_is_null_time(due)) return std::nullopt;
   Task task;
-  task.description = std::string(Cut(OneLine(icalcomponent_get_summary(todo)),
-                                     kTaskDescriptionLimit));
+  task.description =
+      std::string(Cut(OneLine(icalcomponent_get_summary(todo)), kTaskDescriptionLimit));
   task.dueDate = ToLocal(due).day;
   std::vector<std::string> categories = Categories(todo);
   if (!categories.empty()) {

@@ -68,8 +68,7 @@ std::ostream& operator<<(std::ostream& out, const Seen& s) {
 
 std::string When(Stamp s) {
   char time[16];
-  std::snprintf(time, sizeof time, " %02d:%02d:%02d", StampHour(s), StampMinute(s),
-                StampSecond(s));
+  std::snprintf(time, sizeof time, " %02d:%02d:%02d", StampHour(s), StampMinute(s), StampSecond(s));
   return FormatDate(StampDay(s), "mm/dd/yy") + time;
 }
 
@@ -113,10 +112,14 @@ TEST(IcsMark, FirstBytes) {
     bool ics;
   } cases[] = {
       {"BEGIN:VCALENDAR\r\n", true},
-      {"\xEF\xBB\xBF" "BEGIN:VCALENDAR\r\n", true},
+      {"\xEF\xBB\xBF"
+       "BEGIN:VCALENDAR\r\n",
+       true},
       {"BEGIN:VCALENDAR", true},
       {"BEGIN:VCALENDA", false},
-      {"\xEF\xBB" "BEGIN:VCALENDAR", false},
+      {"\xEF\xBB"
+       "BEGIN:VCALENDAR",
+       false},
       {" BEGIN:VCALENDAR", false},
       {"BEGIN:VEVENT", false},
       {"", false},
@@ -208,10 +211,8 @@ TEST_F(IcsReader, AllDayHolidayOverTwoDays) {
   Read(ics, Date(12, 24, 2026), Date(12, 31, 2026));
   const uint16_t kHoliday = KindDay | FlagHoliday;
   std::vector<Seen> expected{
-      {KindDay, "12/24/26 00:00:00", "Eve"},
-      {kHoliday, "12/25/26 00:00:00", "Christmas"},
-      {kHoliday, "12/26/26 00:00:00", "Christmas"},
-      {KindDay, "12/30/26 00:00:00", "Trip"},
+      {KindDay, "12/24/26 00:00:00", "Eve"},        {kHoliday, "12/25/26 00:00:00", "Christmas"},
+      {kHoliday, "12/26/26 00:00:00", "Christmas"}, {KindDay, "12/30/26 00:00:00", "Trip"},
       {KindDay, "12/31/26 00:00:00", "Trip"},  // the third day lies after the range
   };
   EXPECT_EQ(Entries(table), expected);
@@ -248,7 +249,8 @@ TEST_F(IcsReader, DescriptionBecomesTheNote) {
       "line shows, so it is wrapped at a blank";
   std::string ics = Calendar(
       "BEGIN:VEVENT\nUID:n\nDTSTART;TZID=Europe/Berlin:20261214T090000\nSUMMARY:X-ray\n"
-      "DESCRIPTION:Bring the X-ray pictures\\nParking at the back\\n\\n" + longLine +
+      "DESCRIPTION:Bring the X-ray pictures\\nParking at the back\\n\\n" +
+      longLine +
       "\\nAbc_0123456789012345678901234567890123456789012345678901234567890123456789\\n\\n\n"
       "END:VEVENT\n"
       "BEGIN:VEVENT\nUID:e\nDTSTART;TZID=Europe/Berlin:20261214T100000\nSUMMARY:Empty\n"
@@ -285,7 +287,8 @@ TEST_F(IcsReader, NotesAreSharedAndKeptToTheLargestBlock) {
   for (int i = 0; i < 200; ++i) big += "Line " + std::to_string(i) + " of a very long agenda\\n";
   std::string ics = Calendar(
       "BEGIN:VEVENT\nUID:n\nDTSTART;TZID=Europe/Berlin:20261214T090000\n"
-      "RRULE:FREQ=DAILY;COUNT=3\nSUMMARY:Agenda\nDESCRIPTION:" + big + "\nEND:VEVENT\n");
+      "RRULE:FREQ=DAILY;COUNT=3\nSUMMARY:Agenda\nDESCRIPTION:" +
+      big + "\nEND:VEVENT\n");
   Read(ics, Date(12, 14, 2026), Date(12, 31, 2026));
   ASSERT_EQ(table.Count(), 3);
   const NotesBlock* note = table.At(1).notes;
@@ -382,7 +385,8 @@ TEST_F(IcsReader, TodosBecomeTasks) {
 TEST_F(IcsReader, TextsInCodePage437) {
   std::string ics = Calendar(
       "BEGIN:VEVENT\nUID:u\nDTSTART;TZID=Europe/Berlin:20261214T090000\n"
-      "SUMMARY:Caf\xC3\xA9 M\xC3\xBC" "ller \xE2\x82\xAC 5\\, \xE2\x94\x80 \xF0\x9F\x8E\x89\n"
+      "SUMMARY:Caf\xC3\xA9 M\xC3\xBC"
+      "ller \xE2\x82\xAC 5\\, \xE2\x94\x80 \xF0\x9F\x8E\x89\n"
       "END:VEVENT\n");
   Read(ics, Date(12, 14, 2026), Date(12, 14, 2026));
   ASSERT_EQ(table.Count(), 1);
@@ -412,18 +416,16 @@ TEST_F(IcsReader, BrokenFilesGiveTheReasonAndWhatWasRead) {
     std::string reason;
     int entries;
   } cases[] = {
-      {"cut short",
-       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20261214T090000\r\nSUMMARY:Cut\r\n",
+      {"cut short", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20261214T090000\r\nSUMMARY:Cut\r\n",
        "Missing END tag for this component. Closing component at end of input.", 1},
       {"a line that is no property", Calendar("this is no property\n" + good),
        "Got a data line, but could not find a property name or component begin tag: this is "
        "no property",
        1},
-      {"a start that is no date", Calendar(good +
-                                           "BEGIN:VEVENT\nUID:b\nDTSTART:tomorrow\n"
-                                           "SUMMARY:Bad\nEND:VEVENT\n"),
-       "Can't parse as DATE-TIME value in DTSTART property. Removing entire property: tomorrow",
-       1},
+      {"a start that is no date",
+       Calendar(good + "BEGIN:VEVENT\nUID:b\nDTSTART:tomorrow\n"
+                       "SUMMARY:Bad\nEND:VEVENT\n"),
+       "Can't parse as DATE-TIME value in DTSTART property. Removing entire property: tomorrow", 1},
       {"nothing but the first line", "BEGIN:VCALENDAR",
        "Missing END tag for this component. Closing component at end of input.", 0},
       {"nothing at all", "", "no complete VCALENDAR", 0},
@@ -473,6 +475,36 @@ TEST_F(IcsReader, EveryCutOfAFileReadsCleanly) {
   }
 }
 
+std::string FileContent(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// The example of README.md reads as README.md says.
+TEST_F(IcsReader, ExampleCalendar) {
+  std::string ics = FileContent(std::filesystem::path(EXAMPLES_DIR) / "december.ics");
+  ASSERT_FALSE(ics.empty());
+  ICalendarResult r = Read(ics, Date(12, 14, 2026), Date(12, 27, 2026));
+  EXPECT_FALSE(r.problem) << *r.problem;
+  const uint16_t kMeeting = KindTimed | FlagRepeat | FlagEndTime;
+  std::vector<Seen> expected{
+      {KindTask, "12/11/26 00:00:02",
+       "Send the quarterly figures" + std::string(23, ' ') + "Office" + std::string(8, ' ') + "2"},
+      {kMeeting | FlagNotes, "12/14/26 09:00:56", "10:00a Team meeting"},
+      {KindTimed | FlagAlarm | FlagEndTime | FlagNotes, "12/14/26 09:30:56", "10:30a Dentist"},
+      {KindTimed | FlagEndTime, "12/16/26 16:00:56", "04:45p Call with the New York office"},
+      {KindDay, "12/19/26 00:00:00", "Christmas market"},
+      {KindTask, "12/19/26 00:00:02",
+       "Buy the presents" + std::string(33, ' ') + "Family" + std::string(8, ' ') + "1"},
+      {kMeeting, "12/22/26 14:00:56", "03:00p Team meeting (moved to Tuesday)"},
+      {KindDay | FlagHoliday, "12/25/26 00:00:00", "Christmas"},
+      {KindDay | FlagHoliday, "12/26/26 00:00:00", "Christmas"},
+  };
+  EXPECT_EQ(Entries(table), expected);
+}
+
 // The exports of real calendar programs next to the project. Each reads without a problem;
 // the counts are those of one month around the file's events.
 TEST_F(IcsReader, ExportsOfCalendarPrograms) {
@@ -486,27 +518,27 @@ TEST_F(IcsReader, ExportsOfCalendarPrograms) {
     DayNumber month;
     int entries;
   } cases[] = {
-      {"alarm_thunderbird_future.ics", Date(10, 1, 2024), 1},
+      {"alarm_thunderbird_future.ics", Date(10, 1, 2024), 1},  // one event, 10/23
+      // Weekly 00:30 Berlin, COUNT=8, 03/11 excepted: 03/04 is 03/03 on a UTC clock.
       {"each_week_but_one_deleted.ics", Date(3, 1, 2019), 4},
-      {"events_and_todos.ics", Date(1, 1, 2025), 2},
-      {"fablab_cottbus.ics", Date(10, 1, 2018), 9},
-      {"issue_18_cancel_status.ics", Date(1, 1, 2020), 2},
-      {"issue_223_thunderbird.ics", Date(4, 1, 2025), 5},
-      {"issue_48_daylight_aware_repeats.ics", Date(10, 1, 2020), 4},
-      {"issue_48_dst.ics", Date(11, 1, 2020), 40},
+      {"events_and_todos.ics", Date(1, 1, 2025), 2},        // the VTODO has no DUE
+      {"fablab_cottbus.ics", Date(10, 1, 2018), 9},         // 8 events and the first Saturday
+      {"issue_18_cancel_status.ics", Date(1, 1, 2020), 2},  // 3 days, one cancelled
+      {"issue_223_thunderbird.ics", Date(4, 1, 2025), 5},   // daily 04/23-27, 2 overrides
+      {"issue_48_daylight_aware_repeats.ics", Date(10, 1, 2020), 4},  // the Mondays
+      {"issue_48_dst.ics", Date(11, 1, 2020), 40},  // 13 series less their EXDATEs
+      // 3 timed and 3 all-day occurrences, one of each moved.
       {"issue_62_moved_event_2.ics", Date(8, 1, 2023), 6},
       {"several_events_at_the_same_time.ics", Date(3, 1, 2019), 10},
-      {"simple_todo.ics", Date(5, 1, 1992), 1},
+      {"simple_todo.ics", Date(5, 1, 1992), 1},  // the task, due 05/16
   };
   for (const Case& c : cases) {
-    std::ifstream in(dir / c.file, std::ios::binary);
-    ASSERT_TRUE(in) << c.file;
-    std::stringstream content;
-    content << in.rdbuf();
+    std::string content = FileContent(dir / c.file);
+    ASSERT_FALSE(content.empty()) << c.file;
     CivilDate first = DateOf(c.month);
     DayNumber last = AddDays(c.month, DaysInMonth(first.month, first.year) - 1);
     AppointmentTable t;
-    ICalendarResult r = ReadICalendar(content.str(), {c.month, last}, t);
+    ICalendarResult r = ReadICalendar(content, {c.month, last}, t);
     EXPECT_FALSE(r.problem) << c.file << ": " << *r.problem;
     EXPECT_EQ(t.Count(), c.entries) << c.file;
     EXPECT_EQ(t.skipped, 0) << c.file;

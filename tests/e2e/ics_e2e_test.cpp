@@ -45,8 +45,10 @@ TEST(ICalendarRun, BrokenFileWarnsOnceAndGoesOn) {
                             {.workingDirectory = dir.Path()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::string warning =
-      kReading + "  *** Warning: - Error Reading iCalendar File: cut.ics - Missing END tag for "
-                 "this component. Closing component at end of input.\n" + kKeyWait;
+      kReading +
+      "  *** Warning: - Error Reading iCalendar File: cut.ics - Missing END tag for "
+      "this component. Closing component at end of input.\n" +
+      kKeyWait;
   EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
   EXPECT_EQ(CountOccurrences(r.err, kKeyWait), 1u) << r.err;
   EXPECT_EQ(r.err.find("No Repeating Appointments"), std::string::npos) << r.err;
@@ -54,11 +56,10 @@ TEST(ICalendarRun, BrokenFileWarnsOnceAndGoesOn) {
 
 TEST(ICalendarRun, ExampleCalendar) {
   TempDir dir;
-  ProgramRun r = RunProgram(
-      kSolmek,
-      {"/C", std::string(SOURCE_DIR) + "/examples/december.ics", "/W", "2", "/B", "12/14/26", "/F",
-       dir.File("december.rpt")},
-      {.workingDirectory = dir.Path(), .env = {{"TZ", "Europe/Berlin"}}});
+  ProgramRun r = RunProgram(kSolmek,
+                            {"/C", std::string(SOURCE_DIR) + "/examples/december.ics", "/W", "2",
+                             "/B", "12/14/26", "/F", dir.File("december.rpt")},
+                            {.workingDirectory = dir.Path(), .env = {{"TZ", "Europe/Berlin"}}});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("*** Warning: - Error Reading iCalendar"), std::string::npos) << r.err;
 }
@@ -86,9 +87,9 @@ TEST(ICalendarRun, ExportsOfCalendarPrograms) {
   for (const auto& [name, begin] : months) {
     TempDir dir;
     std::string file = (exports / name).string();
-    ProgramRun r = RunProgram(kSolmek, {"/C", file, "/M", "1", "/B", begin, "/F",
-                                        dir.File("month.rpt")},
-                              {.workingDirectory = dir.Path()});
+    ProgramRun r =
+        RunProgram(kSolmek, {"/C", file, "/M", "1", "/B", begin, "/F", dir.File("month.rpt")},
+                   {.workingDirectory = dir.Path()});
     EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.err;
     EXPECT_EQ(r.err.find("Warning"), std::string::npos) << name << "\n" << r.err;
     EXPECT_NE(r.err.find(kReading), std::string::npos) << name << "\n" << r.err;
