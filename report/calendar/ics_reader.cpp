@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -57,11 +58,13 @@ char* NextLine(char* into, size_t size, void* data) {
   return into;
 }
 
-// A date and time on the machine's clock.
+// A date and time on the machine's clock; `civil` keeps the date also where no day number
+// can hold it.
 struct LocalTime {
   DayNumber day{};
   int hour = 0;
   int minute = 0;
+  CivilDate civil{};
 };
 
 DayNumber DayOf(const icaltimetype& t) { return DayFromDate(t.day, t.month, t.year); }
@@ -71,12 +74,15 @@ bool IsFloating(const icaltimetype& t) { return t.zone == nullptr && !t.is_date;
 // A time of the file on the machine's clock: zoned and UTC times through the local time zone,
 // floating times and dates as they stand.
 LocalTime ToLocal(const icaltimetype& t) {
-  if (t.is_date || t.zone == nullptr) return LocalTime{DayOf(t), t.hour, t.minute};
+  if (t.is_date || t.zone == nullptr) {
+    return LocalTime{DayOf(t), t.hour, t.minute, CivilDate{t.day, t.month, t.year}};
+  }
   std::time_t seconds = icaltime_as_timet_with_zone(t, t.zone);
   std::tm local{};
   if (localtime_r(&seconds, &local) == nullptr) return LocalTime{};
-  return LocalTime{DayFromDate(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900),
-                   local.tm_hour, local.tm_min};
+  CivilDate civil{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+  return LocalTime{DayFromDate(civil.day, civil.month, civil.year), local.tm_hour, local.tm_min,
+                   civil};
 }
 
 // Whether two start times name the same instance: by date when either is a date, else by the
@@ -214,8 +220,8 @@ class EventReader {
     summary_ = OneLine(icalcomponent_get_summary(event));
     categories_ = Categories(event);
     alarm_ = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT) != nullptr;
-    const char* description = icalcomponent_get_description(event);
-    hasNote_ = NoteBytes(description).has_value();
+    noteBytes_ = NoteBytes(icalcomponent_get_description(event));
+    hasNote_ = noteBytes_.has_value();
 
     bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
     bool recurs = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) != nullptr ||
@@ -243,9 +249,12 @@ class EventReader {
     return last.Valid() && settings_.beginDate <= last && first <= settings_.endDate;
   }
 
+  // Whether an occurrence starts after the range; dates before 1900 do not, those after 2078
+  // do.
   bool PastRange(const icaltimetype& t) const {
-    DayNumber day = ToLocal(t).day;
-    return !day.Valid() || settings_.endDate < day;
+    CivilDate c = ToLocal(t).civil;
+    CivilDate end = DateOf(settings_.endDate);
+    return std::tie(c.year, c.month, c.day) > std::tie(end.year, end.month, end.day);
   }
 
   // The instances of a recurring master that reach the range: DTSTART, every RRULE and RDATE
@@ -253,11 +262,7 @@ class EventReader {
   std::vector<icaltimetype> Occurrences(const icaltimetype& start) const {
     std::vector<icaltimetype> found;
     auto add = [&](const icaltimetype& t) {
-      if (icaltime_is_null_time(t) || !Reaches(t)) return;
-      for (const icaltimetype& f : found) {
-        if (SameInstance(f, t)) return;
-      }
-      found.push_back(t);
+      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(t);
     };
     add(start);
     for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY);
@@ -292,6 +297,11 @@ class EventReader {
         excluded.insert(excluded.end(), moved->second.begin(), moved->second.end());
       }
     }
+    // DTSTART is mostly also the rule's first instance, and an RDATE may repeat one.
+    std::stable_sort(found.begin(), found.end(), [](const icaltimetype& a, const icaltimetype& b) {
+      return icaltime_compare(a, b) < 0;
+    });
+    found.erase(std::unique(found.begin(), found.end(), SameInstance), found.end());
     std::erase_if(found, [&](const icaltimetype& t) {
       return std::any_of(excluded.begin(), excluded.end(), [&](const icaltimetype& x) {
         return !icaltime_is_null_time(x) && SameInstance(t, x);
@@ -331,8 +341,7 @@ class EventReader {
     if (!hasNote_ || !printNotes_) return nullptr;
     if (!noteMade_) {
       noteMade_ = true;
-      auto bytes = NoteBytes(icalcomponent_get_description(event_));
-      note_ = table_.KeepNotes(std::move(*bytes));
+      note_ = table_.KeepNotes(std::move(*noteBytes_));
       if (note_ == nullptr) {
         result_.notesMemoryShort = true;
         printNotes_ = false;
@@ -392,6 +401,7 @@ class EventReader {
   std::string summary_;
   std::vector<std::string> categories_;
   bool alarm_ = false;
+  std::optional<std::vector<uint8_t>> noteBytes_;
   bool hasNote_ = false;
   bool noteMade_ = false;
   const NotesBlock* note_ = nullptr;

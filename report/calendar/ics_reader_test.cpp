@@ -327,12 +327,19 @@ TEST_F(IcsReader, RecurrenceDatesAndAllDayRules) {
       "RDATE;TZID=Europe/Berlin:20261203T090000,20261205T100000\n"
       "EXDATE;VALUE=DATE:20261205\nSUMMARY:Extra\nEND:VEVENT\n"
       "BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:19800102\nRRULE:FREQ=YEARLY\n"
-      "SUMMARY:Birthday\nEND:VEVENT\n");
+      "SUMMARY:Birthday\nEND:VEVENT\n"
+      // Rules that began long ago, before 1970 and before the first day number.
+      "BEGIN:VEVENT\nUID:o\nDTSTART;VALUE=DATE:18991202\nRRULE:FREQ=YEARLY\n"
+      "SUMMARY:Founded\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:w\nDTSTART;TZID=Europe/Berlin:19501204T073000\nRRULE:FREQ=YEARLY\n"
+      "SUMMARY:Wedding day\nEND:VEVENT\n");
   Read(ics, Date(12, 1, 2026), Date(1, 31, 2027));
   const uint16_t kRepeat = KindTimed | FlagRepeat;
   std::vector<Seen> expected{
       {kRepeat, "12/01/26 08:00:56", "Extra"},
+      {KindDay | FlagRepeat, "12/02/26 00:00:00", "Founded"},
       {kRepeat, "12/03/26 09:00:56", "Extra"},
+      {kRepeat, "12/04/26 07:30:56", "Wedding day"},
       {KindDay | FlagRepeat, "01/02/27 00:00:00", "Birthday"},
   };
   EXPECT_EQ(Entries(table), expected);
