@@ -3,8 +3,10 @@
 #include "report/calendar/ics_reader.h"
 
 #include <libical/ical.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -57,6 +59,52 @@ char* NextLine(char* into, size_t size, void* data) {
   source->at += length;
   return into;
 }
+
+// libical writes some of its complaints straight to standard error, which would land in the
+// middle of the screen. While it works they go to a scratch file instead; the first of them
+// serves as the parser's reason when the tree itself names none.
+class ParserMessages {
+ public:
+  ParserMessages() {
+    std::fflush(stderr);
+    scratch_ = std::tmpfile();
+    saved_ = scratch_ == nullptr ? -1 : dup(STDERR_FILENO);
+    if (saved_ >= 0) dup2(fileno(scratch_), STDERR_FILENO);
+  }
+  ParserMessages(const ParserMessages&) = delete;
+  ParserMessages& operator=(const ParserMessages&) = delete;
+  ~ParserMessages() {
+    Restore();
+    if (scratch_ != nullptr) std::fclose(scratch_);
+  }
+
+  // Gives standard error back; the first message, without its "file:line: " origin.
+  std::optional<std::string> First() {
+    Restore();
+    if (scratch_ == nullptr) return std::nullopt;
+    std::rewind(scratch_);
+    char line[512];
+    if (std::fgets(line, sizeof line, scratch_) == nullptr) return std::nullopt;
+    std::string_view text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    size_t origin = text.find(": ");
+    if (origin != std::string_view::npos) text.remove_prefix(origin + 2);
+    if (text.empty()) return std::nullopt;
+    return Utf8ToCp437(text);
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+
+  std::FILE* scratch_ = nullptr;
+  int saved_ = -1;
+};
 
 // A date and time on the machine's clock; `civil` keeps the date also where no day number
 // can hold it.
@@ -431,7 +479,8 @@ std::optional<Task> TaskOf(icalcomponent* todo) {
   return task;
 }
 
-// The calendars of the tree: the root itself, or the VCALENDARs of a file that holds several.
+// The calendars of the tree: the root itself, or the VCALENDARs of a file that holds several,
+// and then the root too, for events that a stray END line left outside every calendar.
 std::vector<icalcomponent*> Calendars(icalcomponent* root) {
   std::vector<icalcomponent*> calendars;
   if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
@@ -442,6 +491,7 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root) {
        c != nullptr; c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT)) {
     calendars.push_back(c);
   }
+  if (!calendars.empty()) calendars.push_back(root);
   return calendars;
 }
 
@@ -459,6 +509,7 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
   icalerror_set_errors_are_fatal(0);
   tzset();
 
+  ParserMessages messages;
   ParserPtr parser(icalparser_new(), icalparser_free);
   if (parser == nullptr) {
     result.problem = "out of memory";
@@ -501,6 +552,8 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     return a.sortChar < b.sortChar;
   });
   AddTaskEntries(tasks, settings.endDate, settings.tasksFirst, table);
+  std::optional<std::string> complaint = messages.First();
+  if (!result.problem) result.problem = complaint;
   return result;
 }
 

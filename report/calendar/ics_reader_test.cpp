@@ -433,6 +433,7 @@ TEST_F(IcsReader, BrokenFilesGiveTheReasonAndWhatWasRead) {
        Calendar(good + "BEGIN:VEVENT\nUID:b\nDTSTART:tomorrow\n"
                        "SUMMARY:Bad\nEND:VEVENT\n"),
        "Can't parse as DATE-TIME value in DTSTART property. Removing entire property: tomorrow", 1},
+      {"a stray END line", Calendar("END:VEVENT\n" + good), "Encountered END before BEGIN", 1},
       {"nothing but the first line", "BEGIN:VCALENDAR",
        "Missing END tag for this component. Closing component at end of input.", 0},
       {"nothing at all", "", "no complete VCALENDAR", 0},

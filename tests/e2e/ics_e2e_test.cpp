@@ -54,6 +54,22 @@ TEST(ICalendarRun, BrokenFileWarnsOnceAndGoesOn) {
   EXPECT_EQ(r.err.find("No Repeating Appointments"), std::string::npos) << r.err;
 }
 
+TEST(ICalendarRun, ParserComplaintsStayOffTheScreen) {
+  TempDir dir;
+  std::string stray = kWeekly;
+  stray.insert(stray.find("BEGIN:VEVENT"), "END:VEVENT\r\n");
+  WriteFile(dir.File("stray.ics"), stray);
+  ProgramRun r = RunProgram(kSolmek, {"/C", "stray.ics", "/B", "12/14/26", "/F", "week.rpt"},
+                            {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("  *** Warning: - Error Reading iCalendar File: stray.ics - Encountered "
+                       "END before BEGIN\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("icalparser"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(ICalendarRun, ExampleCalendar) {
   TempDir dir;
   ProgramRun r = RunProgram(kSolmek,
