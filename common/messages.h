@@ -101,4 +101,8 @@ inline constexpr std::string_view kTaskDue = "Task Due: ";
 inline constexpr std::string_view kNoteRemainder = " >> (Remainder of Note(s) Not Shown)";
 inline constexpr std::string_view kTaskRemainder = ">>> (Remainder of Tasks / Note(s) Not Shown)";
 
+// Warning of the iCalendar reader: followed by the file name, " - " and the parser's reason.
+inline constexpr std::string_view kICalendarError =
+    "  *** Warning: - Error Reading iCalendar File: ";
+
 }  // namespace solmek::msg

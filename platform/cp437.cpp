@@ -1,6 +1,8 @@
 // The CP437 glyph table.
 #include "platform/cp437.h"
 
+#include <cstdint>
+
 namespace solmek {
 namespace {
 
@@ -61,6 +63,64 @@ std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
   for (char ch : text) AppendUtf8(out, Cp437Glyph(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+namespace {
+
+// Reads one code point at `at` and moves past it; -1 (and one byte on) for a broken sequence.
+int32_t NextCodePoint(std::string_view text, size_t& at) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(at);
+  int length = 0;
+  if (lead < 0x80) {
+    length = 1;
+  } else if ((lead >> 5) == 0x6) {
+    length = 2;
+  } else if ((lead >> 4) == 0xE) {
+    length = 3;
+  } else if ((lead >> 3) == 0x1E) {
+    length = 4;
+  }
+  if (length == 0 || at + static_cast<size_t>(length) > text.size()) {
+    ++at;
+    return -1;
+  }
+  int32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    unsigned char next = byte(at + static_cast<size_t>(i));
+    if ((next & 0xC0) != 0x80) {
+      ++at;
+      return -1;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  static constexpr int32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++at;
+    return -1;
+  }
+  at += static_cast<size_t>(length);
+  return c;
+}
+
+char Cp437Byte(int32_t c) {
+  if (c == '\t') return ' ';
+  if (c >= 0x20 && c < 0x7F) return static_cast<char>(c);
+  if (c >= 0xA0) {
+    for (int i = 0; i < 128; ++i) {
+      if (kHigh[i] == static_cast<char32_t>(c)) return static_cast<char>(0x80 + i);
+    }
+  }
+  return '?';
+}
+
+}  // namespace
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) out += Cp437Byte(NextCodePoint(utf8, at));
   return out;
 }
 

@@ -24,6 +24,8 @@
 
 #include "report/output/paper_size.h"
 #include "report/output/pdf_output.h"
+
+#include "report/calendar/ics_reader.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 #include "report/run/options.h"
@@ -203,7 +205,38 @@ class ReportRun {
   }
 
   // Calendar input: the appointment file's day records, then its repeating appointments.
-  void ReadCalendarStage() { terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar)); }
+  void ReadCalendarStage() {
+    if (IsICalendarFile()) return ReadICalendarStage();
+    terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
+  }
+
+  // Whatever its name, a calendar file that begins as an iCalendar file is read as one.
+  bool IsICalendarFile() {
+    uint8_t first[kICalendarMarkBytes];
+    size_t n = calendar_->ReadAt(0, first, sizeof first);
+    return LooksLikeICalendar(std::string_view(reinterpret_cast<const char*>(first), n));
+  }
+
+  // Calendar input from an iCalendar file: its events of the range, then its open tasks.
+  void ReadICalendarStage() {
+    terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
+    std::string content(calendar_->Size(), '\0');
+    size_t n = calendar_->ReadAt(0, reinterpret_cast<uint8_t*>(content.data()), content.size());
+    content.resize(n);
+    ICalendarSettings ics{.beginDate = settings_.beginDate,
+                          .endDate = settings_.endDate,
+                          .printNotes = settings_.printNotes,
+                          .hours24 = settings_.defaults.TimeFormat() == 0,
+                          .tasksFirst = settings_.defaults.TasksFirst()};
+    ICalendarResult result = ReadICalendar(content, ics, table_);
+    if (result.notesMemoryShort) {
+      terminal_->WriteLine(msg::kNoMemoryNotes);
+      settings_.printNotes = false;
+    }
+    if (result.problem) {
+      Warn(std::string(msg::kICalendarError) + settings_.calendarPath + " - " + *result.problem);
+    }
+  }
 
   // Task input, when asked for: the task file read, sorted and entered into the table, or
   // the warning and a run without tasks.

@@ -1,0 +1,560 @@
+// The iCalendar reader: libical parses, resolves zones and expands rules; here the results
+// become appointment entries and tasks.
+#include "report/calendar/ics_reader.h"
+
+#include <libical/ical.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/picture.h"
+#include "platform/text.h"
+#include "report/tasks/task_entries.h"
+
+namespace solmek {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kCalendarBegin = "BEGIN:VCALENDAR";
+
+// Entry texts, as the appointment-file reader makes them.
+constexpr size_t kDayTextWidth = 61;
+constexpr size_t kTimedTextWidth = 65;
+constexpr size_t kEntryTextLimit = 65;
+constexpr int kTimedSeconds = 56;
+// Task fields, as the task file holds them.
+constexpr size_t kTaskDescriptionLimit = 50;
+constexpr size_t kTaskShortTextLimit = 10;
+// A note line shows 64 characters on the page; longer lines are wrapped to that width.
+constexpr size_t kNoteLineWidth = 64;
+// The largest note block the appointment-file reader keeps (a sub-record of 4096 bytes).
+constexpr size_t kNotesBlockLimit = 4096 - 6;
+
+using ComponentPtr = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
+using ParserPtr = std::unique_ptr<icalparser, decltype(&icalparser_free)>;
+
+// Feeds the parser one line at a time from the file's bytes (libical unfolds and decodes).
+struct LineSource {
+  std::string_view text;
+  size_t at = 0;
+};
+
+char* NextLine(char* into, size_t size, void* data) {
+  auto* source = static_cast<LineSource*>(data);
+  if (source->at >= source->text.size() || size < 2) return nullptr;
+  std::string_view rest = source->text.substr(source->at);
+  size_t length = rest.find('\n');
+  length = length == std::string_view::npos ? rest.size() : length + 1;
+  length = std::min(length, size - 1);
+  std::memcpy(into, rest.data(), length);
+  into[length] = '\0';
+  source->at += length;
+  return into;
+}
+
+// libical writes some of its complaints straight to standard error, which would land in the
+// middle of the screen. While it works they go to a scratch file instead; the first of them
+// serves as the parser's reason when the tree itself names none.
+class ParserMessages {
+ public:
+  ParserMessages() {
+    std::fflush(stderr);
+    scratch_ = std::tmpfile();
+    saved_ = scratch_ == nullptr ? -1 : dup(STDERR_FILENO);
+    if (saved_ >= 0) dup2(fileno(scratch_), STDERR_FILENO);
+  }
+  ParserMessages(const ParserMessages&) = delete;
+  ParserMessages& operator=(const ParserMessages&) = delete;
+  ~ParserMessages() {
+    Restore();
+    if (scratch_ != nullptr) std::fclose(scratch_);
+  }
+
+  // Gives standard error back; the first message, without its "file:line: " origin.
+  std::optional<std::string> First() {
+    Restore();
+    if (scratch_ == nullptr) return std::nullopt;
+    std::rewind(scratch_);
+    char line[512];
+    if (std::fgets(line, sizeof line, scratch_) == nullptr) return std::nullopt;
+    std::string_view text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    size_t origin = text.find(": ");
+    if (origin != std::string_view::npos) text.remove_prefix(origin + 2);
+    if (text.empty()) return std::nullopt;
+    return Utf8ToCp437(text);
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+
+  std::FILE* scratch_ = nullptr;
+  int saved_ = -1;
+};
+
+// A date and time on the machine's clock; `civil` keeps the date also where no day number
+// can hold it.
+struct LocalTime {
+  DayNumber day{};
+  int hour = 0;
+  int minute = 0;
+  CivilDate civil{};
+};
+
+DayNumber DayOf(const icaltimetype& t) { return DayFromDate(t.day, t.month, t.year); }
+
+bool IsFloating(const icaltimetype& t) { return t.zone == nullptr && !t.is_date; }
+
+// A time of the file on the machine's clock: zoned and UTC times through the local time zone,
+// floating times and dates as they stand.
+LocalTime ToLocal(const icaltimetype& t) {
+  if (t.is_date || t.zone == nullptr) {
+    return LocalTime{DayOf(t), t.hour, t.minute, CivilDate{t.day, t.month, t.year}};
+  }
+  std::time_t seconds = icaltime_as_timet_with_zone(t, t.zone);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return LocalTime{};
+  CivilDate civil{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+  return LocalTime{DayFromDate(civil.day, civil.month, civil.year), local.tm_hour, local.tm_min,
+                   civil};
+}
+
+// Whether two start times name the same instance: by date when either is a date, else by the
+// moment (floating times compared as they stand).
+bool SameInstance(const icaltimetype& a, const icaltimetype& b) {
+  if (a.is_date || b.is_date) return a.year == b.year && a.month == b.month && a.day == b.day;
+  if (IsFloating(a) || IsFloating(b)) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second;
+  }
+  return icaltime_compare(a, b) == 0;
+}
+
+bool InRange(DayNumber day, const ICalendarSettings& s) {
+  return day.Valid() && s.beginDate <= day && day <= s.endDate;
+}
+
+// A line of text without its line breaks: each CR or LF becomes a blank.
+std::string OneLine(const char* utf8) {
+  if (utf8 == nullptr) return "";
+  std::string flat(utf8);
+  std::replace(flat.begin(), flat.end(), '\r', ' ');
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  return Utf8ToCp437(flat);
+}
+
+std::vector<std::string> Categories(icalcomponent* c) {
+  std::vector<std::string> values;
+  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY);
+       p != nullptr; p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY)) {
+    const char* value = icalproperty_get_categories(p);
+    if (value != nullptr) values.push_back(OneLine(value));
+  }
+  return values;
+}
+
+bool NamesHoliday(const std::vector<std::string>& categories) {
+  for (const std::string& value : categories) {
+    if (UpperCase(value).find("HOLIDAY") != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool IsCancelled(icalcomponent* c) { return icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED; }
+
+// Splits a long note line at its last blank within the page width, or hard at the width.
+void WrapInto(std::string_view line, std::vector<std::string>& out) {
+  while (line.size() > kNoteLineWidth) {
+    size_t cut = line.substr(0, kNoteLineWidth + 1).rfind(' ');
+    if (cut == std::string_view::npos || cut == 0) cut = kNoteLineWidth;
+    out.emplace_back(line.substr(0, cut));
+    line.remove_prefix(cut);
+    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  }
+  out.emplace_back(line);
+}
+
+// The note block of a DESCRIPTION: size field, then the lines separated by CR LF and a NUL;
+// none when the text is blank. Lines that do not fit the largest block are left out.
+std::optional<std::vector<uint8_t>> NoteBytes(const char* description) {
+  if (description == nullptr) return std::nullopt;
+  std::vector<std::string> lines;
+  std::string_view text(description);
+  while (true) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    WrapInto(Utf8ToCp437(line), lines);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  auto blank = [](const std::string& l) { return l.find_first_not_of(' ') == std::string::npos; };
+  while (!lines.empty() && blank(lines.back())) lines.pop_back();
+  if (lines.empty()) return std::nullopt;
+
+  std::vector<uint8_t> bytes{0, 0};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    size_t needed = (i > 0 ? 2 : 0) + lines[i].size() + 1;
+    if (bytes.size() + needed > kNotesBlockLimit) break;
+    if (i > 0) bytes.insert(bytes.end(), {'\r', '\n'});
+    bytes.insert(bytes.end(), lines[i].begin(), lines[i].end());
+  }
+  bytes.push_back(0);
+  bytes[0] = static_cast<uint8_t>(bytes.size() & 0xFF);
+  bytes[1] = static_cast<uint8_t>(bytes.size() >> 8);
+  return bytes;
+}
+
+// The first reason the parser left in the tree, skipping properties that were only empty
+// (real exports are full of "LOCATION:" lines, which say nothing wrong).
+std::optional<std::string> FirstParseError(icalcomponent* c) {
+  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+    const char* text = icalproperty_get_xlicerror(p);
+    std::string_view reason = text == nullptr ? "" : text;
+    if (reason.starts_with("No value for ")) continue;
+    while (!reason.empty() && (reason.back() == ' ' || reason.back() == ':')) {
+      reason.remove_suffix(1);
+    }
+    return OneLine(std::string(reason).c_str());
+  }
+  for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
+       sub != nullptr; sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+    if (auto reason = FirstParseError(sub)) return reason;
+  }
+  return std::nullopt;
+}
+
+// One VEVENT's occurrences turned into entries.
+class EventReader {
+ public:
+  EventReader(const ICalendarSettings& settings, AppointmentTable& table, bool& printNotes,
+              ICalendarResult& result)
+      : settings_(settings), table_(table), printNotes_(printNotes), result_(result) {}
+
+  // Remembers the overrides of a calendar, so that their masters leave those instances out.
+  void NoteOverride(icalcomponent* event) {
+    icalproperty* rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+    const char* uid = icalcomponent_get_uid(event);
+    if (rid == nullptr || uid == nullptr) return;
+    icaltimetype when = icalproperty_get_datetime_with_component(rid, event);
+    if (!icaltime_is_null_time(when)) overrides_[uid].push_back(when);
+  }
+
+  void Read(icalcomponent* event) {
+    if (IsCancelled(event)) return;
+    icaltimetype start = icalcomponent_get_dtstart(event);
+    if (icaltime_is_null_time(start)) return;
+    event_ = event;
+    note_ = nullptr;
+    noteMade_ = false;
+    hasEnd_ = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) != nullptr ||
+              icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY) != nullptr;
+    duration_ = hasEnd_ ? icalcomponent_get_duration(event) : icaldurationtype_null_duration();
+    summary_ = OneLine(icalcomponent_get_summary(event));
+    categories_ = Categories(event);
+    alarm_ = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT) != nullptr;
+    noteBytes_ = NoteBytes(icalcomponent_get_description(event));
+    hasNote_ = noteBytes_.has_value();
+
+    bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+    bool recurs = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) != nullptr ||
+                  icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
+    if (isOverride || !recurs) {
+      Enter(start, isOverride);
+      return;
+    }
+    for (const icaltimetype& occurrence : Occurrences(start)) Enter(occurrence, true);
+  }
+
+ private:
+  // Days an all-day event covers: its DTEND or DURATION in whole days, at least one.
+  int DaysCovered() const {
+    if (!hasEnd_) return 1;
+    int days = icaldurationtype_as_int(duration_) / 86400;
+    return std::max(days, 1);
+  }
+
+  // Whether an occurrence starting at `t` can give an entry in the range.
+  bool Reaches(const icaltimetype& t) const {
+    DayNumber first = ToLocal(t).day;
+    if (!first.Valid()) return false;
+    DayNumber last = t.is_date ? AddDays(first, DaysCovered() - 1) : first;
+    return last.Valid() && settings_.beginDate <= last && first <= settings_.endDate;
+  }
+
+  // Whether an occurrence starts after the range; dates before 1900 do not, those after 2078
+  // do.
+  bool PastRange(const icaltimetype& t) const {
+    CivilDate c = ToLocal(t).civil;
+    CivilDate end = DateOf(settings_.endDate);
+    return std::tie(c.year, c.month, c.day) > std::tie(end.year, end.month, end.day);
+  }
+
+  // The instances of a recurring master that reach the range: DTSTART, every RRULE and RDATE
+  // instance, less the EXDATEs and the instances that an override replaces.
+  std::vector<icaltimetype> Occurrences(const icaltimetype& start) const {
+    std::vector<icaltimetype> found;
+    auto add = [&](const icaltimetype& t) {
+      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(t);
+    };
+    add(start);
+    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RRULE_PROPERTY)) {
+      icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
+      if (it == nullptr) continue;
+      icaltimetype previous = icaltime_null_time();
+      for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+           t = icalrecur_iterator_next(it)) {
+        t.zone = start.zone;
+        // Stop past the range, and on a rule that no longer moves forward.
+        if (PastRange(t)) break;
+        if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) break;
+        previous = t;
+        add(t);
+      }
+      icalrecur_iterator_free(it);
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RDATE_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RDATE_PROPERTY)) {
+      add(RDateStart(p, start));
+    }
+    std::vector<icaltimetype> excluded;
+    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_EXDATE_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_EXDATE_PROPERTY)) {
+      excluded.push_back(icalproperty_get_datetime_with_component(p, event_));
+    }
+    const char* uid = icalcomponent_get_uid(event_);
+    if (uid != nullptr) {
+      auto moved = overrides_.find(uid);
+      if (moved != overrides_.end()) {
+        excluded.insert(excluded.end(), moved->second.begin(), moved->second.end());
+      }
+    }
+    // DTSTART is mostly also the rule's first instance, and an RDATE may repeat one.
+    std::stable_sort(found.begin(), found.end(), [](const icaltimetype& a, const icaltimetype& b) {
+      return icaltime_compare(a, b) < 0;
+    });
+    found.erase(std::unique(found.begin(), found.end(), SameInstance), found.end());
+    std::erase_if(found, [&](const icaltimetype& t) {
+      return std::any_of(excluded.begin(), excluded.end(), [&](const icaltimetype& x) {
+        return !icaltime_is_null_time(x) && SameInstance(t, x);
+      });
+    });
+    return found;
+  }
+
+  // The start of one RDATE: a date, a date and time, or the start of a period; a time without
+  // its own zone takes the zone that its TZID names, else the master's.
+  icaltimetype RDateStart(icalproperty* p, const icaltimetype& start) const {
+    icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+    icaltimetype t = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+    if (icaltime_is_null_time(t) || t.is_date || t.zone != nullptr) return t;
+    icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    if (tzid != nullptr) {
+      icalcomponent* root = event_;
+      while (icalcomponent_get_parent(root) != nullptr) root = icalcomponent_get_parent(root);
+      const char* name = icalparameter_get_tzid(tzid);
+      icaltimezone* zone = icalcomponent_get_timezone(root, name);
+      if (zone == nullptr) zone = icaltimezone_get_builtin_timezone(name);
+      t.zone = zone;
+    } else if (!IsFloating(start)) {
+      t.zone = start.zone;
+    }
+    return t;
+  }
+
+  Appointment* NewEntry() {
+    Appointment* entry = table_.NewEntry();
+    if (entry == nullptr) ++table_.skipped;
+    return entry;
+  }
+
+  // The event's note block, made once and shared by all its entries; none while notes are off.
+  const NotesBlock* Note() {
+    if (!hasNote_ || !printNotes_) return nullptr;
+    if (!noteMade_) {
+      noteMade_ = true;
+      note_ = table_.KeepNotes(std::move(*noteBytes_));
+      if (note_ == nullptr) {
+        result_.notesMemoryShort = true;
+        printNotes_ = false;
+      }
+    }
+    return note_;
+  }
+
+  void Enter(const icaltimetype& start, bool repeat) {
+    uint16_t flags = (repeat ? FlagRepeat : 0) | (hasNote_ ? FlagNotes : 0);
+    if (start.is_date) {
+      DayNumber first = DayOf(start);
+      if (NamesHoliday(categories_)) flags |= FlagHoliday;
+      for (int d = 0; d < DaysCovered(); ++d) {
+        DayNumber day = AddDays(first, d);
+        if (!day.Valid() || settings_.endDate < day) break;
+        if (!InRange(day, settings_)) continue;
+        Appointment* entry = NewEntry();
+        if (entry == nullptr) continue;
+        entry->kind = KindDay | flags;
+        entry->stamp = MakeStamp(day, 0, 0, 0);
+        entry->notes = Note();
+        entry->text = std::string(Cut(PadRight(summary_, kDayTextWidth), kEntryTextLimit));
+      }
+      return;
+    }
+    LocalTime local = ToLocal(start);
+    if (!InRange(local.day, settings_)) return;
+    Appointment* entry = NewEntry();
+    if (entry == nullptr) return;
+    std::string text = summary_;
+    if (hasEnd_ && icaldurationtype_as_int(duration_) > 0) {
+      flags |= FlagEndTime;
+      LocalTime end = ToLocal(icaltime_add(start, duration_));
+      std::string shown =
+          FormatTime(MakeTime(end.hour, end.minute, 0), settings_.hours24 ? "hh:mm  " : "hh:mmt ");
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      text = shown + " " + text;
+    }
+    if (alarm_) flags |= FlagAlarm;
+    entry->kind = KindTimed | flags;
+    entry->stamp = MakeStamp(local.day, local.hour, local.minute, kTimedSeconds);
+    entry->notes = Note();
+    entry->text = std::string(Cut(PadRight(text, kTimedTextWidth), kEntryTextLimit));
+  }
+
+  const ICalendarSettings& settings_;
+  AppointmentTable& table_;
+  bool& printNotes_;
+  ICalendarResult& result_;
+  std::map<std::string, std::vector<icaltimetype>> overrides_;
+
+  // The event being read.
+  icalcomponent* event_ = nullptr;
+  bool hasEnd_ = false;
+  icaldurationtype duration_{};
+  std::string summary_;
+  std::vector<std::string> categories_;
+  bool alarm_ = false;
+  std::optional<std::vector<uint8_t>> noteBytes_;
+  bool hasNote_ = false;
+  bool noteMade_ = false;
+  const NotesBlock* note_ = nullptr;
+};
+
+// An open VTODO with a due date as a task; none for a finished or cancelled one.
+std::optional<Task> TaskOf(icalcomponent* todo) {
+  icalproperty_status status = icalcomponent_get_status(todo);
+  if (status == ICAL_STATUS_COMPLETED || status == ICAL_STATUS_CANCELLED) return std::nullopt;
+  if (icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY) != nullptr) {
+    return std::nullopt;
+  }
+  icaltimetype due = icalcomponent_get_due(todo);
+  if (icaltime_is_null_time(due)) return std::nullopt;
+  Task task;
+  task.description =
+      std::string(Cut(OneLine(icalcomponent_get_summary(todo)), kTaskDescriptionLimit));
+  task.dueDate = ToLocal(due).day;
+  std::vector<std::string> categories = Categories(todo);
+  if (!categories.empty()) {
+    task.shortText = std::string(Cut(categories.front(), kTaskShortTextLimit));
+  }
+  // PRIORITY 1 (highest) to 9 as its digit; 0 or none (undefined) as a blank.
+  icalproperty* priority = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY);
+  int level = priority == nullptr ? 0 : icalproperty_get_priority(priority);
+  task.sortChar = level >= 1 && level <= 9 ? static_cast<uint8_t>('0' + level) : ' ';
+  return task;
+}
+
+// The calendars of the tree: the root itself, or the VCALENDARs of a file that holds several,
+// and then the root too, for events that a stray END line left outside every calendar.
+std::vector<icalcomponent*> Calendars(icalcomponent* root) {
+  std::vector<icalcomponent*> calendars;
+  if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
+    calendars.push_back(root);
+    return calendars;
+  }
+  for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
+       c != nullptr; c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT)) {
+    calendars.push_back(c);
+  }
+  if (!calendars.empty()) calendars.push_back(root);
+  return calendars;
+}
+
+}  // namespace
+
+bool LooksLikeICalendar(std::string_view firstBytes) {
+  if (firstBytes.starts_with(kByteOrderMark)) firstBytes.remove_prefix(kByteOrderMark.size());
+  return firstBytes.starts_with(kCalendarBegin);
+}
+
+ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings& settings,
+                              AppointmentTable& table) {
+  ICalendarResult result;
+  if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
+  icalerror_set_errors_are_fatal(0);
+  tzset();
+
+  ParserMessages messages;
+  ParserPtr parser(icalparser_new(), icalparser_free);
+  if (parser == nullptr) {
+    result.problem = "out of memory";
+    return result;
+  }
+  LineSource source{content};
+  icalparser_set_gen_data(parser.get(), &source);
+  ComponentPtr complete(icalparser_parse(parser.get(), NextLine), icalcomponent_free);
+  // A file cut short leaves its components open: take what was read. That tree stays the
+  // parser's and goes with it.
+  icalcomponent* root = complete != nullptr ? complete.get() : icalparser_clean(parser.get());
+  if (root == nullptr) {
+    result.problem = "no complete VCALENDAR";
+    return result;
+  }
+  result.problem = FirstParseError(root);
+  std::vector<icalcomponent*> calendars = Calendars(root);
+  if (calendars.empty() && !result.problem) result.problem = "no VCALENDAR";
+
+  bool printNotes = settings.printNotes;
+  std::vector<Task> tasks;
+  for (icalcomponent* calendar : calendars) {
+    EventReader events(settings, table, printNotes, result);
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+         e != nullptr; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+      events.NoteOverride(e);
+    }
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+         e != nullptr; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+      events.Read(e);
+    }
+    for (icalcomponent* t = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT);
+         t != nullptr; t = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT)) {
+      if (auto task = TaskOf(t)) tasks.push_back(std::move(*task));
+    }
+  }
+  // Tasks go in after every event, in the task file's order: due date, then sort character.
+  std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) {
+    if (a.dueDate != b.dueDate) return a.dueDate < b.dueDate;
+    return a.sortChar < b.sortChar;
+  });
+  AddTaskEntries(tasks, settings.endDate, settings.tasksFirst, table);
+  std::optional<std::string> complaint = messages.First();
+  if (!result.problem) result.problem = complaint;
+  return result;
+}
+
+}  // namespace solmek

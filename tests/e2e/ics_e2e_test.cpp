@@ -1,0 +1,116 @@
+// The report program run on iCalendar files: recognised by their content, read without a
+// warning, and a broken one reported with the parser's reason and one key wait.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/program_runner.h"
+
+namespace solmek::testing {
+namespace {
+
+const std::string kSolmek = SOLMEK_BINARY;
+const std::string kReading = "SOLMEK 1.04 : CALendar Appointments being read ....\n";
+const std::string kKeyWait = "Press any key to continue...";
+
+size_t CountOccurrences(const std::string& hay, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+  return n;
+}
+
+const std::string kWeekly =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n"
+    "BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20261214T090000Z\r\nRRULE:FREQ=WEEKLY\r\n"
+    "SUMMARY:Weekly\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+TEST(ICalendarRun, ReadByContentWhateverTheName) {
+  TempDir dir;
+  // Named as an appointment file, but an iCalendar file inside: no appointment-file warning.
+  WriteFile(dir.File("PERSONAL.APP"), "\xEF\xBB\xBF" + kWeekly);
+  ProgramRun r = RunProgram(kSolmek, {"/W", "2", "/B", "12/14/26", "/F", "week.rpt"},
+                            {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find(kReading), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(kKeyWait), std::string::npos) << r.err;
+}
+
+TEST(ICalendarRun, BrokenFileWarnsOnceAndGoesOn) {
+  TempDir dir;
+  std::string cut = kWeekly.substr(0, kWeekly.find("END:VEVENT"));
+  WriteFile(dir.File("cut.ics"), cut);
+  ProgramRun r = RunProgram(kSolmek, {"/C", "cut.ics", "/B", "12/14/26", "/F", "week.rpt"},
+                            {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string warning =
+      kReading +
+      "  *** Warning: - Error Reading iCalendar File: cut.ics - Missing END tag for "
+      "this component. Closing component at end of input.\n" +
+      kKeyWait;
+  EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+  EXPECT_EQ(CountOccurrences(r.err, kKeyWait), 1u) << r.err;
+  EXPECT_EQ(r.err.find("No Repeating Appointments"), std::string::npos) << r.err;
+}
+
+TEST(ICalendarRun, ParserComplaintsStayOffTheScreen) {
+  TempDir dir;
+  std::string stray = kWeekly;
+  stray.insert(stray.find("BEGIN:VEVENT"), "END:VEVENT\r\n");
+  WriteFile(dir.File("stray.ics"), stray);
+  ProgramRun r = RunProgram(kSolmek, {"/C", "stray.ics", "/B", "12/14/26", "/F", "week.rpt"},
+                            {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("  *** Warning: - Error Reading iCalendar File: stray.ics - Encountered "
+                       "END before BEGIN\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("icalparser"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(ICalendarRun, ExampleCalendar) {
+  TempDir dir;
+  ProgramRun r = RunProgram(kSolmek,
+                            {"/C", std::string(SOURCE_DIR) + "/examples/december.ics", "/W", "2",
+                             "/B", "12/14/26", "/F", dir.File("december.rpt")},
+                            {.workingDirectory = dir.Path(), .env = {{"TZ", "Europe/Berlin"}}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("*** Warning: - Error Reading iCalendar"), std::string::npos) << r.err;
+}
+
+// Exports of real calendar programs: a monthly report of each, of a month that holds some of
+// its events, without a warning.
+TEST(ICalendarRun, ExportsOfCalendarPrograms) {
+  const std::filesystem::path exports = SHARED_ICS_DIR;
+  if (!std::filesystem::is_directory(exports)) {
+    GTEST_SKIP() << "no exports of calendar programs at " << exports;
+  }
+  const std::pair<const char*, const char*> months[] = {
+      {"alarm_thunderbird_future.ics", "10/01/24"},
+      {"each_week_but_one_deleted.ics", "03/01/19"},
+      {"events_and_todos.ics", "01/01/25"},
+      {"fablab_cottbus.ics", "10/01/18"},
+      {"issue_18_cancel_status.ics", "01/01/20"},
+      {"issue_223_thunderbird.ics", "04/01/25"},
+      {"issue_48_daylight_aware_repeats.ics", "10/01/20"},
+      {"issue_48_dst.ics", "11/01/20"},
+      {"issue_62_moved_event_2.ics", "08/01/23"},
+      {"several_events_at_the_same_time.ics", "03/01/19"},
+      {"simple_todo.ics", "05/01/92"},
+  };
+  for (const auto& [name, begin] : months) {
+    TempDir dir;
+    std::string file = (exports / name).string();
+    ProgramRun r =
+        RunProgram(kSolmek, {"/C", file, "/M", "1", "/B", begin, "/F", dir.File("month.rpt")},
+                   {.workingDirectory = dir.Path()});
+    EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Warning"), std::string::npos) << name << "\n" << r.err;
+    EXPECT_NE(r.err.find(kReading), std::string::npos) << name << "\n" << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace solmek::testing
