@@ -19,6 +19,8 @@
 #include "platform/terminal.h"
 #include "platform/text.h"
 #include "report/calendar/appointment_table.h"
+#include "report/calendar/repeats.h"
+#include "report/calendar/sk_reader.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 #include "report/run/options.h"
@@ -181,7 +183,24 @@ class ReportRun {
   }
 
   // Calendar input: the appointment file's day records, then its repeating appointments.
-  void ReadCalendarStage() { terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar)); }
+  void ReadCalendarStage() {
+    terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
+    CalendarReadResult read = ReadCalendar(*calendar_, window_, settings_, table_);
+    for (const std::string& line : read.warnings) terminal_->WriteLine(line);
+    switch (read.status) {
+      case CalendarStatus::kBlockTooLarge:
+        FatalError(std::string(msg::kRecordTooLarge));
+      case CalendarStatus::kNoCompleteBlock:
+        Warn(msg::kNoRepeats);
+        return;
+      case CalendarStatus::kRepeatBlockReached:
+        break;
+    }
+    terminal_->WriteLine(Id() + std::string(msg::kExpandingRepeats));
+    for (const std::string& line : ExpandRepeats(window_, read.repeatPosition, settings_, table_)) {
+      terminal_->WriteLine(line);
+    }
+  }
 
   // Task input, when asked for.
   void ReadTasksStage() {}
