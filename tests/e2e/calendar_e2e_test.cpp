@@ -17,11 +17,12 @@ const std::string kRepeats = "SOLMEK 1.04 : CALendar Repeats being processed ...
 const std::string kSorting = "SOLMEK 1.04 : CALendar Appointments being sorted ....\n";
 const std::string kAnyKey = "Press any key to continue..." + std::string(51, ' ');
 
+// The console lines do not depend on the clock: every run names its dates.
 ProgramRun RunOn(const std::vector<uint8_t>& calendar, std::vector<std::string> args = {}) {
   TempDir dir;
   WriteFile(dir.File("PERSONAL.APP"), std::string(calendar.begin(), calendar.end()));
   args.insert(args.end(), {"/F", "out.rpt", "/B", "05/14/95"});
-  return RunProgram(kSolmek, args, {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  return RunProgram(kSolmek, args, {.workingDirectory = dir.Path()});
 }
 
 TEST(CalendarRun, NoRepeatBlockWarnsAndWaitsForOneKey) {
@@ -68,7 +69,7 @@ TEST(CalendarRun, RepeatsAreProcessedWithTheirWarnings) {
   TempDir dir;
   b.WriteTo(dir.File("PERSONAL.APP"));
   r = RunProgram(kSolmek, {"/F", "out.rpt", "/B", "05/01/95", "/D", "31"},
-                 {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+                 {.workingDirectory = dir.Path()});
   EXPECT_EQ(r.exitCode, 0);
   expected = kTitle + kReading + kRepeats + "  *** Warning: Max Exceptions Exceeded\n" +
              "  *** Warning: Max Exceptions Exceeded\n" + kSorting;
