@@ -44,11 +44,15 @@ CalendarBuilder BigCalendar() {
   DayNumber end = DayFromDate(31, 12, kFirstYear + kYears - 1);
   for (DayNumber d = first; d <= end; d = AddDays(d, 1)) {
     CivilDate c = DateOf(d);
-    DayRecord day{.year = c.year, .month = c.month, .day = c.day,
-                  .text = "Day " + std::to_string(d.value), .holiday = c.day == 1,
+    DayRecord day{.year = c.year,
+                  .month = c.month,
+                  .day = c.day,
+                  .text = "Day " + std::to_string(d.value),
+                  .holiday = c.day == 1,
                   .dayNote = "Day note\r\nsecond line"};
     for (int i = 0; i < kItemsPerDay; ++i) {
-      TimedItem item{.hour = 7 + i % 12, .minute = (i * 7) % 60,
+      TimedItem item{.hour = 7 + i % 12,
+                     .minute = (i * 7) % 60,
                      .text = "Appointment " + std::to_string(i) + " of the day"};
       if (i % 2 == 0) item.noteRef = 3 + i;
       if (i % 5 == 0) item.alarmRef = 3 + i + 1;
@@ -64,16 +68,30 @@ CalendarBuilder BigCalendar() {
   for (int i = 0; i < kRepeats; ++i) {
     char text[16];
     std::snprintf(text, sizeof text, "R%d", i);
-    RepeatRecord r{.startHour = 6 + i % 14, .startMinute = i % 60, .firstYear = 1900 + i % 10,
-                   .firstMonth = 1 + i % 12, .firstDay = 1 + i % 28,
+    RepeatRecord r{.startHour = 6 + i % 14,
+                   .startMinute = i % 60,
+                   .firstYear = 1900 + i % 10,
+                   .firstMonth = 1 + i % 12,
+                   .firstDay = 1 + i % 28,
                    .text = text};
     switch (i % 6) {
-      case 0: break;                                                  // daily
-      case 1: r.weekdayRule = i % 7; break;                           // weekly
-      case 2: r.dayRule = 1 + i % 31; break;                          // monthly
-      case 3: r.dayRule = 1 + i % 5; r.weekdayRule = i % 7; break;    // monthly, Nth weekday
-      case 4: r.monthRule = 1 + i % 12; r.dayRule = 1 + i % 28; break;  // yearly
-      case 5:                                                         // yearly, Nth weekday
+      case 0:
+        break;  // daily
+      case 1:
+        r.weekdayRule = i % 7;
+        break;  // weekly
+      case 2:
+        r.dayRule = 1 + i % 31;
+        break;  // monthly
+      case 3:
+        r.dayRule = 1 + i % 5;
+        r.weekdayRule = i % 7;
+        break;  // monthly, Nth weekday
+      case 4:
+        r.monthRule = 1 + i % 12;
+        r.dayRule = 1 + i % 28;
+        break;  // yearly
+      case 5:   // yearly, Nth weekday
         r.monthRule = 1 + i % 12;
         r.dayRule = 1 + i % 5;
         r.weekdayRule = i % 7;
@@ -162,9 +180,10 @@ int Run(int argc, char** argv) {
     check -= SteppedToBegin(rule, AddDays(from, i % 7), late).value;
   }
   auto stepEnd = std::chrono::steady_clock::now();
-  std::printf("first occurrence in 2078 of %d daily/weekly repeats from 1900: %.2f ms jumping, "
-              "%.1f ms stepping%s\n",
-              kRepeats, ms(jumpStart, jumpEnd), ms(jumpEnd, stepEnd), check == 0 ? "" : " (DIFFER)");
+  std::printf(
+      "first occurrence in 2078 of %d daily/weekly repeats from 1900: %.2f ms jumping, "
+      "%.1f ms stepping%s\n",
+      kRepeats, ms(jumpStart, jumpEnd), ms(jumpEnd, stepEnd), check == 0 ? "" : " (DIFFER)");
   unlink(path);
   return read.status == CalendarStatus::kRepeatBlockReached ? 0 : 1;
 }

@@ -15,10 +15,11 @@
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
 
+using namespace solmek;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace solmek;
   if (size < 6) return 0;
-  solmek::DefaultsBytes defaults = ShippedDefaults();
+  DefaultsBytes defaults = ShippedDefaults();
   RunSettings settings(DefaultsBlock(defaults.data()));
   uint16_t begin = static_cast<uint16_t>((data[0] | (data[1] << 8)) % (DayNumber::kLastValid + 1));
   settings.beginDate = DayNumber{begin};
@@ -46,15 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SortAppointments(table);
   AddEndOfDataEntry(table, settings.endDate);
-  // Every note hangs inside its block; touch every byte so a bad block shows.
-  unsigned sum = 0;
+  // Every note block is whole; touch every byte so that a bad one shows.
+  volatile unsigned sum = 0;
   for (int i = 1; i <= table.Count(); ++i) {
     const Appointment& e = table.At(i);
     if (e.text.size() > 65) __builtin_trap();
     if (e.notes != nullptr) {
       if (e.notes->Size() != e.notes->bytes.size()) __builtin_trap();
-      for (uint8_t b : e.notes->bytes) sum += b;
+      for (uint8_t b : e.notes->bytes) sum = sum + b;
     }
   }
-  return static_cast<int>(sum & 0);
+  return 0;
 }

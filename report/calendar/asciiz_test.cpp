@@ -41,8 +41,8 @@ TEST(AsciizCopy, CutsAPartOfTheText) {
     uint16_t start, count;
     std::string expected;
   } cases[] = {
-      {0, 5, "Hello"},  {6, 5, "world"},   {6, 100, "world"}, {11, 3, ""},
-      {12, 3, ""},      {65535, 65535, ""}, {0, 0, ""},        {10, 65535, "d"},
+      {0, 5, "Hello"}, {6, 5, "world"},    {6, 100, "world"}, {11, 3, ""},
+      {12, 3, ""},     {65535, 65535, ""}, {0, 0, ""},        {10, 65535, "d"},
   };
   for (const Case& c : cases) {
     uint8_t out[80];

@@ -11,6 +11,13 @@
 namespace solmek {
 namespace {
 
+// Little-endian fields of the file.
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
 // Repeat block and record geometry.
 constexpr size_t kListLengthAt = 10;
 constexpr size_t kRecordCountAt = 12;
@@ -131,9 +138,8 @@ namespace {
 // One repeat record and the state of its expansion.
 class RepeatExpansion {
  public:
-  RepeatExpansion(std::span<const uint8_t> block, RunSettings& settings,
-                  AppointmentTable& table, const NoteKeeper& keepNotes,
-                  std::vector<std::string>& warnings)
+  RepeatExpansion(std::span<const uint8_t> block, RunSettings& settings, AppointmentTable& table,
+                  const NoteKeeper& keepNotes, std::vector<std::string>& warnings)
       : block_(block),
         settings_(settings),
         table_(table),

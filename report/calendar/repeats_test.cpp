@@ -61,61 +61,107 @@ TEST(ExpandRepeats, OccurrenceDates) {
   } cases[] = {
       {"weekly on Wednesday from Friday 1 January 1993",
        {.weekdayRule = 3, .firstYear = 1993, .firstMonth = 1, .firstDay = 1},
-       D(1, 1, 1993), D(31, 1, 1993),
+       D(1, 1, 1993),
+       D(31, 1, 1993),
        {D(6, 1, 1993), D(13, 1, 1993), D(20, 1, 1993), D(27, 1, 1993)}},
       {"daily with exceptions",
-       {.firstYear = 1993, .firstMonth = 1, .firstDay = 1, .lastYear = 1993, .lastMonth = 1,
-        .lastDay = 10, .exceptions = {{1993, 1, 3}, {1993, 1, 4}}},
-       D(1, 1, 1993), D(12, 1, 1993),
-       {D(1, 1, 1993), D(2, 1, 1993), D(5, 1, 1993), D(6, 1, 1993), D(7, 1, 1993),
-        D(8, 1, 1993), D(9, 1, 1993), D(10, 1, 1993)}},
+       {.firstYear = 1993,
+        .firstMonth = 1,
+        .firstDay = 1,
+        .lastYear = 1993,
+        .lastMonth = 1,
+        .lastDay = 10,
+        .exceptions = {{1993, 1, 3}, {1993, 1, 4}}},
+       D(1, 1, 1993),
+       D(12, 1, 1993),
+       {D(1, 1, 1993), D(2, 1, 1993), D(5, 1, 1993), D(6, 1, 1993), D(7, 1, 1993), D(8, 1, 1993),
+        D(9, 1, 1993), D(10, 1, 1993)}},
       {"monthly on the 31st keeps the surplus days",
        {.dayRule = 31, .firstYear = 1993, .firstMonth = 1, .firstDay = 31},
-       D(1, 1, 1993), D(31, 5, 1993),
+       D(1, 1, 1993),
+       D(31, 5, 1993),
        {D(31, 1, 1993), D(3, 3, 1993), D(3, 4, 1993), D(3, 5, 1993)}},
       {"yearly on 29 February from 1992",
        {.monthRule = 2, .dayRule = 29, .firstYear = 1992, .firstMonth = 2, .firstDay = 29},
-       D(1, 1, 1992), D(31, 12, 1995),
+       D(1, 1, 1992),
+       D(31, 12, 1995),
        {D(29, 2, 1992), D(1, 3, 1993), D(1, 3, 1994), D(1, 3, 1995)}},
       {"yearly on 29 February from 1993 never occurs",
        {.monthRule = 2, .dayRule = 29, .firstYear = 1993, .firstMonth = 2, .firstDay = 1},
-       D(1, 1, 1992), D(31, 12, 1999), {}},
+       D(1, 1, 1992),
+       D(31, 12, 1999),
+       {}},
       {"4th Thursday of November",
-       {.monthRule = 11, .dayRule = 4, .weekdayRule = 4, .firstYear = 1990, .firstMonth = 1,
+       {.monthRule = 11,
+        .dayRule = 4,
+        .weekdayRule = 4,
+        .firstYear = 1990,
+        .firstMonth = 1,
         .firstDay = 1},
-       D(1, 1, 1991), D(31, 12, 1995),
+       D(1, 1, 1991),
+       D(31, 12, 1995),
        {D(28, 11, 1991), D(26, 11, 1992), D(25, 11, 1993), D(24, 11, 1994), D(23, 11, 1995)}},
       {"last Sunday of the month",
        {.dayRule = 5, .weekdayRule = 0, .firstYear = 1992, .firstMonth = 11, .firstDay = 1},
-       D(1, 12, 1992), D(31, 3, 1993),
+       D(1, 12, 1992),
+       D(31, 3, 1993),
        {D(27, 12, 1992), D(31, 1, 1993), D(28, 3, 1993)}},
       {"2nd Tuesday: the first month follows the rule too",
        {.dayRule = 2, .weekdayRule = 2, .firstYear = 1993, .firstMonth = 1, .firstDay = 20},
-       D(1, 1, 1993), D(31, 3, 1993),
+       D(1, 1, 1993),
+       D(31, 3, 1993),
        {D(12, 1, 1993), D(9, 2, 1993), D(9, 3, 1993)}},
       {"first candidate before the begin date of a Nth-weekday repeat",
        {.dayRule = 1, .weekdayRule = 1, .firstYear = 1990, .firstMonth = 6, .firstDay = 1},
-       D(15, 1, 1993), D(28, 2, 1993), {D(1, 2, 1993)}},
+       D(15, 1, 1993),
+       D(28, 2, 1993),
+       {D(1, 2, 1993)}},
       {"last date ends the repeat",
-       {.weekdayRule = 6, .firstYear = 1993, .firstMonth = 1, .firstDay = 1, .lastYear = 1993,
-        .lastMonth = 1, .lastDay = 16},
-       D(1, 1, 1993), D(31, 1, 1993), {D(2, 1, 1993), D(9, 1, 1993), D(16, 1, 1993)}},
+       {.weekdayRule = 6,
+        .firstYear = 1993,
+        .firstMonth = 1,
+        .firstDay = 1,
+        .lastYear = 1993,
+        .lastMonth = 1,
+        .lastDay = 16},
+       D(1, 1, 1993),
+       D(31, 1, 1993),
+       {D(2, 1, 1993), D(9, 1, 1993), D(16, 1, 1993)}},
       {"invalid last date never ends",
-       {.firstYear = 2078, .firstMonth = 12, .firstDay = 29, .lastYear = 1900 + 255, .lastMonth = 1,
+       {.firstYear = 2078,
+        .firstMonth = 12,
+        .firstDay = 29,
+        .lastYear = 1900 + 255,
+        .lastMonth = 1,
         .lastDay = 1},
-       D(1, 12, 2078), D(31, 12, 2078), {D(29, 12, 2078), D(30, 12, 2078), D(31, 12, 2078)}},
+       D(1, 12, 2078),
+       D(31, 12, 2078),
+       {D(29, 12, 2078), D(30, 12, 2078), D(31, 12, 2078)}},
       {"invalid first date",
        {.dayRule = 31, .firstYear = 1993, .firstMonth = 4, .firstDay = 1},
-       D(1, 1, 1993), D(31, 12, 1993), {}},
+       D(1, 1, 1993),
+       D(31, 12, 1993),
+       {}},
       {"ends before the range",
-       {.firstYear = 1990, .firstMonth = 1, .firstDay = 1, .lastYear = 1992, .lastMonth = 12,
+       {.firstYear = 1990,
+        .firstMonth = 1,
+        .firstDay = 1,
+        .lastYear = 1992,
+        .lastMonth = 12,
         .lastDay = 31},
-       D(1, 1, 1993), D(31, 12, 1993), {}},
-      {"starts after the range", {.firstYear = 1994, .firstMonth = 1, .firstDay = 1},
-       D(1, 1, 1993), D(31, 12, 1993), {}},
+       D(1, 1, 1993),
+       D(31, 12, 1993),
+       {}},
+      {"starts after the range",
+       {.firstYear = 1994, .firstMonth = 1, .firstDay = 1},
+       D(1, 1, 1993),
+       D(31, 12, 1993),
+       {}},
       {"month rule with a weekday and no day rule is yearly",
        {.monthRule = 3, .weekdayRule = 1, .firstYear = 1993, .firstMonth = 1, .firstDay = 10},
-       D(1, 1, 1993), D(31, 12, 1994), {D(10, 3, 1993), D(10, 3, 1994)}},
+       D(1, 1, 1993),
+       D(31, 12, 1994),
+       {D(10, 3, 1993), D(10, 3, 1994)}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Occurrences(c.repeat, c.begin, c.end), c.expected) << c.name;
@@ -124,14 +170,19 @@ TEST(ExpandRepeats, OccurrenceDates) {
 
 TEST(ExpandRepeats, ExceptionsArePassedOverUntilNoneMatches) {
   // In reverse order: the replacement of 3 January is 4 January, which the next pass skips.
-  RepeatRecord r{.firstYear = 1993, .firstMonth = 1, .firstDay = 3,
-                 .exceptions = {{1993, 1, 5}, {1993, 1, 4}, {1993, 1, 3}, {1992, 12, 1}, {1993, 1, 3}}};
+  RepeatRecord r{
+      .firstYear = 1993,
+      .firstMonth = 1,
+      .firstDay = 3,
+      .exceptions = {{1993, 1, 5}, {1993, 1, 4}, {1993, 1, 3}, {1992, 12, 1}, {1993, 1, 3}}};
   EXPECT_EQ(Occurrences(r, D(1, 1, 1993), D(7, 1, 1993)),
             (std::vector<DayNumber>{D(6, 1, 1993), D(7, 1, 1993)}));
   // An exception list of no entries, and one that is not read because the repeat is outside
   // the range, leave the following records intact.
   CalendarBuilder b;
-  b.Add(RepeatRecord{.firstYear = 1980, .lastYear = 1981, .text = "Old",
+  b.Add(RepeatRecord{.firstYear = 1980,
+                     .lastYear = 1981,
+                     .text = "Old",
                      .exceptions = {{1993, 1, 2}, {1993, 1, 3}}})
       .Add(RepeatRecord{.firstYear = 1993, .text = "Empty list", .exceptionList = true})
       .Add(RepeatRecord{.firstYear = 1993, .text = "Plain"});
@@ -156,10 +207,18 @@ TEST(ExpandRepeats, MoreThan29ExceptionsInRange) {
 TEST(ExpandRepeats, EntryFields) {
   CalendarBuilder b;
   b.Add(RepeatRecord{.startHour = 14, .startMinute = 30, .firstYear = 1993, .text = "Same end"})
-      .Add(RepeatRecord{.startHour = 14, .startMinute = 30, .endHour = 15, .endMinute = 30,
-                        .firstYear = 1993, .text = "Ends later"})
-      .Add(RepeatRecord{.startHour = 8, .startMinute = 0, .endHour = 8, .endMinute = 45,
-                        .firstYear = 1993, .text = ""})
+      .Add(RepeatRecord{.startHour = 14,
+                        .startMinute = 30,
+                        .endHour = 15,
+                        .endMinute = 30,
+                        .firstYear = 1993,
+                        .text = "Ends later"})
+      .Add(RepeatRecord{.startHour = 8,
+                        .startMinute = 0,
+                        .endHour = 8,
+                        .endMinute = 45,
+                        .firstYear = 1993,
+                        .text = ""})
       .Add(RepeatRecord{.firstYear = 1993, .text = std::string(300, 'L')});
   RepeatRun run(D(1, 1, 1993), D(1, 1, 1993));
   run.Run(b);
@@ -236,8 +295,8 @@ TEST(ExpandRepeats, MemoryForRepeatNotesRunsOut) {
     if (++calls > 1) return nullptr;
     return run.table.KeepNotes(std::move(bytes));
   });
-  EXPECT_EQ(run.warnings,
-            std::vector<std::string>{"  *** Warning: Insufficient Memory to Process Repeating Notes"});
+  EXPECT_EQ(run.warnings, std::vector<std::string>{
+                              "  *** Warning: Insufficient Memory to Process Repeating Notes"});
   EXPECT_FALSE(run.settings.printNotes);
   EXPECT_EQ(calls, 2);
   ASSERT_EQ(run.table.Count(), 3);
@@ -251,7 +310,8 @@ TEST(ExpandRepeats, FullTableCountsEveryOccurrenceInRange) {
   DayRecord fill{.year = 1993, .month = 1, .day = 1};
   for (int i = 0; i < AppointmentLimit - 3; ++i) fill.items.push_back({.text = "Item"});
   CalendarBuilder b;
-  b.Add(fill).Add(RepeatRecord{.firstYear = 1993, .text = "Daily"})
+  b.Add(fill)
+      .Add(RepeatRecord{.firstYear = 1993, .text = "Daily"})
       .Add(RepeatRecord{.weekdayRule = 0, .firstYear = 1993, .text = "Sunday"});
   RepeatRun run(D(1, 1, 1993), D(10, 1, 1993));
   run.Run(b);
@@ -261,8 +321,8 @@ TEST(ExpandRepeats, FullTableCountsEveryOccurrenceInRange) {
 
 TEST(ExpandRepeats, DamagedRepeatBlocks) {
   CalendarBuilder good;
-  good.Add(RepeatRecord{.firstYear = 1993, .text = "One", .noteNumber = 2,
-                        .exceptions = {{1993, 1, 2}}})
+  good.Add(RepeatRecord{
+               .firstYear = 1993, .text = "One", .noteNumber = 2, .exceptions = {{1993, 1, 2}}})
       .Add(RepeatRecord{.firstYear = 1993, .text = "Two", .noteNumber = 3})
       .AddRepeatNote("first")
       .AddRepeatNote("second");
@@ -358,7 +418,11 @@ TEST(ExpandRepeats, RepeatFrom1900ReportedIn2078) {
   b.Add(RepeatRecord{.firstYear = 1900, .text = "Daily"})
       .Add(RepeatRecord{.weekdayRule = 5, .firstYear = 1900, .text = "Friday"})
       .Add(RepeatRecord{.dayRule = 15, .firstYear = 1900, .text = "Monthly"})
-      .Add(RepeatRecord{.monthRule = 12, .dayRule = 5, .weekdayRule = 6, .firstYear = 1900, .text = "Last Saturday"});
+      .Add(RepeatRecord{.monthRule = 12,
+                        .dayRule = 5,
+                        .weekdayRule = 6,
+                        .firstYear = 1900,
+                        .text = "Last Saturday"});
   RepeatRun run(D(25, 12, 2078), D(31, 12, 2078));
   run.Run(b);
   std::vector<DayNumber> dates = run.Dates();

@@ -11,6 +11,16 @@
 #include "report/calendar/asciiz.h"
 
 namespace solmek {
+namespace {
+
+// Little-endian fields of the file.
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
 
 std::vector<uint8_t> NoteBlockBytes(const uint8_t* record, size_t length) {
   if (length < 8) return {};
@@ -295,9 +305,8 @@ class CalendarWalk {
 
 }  // namespace
 
-CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window,
-                                RunSettings& settings, AppointmentTable& table,
-                                const NoteKeeper& keepNotes) {
+CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
+                                AppointmentTable& table, const NoteKeeper& keepNotes) {
   CalendarWalk walk(file, window, settings, table, keepNotes);
   return walk.Run();
 }

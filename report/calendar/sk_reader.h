@@ -80,16 +80,8 @@ struct CalendarReadResult {
 /// `table.skipped` what the full table could not take. Switches `settings.printNotes` off when
 /// memory for a note runs out. `window` (FileWindowSize bytes) still holds the repeat block
 /// afterwards. Nothing outside the file, a block, a sub-record or the window is read.
-CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window,
-                                RunSettings& settings, AppointmentTable& table,
-                                const NoteKeeper& keepNotes = {});
-
-/// Reads a 16-bit or 32-bit little-endian value.
-inline uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
+                                AppointmentTable& table, const NoteKeeper& keepNotes = {});
 
 /// The note block of a note sub-record of `length` bytes at `record` (the whole sub-record
 /// lies in memory): size field length - 6, then the bytes from offset 8. Empty when the
