@@ -393,6 +393,54 @@ TEST(ExpandRepeats, DamagedRepeatBlocks) {
   EXPECT_EQ(table.Count(), 0);
 }
 
+TEST(ExpandRepeats, EveryCutOfTheRepeatBlockEndsCleanly) {
+  CalendarBuilder b;
+  b.Add(DayRecord{.year = 1993, .month = 1, .day = 1, .text = "Day"})
+      .Add(RepeatRecord{.firstYear = 1993,
+                        .text = "Daily",
+                        .noteNumber = 2,
+                        .exceptions = {{1993, 1, 2}, {1993, 1, 4}}})
+      .Add(RepeatRecord{.weekdayRule = 0, .firstYear = 1993, .text = "Sunday", .noteNumber = 3})
+      .Add(RepeatRecord{.dayRule = 2, .weekdayRule = 1, .firstYear = 1992, .text = "2nd Monday"})
+      .AddRepeatNote("daily note")
+      .AddRepeatNote("sunday note");
+  std::vector<uint8_t> full = b.Build();
+  size_t start =
+      16 + CalendarBuilder::DayBlock(DayRecord{.year = 1993, .month = 1, .day = 1, .text = "Day"})
+               .size();
+  ASSERT_EQ(full[start + 6], RepeatBlockMarker);
+  auto expand = [](const std::vector<uint8_t>& bytes, CalendarStatus& status) {
+    auto run = std::make_unique<RepeatRun>(D(1, 1, 1993), D(31, 1, 1993));
+    MemoryByteFile file(bytes);
+    CalendarReadResult r = ReadCalendar(file, run->window, run->settings, run->table);
+    status = r.status;
+    if (r.status == CalendarStatus::kRepeatBlockReached) {
+      run->warnings = ExpandRepeats(run->window, r.repeatPosition, run->settings, run->table);
+    }
+    return run;
+  };
+  CalendarStatus status;
+  auto whole = expand(full, status);
+  ASSERT_EQ(whole->table.Count(), 1 + 29 + 5 + 1);
+  for (size_t cut = 4; cut <= full.size() - start; ++cut) {
+    std::vector<uint8_t> bytes(full.begin(),
+                               full.begin() + static_cast<std::ptrdiff_t>(start + cut));
+    for (int i = 0; i < 4; ++i) bytes[start + i] = static_cast<uint8_t>(cut >> (8 * i));
+    auto run = expand(bytes, status);
+    EXPECT_EQ(status,
+              cut >= 7 ? CalendarStatus::kRepeatBlockReached : CalendarStatus::kNoCompleteBlock)
+        << cut;
+    ASSERT_LE(run->table.Count(), whole->table.Count()) << cut;
+    for (int i = 1; i <= run->table.Count(); ++i) {
+      EXPECT_EQ(run->table.At(i).stamp, whole->table.At(i).stamp) << cut;
+      EXPECT_EQ(run->table.At(i).text, whole->table.At(i).text) << cut;
+      if (const NotesBlock* n = run->table.At(i).notes) {
+        EXPECT_EQ(n->bytes, whole->table.At(i).notes->bytes) << cut;
+      }
+    }
+  }
+}
+
 TEST(ExpandRepeats, ManyYearsOfStepsAreJumpedIdentically) {
   // The daily and weekly jump to the begin date against plain stepping, and every mode
   // against a first occurrence found by stepping.
