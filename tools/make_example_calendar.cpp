@@ -91,7 +91,7 @@ CalendarBuilder ExampleCalendar() {
                         "Fix the download page",
                         "Support queue",
                         "Write the blog post",
-                        "Retrospective",
+                        "Team review",
                         "Drinks with the team"};
   for (int i = 0; i < 13; ++i) {
     d.items.push_back(TimedItem{.hour = 8 + i, .minute = i % 2 == 0 ? 0 : 30, .text = busy[i]});
