@@ -26,6 +26,8 @@
 #include "report/output/pdf_output.h"
 
 #include "report/calendar/ics_reader.h"
+#include "report/calendar/repeats.h"
+#include "report/calendar/sk_reader.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 #include "report/run/options.h"
@@ -208,6 +210,21 @@ class ReportRun {
   void ReadCalendarStage() {
     if (IsICalendarFile()) return ReadICalendarStage();
     terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
+    CalendarReadResult read = ReadCalendar(*calendar_, window_, settings_, table_);
+    for (const std::string& line : read.warnings) terminal_->WriteLine(line);
+    switch (read.status) {
+      case CalendarStatus::kBlockTooLarge:
+        FatalError(std::string(msg::kRecordTooLarge));
+      case CalendarStatus::kNoCompleteBlock:
+        Warn(msg::kNoRepeats);
+        return;
+      case CalendarStatus::kRepeatBlockReached:
+        break;
+    }
+    terminal_->WriteLine(Id() + std::string(msg::kExpandingRepeats));
+    for (const std::string& line : ExpandRepeats(window_, read.repeatPosition, settings_, table_)) {
+      terminal_->WriteLine(line);
+    }
   }
 
   // Whatever its name, a calendar file that begins as an iCalendar file is read as one.

@@ -30,10 +30,12 @@ void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 }  // namespace
 
 std::vector<uint8_t> CalendarBuilder::NoteSubRecord(const std::string& body) {
-  std::vector<uint8_t> r;
-  PutU16(r, static_cast<uint32_t>(8 + body.size() + 1));
-  r.insert(r.end(), 6, 0);
-  PutText(r, body);
+  // Sized at once: length, 6 bytes not read, the body and its NUL.
+  std::vector<uint8_t> r(8 + body.size() + 1, 0);
+  uint32_t length = static_cast<uint32_t>(r.size());
+  r[0] = static_cast<uint8_t>(length & 0xFF);
+  r[1] = static_cast<uint8_t>((length >> 8) & 0xFF);
+  std::copy(body.begin(), body.end(), r.begin() + 8);
   return r;
 }
 

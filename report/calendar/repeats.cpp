@@ -1,0 +1,279 @@
+// Repeating appointments: the modes, the occurrence step, the notes and the expansion.
+#include "report/calendar/repeats.h"
+
+#include <algorithm>
+#include <new>
+
+#include "common/messages.h"
+#include "platform/text.h"
+#include "report/calendar/asciiz.h"
+
+namespace solmek {
+namespace {
+
+// Little-endian fields of the file.
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Repeat block and record geometry.
+constexpr size_t kListLengthAt = 10;
+constexpr size_t kRecordCountAt = 12;
+constexpr size_t kRecordsAt = 14;
+constexpr size_t kRecordTextAt = 17;
+constexpr size_t kExceptionSize = 4;
+constexpr uint8_t kHasExceptions = 0x40;
+
+constexpr size_t kEntryTextWidth = 65;
+constexpr int kTimedSeconds = 56;
+
+// `d` moved within its month to the Nth `weekday` of it (N = 5, or any N beyond the month's
+// last such weekday, falls back by one week).
+DayNumber NthWeekdayOfMonth(DayNumber d, int week, int weekday) {
+  if (!d.Valid()) return kInvalidDay;
+  CivilDate c = DateOf(d);
+  DayNumber f = DayFromDate(1, c.month, c.year);
+  int s = (week - 1) * 7 + WeekdayDistance(Weekday(f), weekday);
+  if (s >= DaysInMonth(c.month, c.year)) s -= 7;
+  return s > 0 ? AddDays(f, s) : f;
+}
+
+bool NthWeekdayMode(RepeatMode mode) {
+  return mode == RepeatMode::kMonthlyNthWeekday || mode == RepeatMode::kYearlyNthWeekday;
+}
+
+}  // namespace
+
+RepeatRule RuleOf(uint8_t monthRule, uint8_t dayRule, uint8_t weekdayRule) {
+  bool month = monthRule != RuleAbsent;
+  bool day = dayRule != RuleAbsent;
+  bool weekday = weekdayRule != RuleAbsent;
+  RepeatRule rule;
+  rule.weekday = weekdayRule;
+  rule.week = dayRule;
+  if (month) {
+    rule.mode = weekday && day ? RepeatMode::kYearlyNthWeekday : RepeatMode::kYearly;
+  } else if (day) {
+    rule.mode = weekday ? RepeatMode::kMonthlyNthWeekday : RepeatMode::kMonthly;
+  } else {
+    rule.mode = weekday ? RepeatMode::kWeekly : RepeatMode::kDaily;
+  }
+  return rule;
+}
+
+DayNumber NextOccurrence(const RepeatRule& rule, DayNumber cur) {
+  switch (rule.mode) {
+    case RepeatMode::kDaily:
+      return AddDate(cur, 1, 0, 0);
+    case RepeatMode::kWeekly:
+      return AddDate(cur, 7, 0, 0);
+    case RepeatMode::kMonthly:
+      return AddDate(cur, 0, 1, 0);
+    case RepeatMode::kYearly:
+      return AddDate(cur, 0, 0, 1);
+    case RepeatMode::kMonthlyNthWeekday:
+      return NthWeekdayOfMonth(AddDate(cur, 0, 1, 0), rule.week, rule.weekday);
+    case RepeatMode::kYearlyNthWeekday:
+      return NthWeekdayOfMonth(AddDate(cur, 0, 0, 1), rule.week, rule.weekday);
+  }
+  return kInvalidDay;
+}
+
+DayNumber FirstCandidate(const RepeatRule& rule, DayNumber first) {
+  if (!first.Valid()) return kInvalidDay;
+  if (rule.mode == RepeatMode::kWeekly) {
+    return AddDays(first, WeekdayDistance(Weekday(first), rule.weekday));
+  }
+  if (NthWeekdayMode(rule.mode)) return NthWeekdayOfMonth(first, rule.week, rule.weekday);
+  return first;
+}
+
+DayNumber SteppedToBegin(const RepeatRule& rule, DayNumber cur, DayNumber begin) {
+  while (cur < begin) cur = NextOccurrence(rule, cur);
+  return cur;
+}
+
+DayNumber OnOrAfter(const RepeatRule& rule, DayNumber cur, DayNumber begin) {
+  if (!(cur < begin) || !begin.Valid()) return SteppedToBegin(rule, cur, begin);
+  // Day and week steps are plain additions, so the first occurrence on or after `begin` is
+  // found by division; it is invalid beyond 2078 exactly as the steps would make it.
+  if (rule.mode == RepeatMode::kDaily) return begin;
+  if (rule.mode == RepeatMode::kWeekly) {
+    int gap = begin.value - cur.value;
+    return AddDays(cur, (gap + 6) / 7 * 7);
+  }
+  return SteppedToBegin(rule, cur, begin);
+}
+
+RepeatNote LoadRepeatNote(std::span<const uint8_t> block, size_t notesStart, int number,
+                          AppointmentTable& table, const NoteKeeper& keepNotes) {
+  RepeatNote note;
+  size_t at = notesStart;
+  int steps = std::max(number, 2) - 2;
+  for (int i = 0;; ++i) {
+    if (at > block.size() || block.size() - at < 2) return note;
+    uint16_t length = ReadU16(block.data() + at);
+    if (length < 2 || block.size() - at < length) return note;
+    if (i == steps) break;
+    at += length;
+  }
+  uint16_t length = ReadU16(block.data() + at);
+  if (length < 8) return note;  // no body
+  const NotesBlock* kept = nullptr;
+  try {
+    std::vector<uint8_t> bytes = NoteBlockBytes(block.data() + at, length);
+    kept = keepNotes ? keepNotes(std::move(bytes)) : table.KeepNotes(std::move(bytes));
+  } catch (const std::bad_alloc&) {
+    kept = nullptr;
+  }
+  note.notes = kept;
+  note.outOfMemory = kept == nullptr;
+  return note;
+}
+
+namespace {
+
+// One repeat record and the state of its expansion.
+class RepeatExpansion {
+ public:
+  RepeatExpansion(std::span<const uint8_t> block, RunSettings& settings, AppointmentTable& table,
+                  const NoteKeeper& keepNotes, std::vector<std::string>& warnings)
+      : block_(block),
+        settings_(settings),
+        table_(table),
+        keepNotes_(keepNotes),
+        warnings_(warnings) {}
+
+  void Run() {
+    if (block_.size() < kRecordsAt) return;
+    size_t notesStart = kListLengthAt + ReadU16(block_.data() + kListLengthAt);
+    int16_t records = static_cast<int16_t>(ReadU16(block_.data() + kRecordCountAt));
+    size_t at = kRecordsAt;
+    for (int i = 0; i < records; ++i) {
+      size_t size = RecordSize(at);
+      if (size == 0) return;  // runs past the block: this record and the rest are left
+      Expand(block_.data() + at, size, notesStart);
+      at += size;
+    }
+  }
+
+ private:
+  // The bytes of the record at block offset `at`, or 0 when it does not lie whole in the
+  // block.
+  size_t RecordSize(size_t at) const {
+    if (at > block_.size() || block_.size() - at <= kRecordTextAt) return 0;
+    size_t left = block_.size() - at;
+    const uint8_t* r = block_.data() + at;
+    size_t text = AsciizLength(r + kRecordTextAt, left - kRecordTextAt);
+    size_t size = kRecordTextAt + text + 1;
+    if (size > left) return 0;  // no NUL in the block
+    if (r[0] & kHasExceptions) {
+      if (size + 1 > left) return 0;
+      size += 1 + kExceptionSize * r[size];
+      if (size > left) return 0;
+    }
+    return size;
+  }
+
+  void Expand(const uint8_t* r, size_t size, size_t notesStart) {
+    int startHour = r[3], startMinute = r[4];
+    bool endTime = r[5] != r[3] || r[6] != r[4];
+    int noteNumber = r[1];
+    RepeatRule rule = RuleOf(r[8], r[9], r[10]);
+    int firstMonth = r[8] != RuleAbsent ? r[8] : r[12];
+    int firstDay = r[9] != RuleAbsent ? r[9] : r[13];
+    DayNumber first = DayFromDate(firstDay, firstMonth, 1900 + r[11]);
+    DayNumber last = DayFromDate(r[16], r[15], 1900 + r[14]);
+    size_t textLength = AsciizLength(r + kRecordTextAt, size - kRecordTextAt);
+    std::string text = AsciizToStr(r + kRecordTextAt, textLength);
+
+    std::vector<DayNumber> exceptions;
+    if (r[0] & kHasExceptions) {
+      const uint8_t* list = r + kRecordTextAt + textLength + 1;
+      int count = list[0];
+      for (int k = 0; k < count; ++k) {
+        const uint8_t* x = list + 1 + kExceptionSize * static_cast<size_t>(k);
+        DayNumber d = DayFromDate(x[2], x[1], 1900 + x[0]);
+        if (!d.Valid() || d < settings_.beginDate || settings_.endDate < d) continue;
+        if (static_cast<int>(exceptions.size()) < ExceptionLimit) {
+          exceptions.push_back(d);
+        } else {
+          warnings_.emplace_back(msg::kMaxExceptions);
+        }
+      }
+    }
+
+    if (!(settings_.beginDate <= last && first <= settings_.endDate)) return;
+
+    const NotesBlock* notes = nullptr;
+    if (settings_.printNotes && noteNumber != 0) {
+      RepeatNote note = LoadRepeatNote(block_, notesStart, noteNumber, table_, keepNotes_);
+      if (note.outOfMemory) {
+        warnings_.emplace_back(msg::kNoMemoryRepeatNotes);
+        settings_.printNotes = false;
+      }
+      notes = note.notes;
+    }
+
+    auto skipExceptions = [&](DayNumber cur) {
+      bool changed = true;
+      while (changed) {
+        changed = false;
+        for (DayNumber x : exceptions) {
+          if (cur == x) {
+            cur = NextOccurrence(rule, cur);
+            changed = true;
+          }
+        }
+      }
+      return cur;
+    };
+
+    DayNumber cur = OnOrAfter(rule, FirstCandidate(rule, first), settings_.beginDate);
+    cur = skipExceptions(cur);
+    if (last < cur) return;
+    uint16_t kind = KindTimed | FlagRepeat;
+    if (noteNumber != 0) kind |= FlagNotes;
+    if (endTime) kind |= FlagEndTime;
+    std::string entryText(Cut(PadRight(text, kEntryTextWidth), kEntryTextWidth));
+    while (cur <= settings_.endDate) {
+      if (Appointment* e = table_.NewEntry()) {
+        e->kind = kind;
+        e->stamp = MakeStamp(cur, startHour, startMinute, kTimedSeconds);
+        e->notes = notes;
+        e->text = entryText;
+      } else {
+        ++table_.skipped;
+      }
+      cur = skipExceptions(NextOccurrence(rule, cur));
+      if (last < cur) break;
+    }
+  }
+
+  std::span<const uint8_t> block_;
+  RunSettings& settings_;
+  AppointmentTable& table_;
+  const NoteKeeper& keepNotes_;
+  std::vector<std::string>& warnings_;
+};
+
+}  // namespace
+
+std::vector<std::string> ExpandRepeats(std::span<const uint8_t> window, size_t repeatPosition,
+                                       RunSettings& settings, AppointmentTable& table,
+                                       const NoteKeeper& keepNotes) {
+  std::vector<std::string> warnings;
+  if (repeatPosition < 4 || repeatPosition > window.size()) return warnings;
+  size_t start = repeatPosition - 4;
+  if (window.size() - start < 4) return warnings;
+  int64_t length = static_cast<int32_t>(ReadU32(window.data() + start));
+  if (length < 4 || static_cast<uint64_t>(length) > window.size() - start) return warnings;
+  RepeatExpansion expansion(window.subspan(start, static_cast<size_t>(length)), settings, table,
+                            keepNotes, warnings);
+  expansion.Run();
+  return warnings;
+}
+
+}  // namespace solmek

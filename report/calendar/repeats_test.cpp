@@ -1,0 +1,499 @@
+#include "report/calendar/repeats.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/defaults_block.h"
+#include "tests/support/calendar_builder.h"
+
+namespace solmek {
+namespace {
+
+using testing::CalendarBuilder;
+using testing::DayRecord;
+using testing::RepeatRecord;
+
+DayNumber D(int day, int month, int year) { return DayFromDate(day, month, year); }
+
+// A reader run followed by the repeat expansion, over a built file.
+struct RepeatRun {
+  DefaultsBytes defaults = ShippedDefaults();
+  RunSettings settings{DefaultsBlock(defaults.data())};
+  AppointmentTable table;
+  std::vector<uint8_t> window = std::vector<uint8_t>(FileWindowSize, 0);
+  std::vector<std::string> warnings;
+
+  RepeatRun(DayNumber begin, DayNumber end, bool notes = true) {
+    settings.beginDate = begin;
+    settings.endDate = end;
+    settings.printNotes = notes;
+  }
+  RepeatRun& Run(const CalendarBuilder& b, const NoteKeeper& keep = {}) {
+    MemoryByteFile file(b.Build());
+    CalendarReadResult r = ReadCalendar(file, window, settings, table, keep);
+    EXPECT_EQ(r.status, CalendarStatus::kRepeatBlockReached);
+    warnings = ExpandRepeats(window, r.repeatPosition, settings, table, keep);
+    return *this;
+  }
+  std::vector<DayNumber> Dates() const {
+    std::vector<DayNumber> out;
+    for (int i = 1; i <= table.Count(); ++i) out.push_back(StampDay(table.At(i).stamp));
+    return out;
+  }
+};
+
+std::vector<DayNumber> Occurrences(const RepeatRecord& r, DayNumber begin, DayNumber end) {
+  RepeatRun run(begin, end);
+  run.Run(CalendarBuilder().Add(r));
+  return run.Dates();
+}
+
+TEST(ExpandRepeats, OccurrenceDates) {
+  struct Case {
+    const char* name;
+    RepeatRecord repeat;
+    DayNumber begin, end;
+    std::vector<DayNumber> expected;
+  } cases[] = {
+      {"weekly on Wednesday from Friday 1 January 1993",
+       {.weekdayRule = 3, .firstYear = 1993, .firstMonth = 1, .firstDay = 1},
+       D(1, 1, 1993),
+       D(31, 1, 1993),
+       {D(6, 1, 1993), D(13, 1, 1993), D(20, 1, 1993), D(27, 1, 1993)}},
+      {"daily with exceptions",
+       {.firstYear = 1993,
+        .firstMonth = 1,
+        .firstDay = 1,
+        .lastYear = 1993,
+        .lastMonth = 1,
+        .lastDay = 10,
+        .exceptions = {{1993, 1, 3}, {1993, 1, 4}}},
+       D(1, 1, 1993),
+       D(12, 1, 1993),
+       {D(1, 1, 1993), D(2, 1, 1993), D(5, 1, 1993), D(6, 1, 1993), D(7, 1, 1993), D(8, 1, 1993),
+        D(9, 1, 1993), D(10, 1, 1993)}},
+      {"monthly on the 31st keeps the surplus days",
+       {.dayRule = 31, .firstYear = 1993, .firstMonth = 1, .firstDay = 31},
+       D(1, 1, 1993),
+       D(31, 5, 1993),
+       {D(31, 1, 1993), D(3, 3, 1993), D(3, 4, 1993), D(3, 5, 1993)}},
+      {"yearly on 29 February from 1992",
+       {.monthRule = 2, .dayRule = 29, .firstYear = 1992, .firstMonth = 2, .firstDay = 29},
+       D(1, 1, 1992),
+       D(31, 12, 1995),
+       {D(29, 2, 1992), D(1, 3, 1993), D(1, 3, 1994), D(1, 3, 1995)}},
+      {"yearly on 29 February from 1993 never occurs",
+       {.monthRule = 2, .dayRule = 29, .firstYear = 1993, .firstMonth = 2, .firstDay = 1},
+       D(1, 1, 1992),
+       D(31, 12, 1999),
+       {}},
+      {"4th Thursday of November",
+       {.monthRule = 11,
+        .dayRule = 4,
+        .weekdayRule = 4,
+        .firstYear = 1990,
+        .firstMonth = 1,
+        .firstDay = 1},
+       D(1, 1, 1991),
+       D(31, 12, 1995),
+       {D(28, 11, 1991), D(26, 11, 1992), D(25, 11, 1993), D(24, 11, 1994), D(23, 11, 1995)}},
+      {"last Sunday of the month",
+       {.dayRule = 5, .weekdayRule = 0, .firstYear = 1992, .firstMonth = 11, .firstDay = 1},
+       D(1, 12, 1992),
+       D(31, 3, 1993),
+       {D(27, 12, 1992), D(31, 1, 1993), D(28, 3, 1993)}},
+      {"2nd Tuesday: the first month follows the rule too",
+       {.dayRule = 2, .weekdayRule = 2, .firstYear = 1993, .firstMonth = 1, .firstDay = 20},
+       D(1, 1, 1993),
+       D(31, 3, 1993),
+       {D(12, 1, 1993), D(9, 2, 1993), D(9, 3, 1993)}},
+      {"first candidate before the begin date of a Nth-weekday repeat",
+       {.dayRule = 1, .weekdayRule = 1, .firstYear = 1990, .firstMonth = 6, .firstDay = 1},
+       D(15, 1, 1993),
+       D(28, 2, 1993),
+       {D(1, 2, 1993)}},
+      {"last date ends the repeat",
+       {.weekdayRule = 6,
+        .firstYear = 1993,
+        .firstMonth = 1,
+        .firstDay = 1,
+        .lastYear = 1993,
+        .lastMonth = 1,
+        .lastDay = 16},
+       D(1, 1, 1993),
+       D(31, 1, 1993),
+       {D(2, 1, 1993), D(9, 1, 1993), D(16, 1, 1993)}},
+      {"invalid last date never ends",
+       {.firstYear = 2078,
+        .firstMonth = 12,
+        .firstDay = 29,
+        .lastYear = 1900 + 255,
+        .lastMonth = 1,
+        .lastDay = 1},
+       D(1, 12, 2078),
+       D(31, 12, 2078),
+       {D(29, 12, 2078), D(30, 12, 2078), D(31, 12, 2078)}},
+      {"invalid first date",
+       {.dayRule = 31, .firstYear = 1993, .firstMonth = 4, .firstDay = 1},
+       D(1, 1, 1993),
+       D(31, 12, 1993),
+       {}},
+      {"ends before the range",
+       {.firstYear = 1990,
+        .firstMonth = 1,
+        .firstDay = 1,
+        .lastYear = 1992,
+        .lastMonth = 12,
+        .lastDay = 31},
+       D(1, 1, 1993),
+       D(31, 12, 1993),
+       {}},
+      {"starts after the range",
+       {.firstYear = 1994, .firstMonth = 1, .firstDay = 1},
+       D(1, 1, 1993),
+       D(31, 12, 1993),
+       {}},
+      {"month rule with a weekday and no day rule is yearly",
+       {.monthRule = 3, .weekdayRule = 1, .firstYear = 1993, .firstMonth = 1, .firstDay = 10},
+       D(1, 1, 1993),
+       D(31, 12, 1994),
+       {D(10, 3, 1993), D(10, 3, 1994)}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Occurrences(c.repeat, c.begin, c.end), c.expected) << c.name;
+  }
+}
+
+TEST(ExpandRepeats, ExceptionsArePassedOverUntilNoneMatches) {
+  // In reverse order: the replacement of 3 January is 4 January, which the next pass skips.
+  RepeatRecord r{
+      .firstYear = 1993,
+      .firstMonth = 1,
+      .firstDay = 3,
+      .exceptions = {{1993, 1, 5}, {1993, 1, 4}, {1993, 1, 3}, {1992, 12, 1}, {1993, 1, 3}}};
+  EXPECT_EQ(Occurrences(r, D(1, 1, 1993), D(7, 1, 1993)),
+            (std::vector<DayNumber>{D(6, 1, 1993), D(7, 1, 1993)}));
+  // An exception list of no entries, and one that is not read because the repeat is outside
+  // the range, leave the following records intact.
+  CalendarBuilder b;
+  b.Add(RepeatRecord{.firstYear = 1980,
+                     .lastYear = 1981,
+                     .text = "Old",
+                     .exceptions = {{1993, 1, 2}, {1993, 1, 3}}})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "Empty list", .exceptionList = true})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "Plain"});
+  RepeatRun run(D(1, 1, 1993), D(2, 1, 1993));
+  run.Run(b);
+  ASSERT_EQ(run.table.Count(), 4);
+  EXPECT_EQ(run.table.At(1).text.substr(0, 10), "Empty list");
+  EXPECT_EQ(run.table.At(4).text.substr(0, 5), "Plain");
+}
+
+TEST(ExpandRepeats, MoreThan29ExceptionsInRange) {
+  RepeatRecord r{.firstYear = 1993, .firstMonth = 1, .firstDay = 1};
+  for (int day = 1; day <= 31; ++day) r.exceptions.push_back({1993, 1, day});
+  r.exceptions.push_back({1994, 1, 1});  // outside the range: silently ignored
+  RepeatRun run(D(1, 1, 1993), D(31, 1, 1993));
+  run.Run(CalendarBuilder().Add(r));
+  EXPECT_EQ(run.warnings, std::vector<std::string>(2, "  *** Warning: Max Exceptions Exceeded"));
+  // The 30th and 31st exception dates were not kept: the repeat occurs on them.
+  EXPECT_EQ(run.Dates(), (std::vector<DayNumber>{D(30, 1, 1993), D(31, 1, 1993)}));
+}
+
+TEST(ExpandRepeats, EntryFields) {
+  CalendarBuilder b;
+  b.Add(RepeatRecord{.startHour = 14, .startMinute = 30, .firstYear = 1993, .text = "Same end"})
+      .Add(RepeatRecord{.startHour = 14,
+                        .startMinute = 30,
+                        .endHour = 15,
+                        .endMinute = 30,
+                        .firstYear = 1993,
+                        .text = "Ends later"})
+      .Add(RepeatRecord{.startHour = 8,
+                        .startMinute = 0,
+                        .endHour = 8,
+                        .endMinute = 45,
+                        .firstYear = 1993,
+                        .text = ""})
+      .Add(RepeatRecord{.firstYear = 1993, .text = std::string(300, 'L')});
+  RepeatRun run(D(1, 1, 1993), D(1, 1, 1993));
+  run.Run(b);
+  ASSERT_EQ(run.table.Count(), 4);
+  EXPECT_EQ(run.table.At(1).kind, KindTimed | FlagRepeat);
+  EXPECT_EQ(run.table.At(1).stamp, MakeStamp(D(1, 1, 1993), 14, 30, 56));
+  EXPECT_EQ(run.table.At(1).text, "Same end" + std::string(57, ' '));
+  EXPECT_EQ(run.table.At(2).kind, KindTimed | FlagRepeat | FlagEndTime);
+  EXPECT_EQ(run.table.At(3).kind, KindTimed | FlagRepeat | FlagEndTime);
+  EXPECT_EQ(run.table.At(3).text, std::string(65, ' '));  // an empty text still occurs
+  EXPECT_EQ(run.table.At(4).text, std::string(65, 'L'));
+}
+
+TEST(ExpandRepeats, NotesAreSharedByTheOccurrencesOfOneRepeat) {
+  CalendarBuilder b;
+  b.Add(RepeatRecord{.firstYear = 1993, .text = "A", .noteNumber = 3})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "B", .noteNumber = 3})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "First by 1", .noteNumber = 1})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "First by 2", .noteNumber = 2})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "Past the last", .noteNumber = 9})
+      .AddRepeatNote("first")
+      .AddRepeatNote("second\r\nline");
+  RepeatRun run(D(1, 1, 1993), D(2, 1, 1993));
+  run.Run(b);
+  ASSERT_EQ(run.table.Count(), 10);
+  auto body = [&](int i) {
+    const NotesBlock* n = run.table.At(i).notes;
+    return n == nullptr ? std::string("(none)") : std::string(n->bytes.begin() + 2, n->bytes.end());
+  };
+  EXPECT_EQ(body(1), std::string("second\r\nline\0", 13));
+  EXPECT_EQ(run.table.At(1).notes, run.table.At(2).notes);  // one block for both days
+  EXPECT_NE(run.table.At(1).notes, run.table.At(3).notes);  // each repeat its own block
+  EXPECT_EQ(body(3), body(1));
+  EXPECT_EQ(run.table.At(1).notes->Size(), 2 + 13);
+  EXPECT_EQ(body(5), std::string("first\0", 6));
+  EXPECT_EQ(body(7), std::string("first\0", 6));
+  EXPECT_EQ(body(9), "(none)");
+  EXPECT_EQ(run.table.At(9).kind, KindTimed | FlagRepeat | FlagNotes);
+}
+
+TEST(ExpandRepeats, NotesOffOrOutsideTheRangeAreNotLoaded) {
+  CalendarBuilder b;
+  b.Add(RepeatRecord{.firstYear = 1980, .lastYear = 1981, .text = "Old", .noteNumber = 2})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "Now", .noteNumber = 2})
+      .AddRepeatNote("n");
+  int loads = 0;
+  RepeatRun off(D(1, 1, 1993), D(1, 1, 1993), /*notes=*/false);
+  off.Run(b, [&](std::vector<uint8_t> bytes) {
+    ++loads;
+    return off.table.KeepNotes(std::move(bytes));
+  });
+  ASSERT_EQ(off.table.Count(), 1);
+  EXPECT_EQ(off.table.At(1).kind, KindTimed | FlagRepeat | FlagNotes);
+  EXPECT_EQ(off.table.At(1).notes, nullptr);
+  EXPECT_EQ(loads, 0);
+
+  RepeatRun on(D(1, 1, 1993), D(1, 1, 1993));
+  on.Run(b, [&](std::vector<uint8_t> bytes) {
+    ++loads;
+    return on.table.KeepNotes(std::move(bytes));
+  });
+  EXPECT_EQ(loads, 1);  // only the repeat in the range
+}
+
+TEST(ExpandRepeats, MemoryForRepeatNotesRunsOut) {
+  CalendarBuilder b;
+  b.Add(DayRecord{.year = 1993, .month = 1, .day = 1, .dayNote = "day note"})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "Gets none", .noteNumber = 2})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "Later", .noteNumber = 2})
+      .AddRepeatNote("n");
+  RepeatRun run(D(1, 1, 1993), D(1, 1, 1993));
+  int calls = 0;
+  run.Run(b, [&](std::vector<uint8_t> bytes) -> const NotesBlock* {
+    if (++calls > 1) return nullptr;
+    return run.table.KeepNotes(std::move(bytes));
+  });
+  EXPECT_EQ(run.warnings, std::vector<std::string>{
+                              "  *** Warning: Insufficient Memory to Process Repeating Notes"});
+  EXPECT_FALSE(run.settings.printNotes);
+  EXPECT_EQ(calls, 2);
+  ASSERT_EQ(run.table.Count(), 3);
+  EXPECT_NE(run.table.At(1).notes, nullptr);  // the day note stays
+  EXPECT_EQ(run.table.At(2).notes, nullptr);
+  EXPECT_EQ(run.table.At(3).notes, nullptr);
+  EXPECT_TRUE(run.table.At(3).Has(FlagNotes));
+}
+
+TEST(ExpandRepeats, FullTableCountsEveryOccurrenceInRange) {
+  DayRecord fill{.year = 1993, .month = 1, .day = 1};
+  for (int i = 0; i < AppointmentLimit - 3; ++i) fill.items.push_back({.text = "Item"});
+  CalendarBuilder b;
+  b.Add(fill)
+      .Add(RepeatRecord{.firstYear = 1993, .text = "Daily"})
+      .Add(RepeatRecord{.weekdayRule = 0, .firstYear = 1993, .text = "Sunday"});
+  RepeatRun run(D(1, 1, 1993), D(10, 1, 1993));
+  run.Run(b);
+  EXPECT_EQ(run.table.Count(), AppointmentLimit);
+  EXPECT_EQ(run.table.skipped, 10 - 2 + 2);  // two daily entries fit; both Sundays are skipped
+}
+
+TEST(ExpandRepeats, DamagedRepeatBlocks) {
+  CalendarBuilder good;
+  good.Add(RepeatRecord{
+               .firstYear = 1993, .text = "One", .noteNumber = 2, .exceptions = {{1993, 1, 2}}})
+      .Add(RepeatRecord{.firstYear = 1993, .text = "Two", .noteNumber = 3})
+      .AddRepeatNote("first")
+      .AddRepeatNote("second");
+  std::vector<uint8_t> full = good.Build();
+  const size_t block = 16;  // after the header block
+  // Record 1 at block offset 14: 17 bytes, "One\0", count 1, one exception: 26 bytes. Record 2
+  // at 40: 21 bytes. Notes at 61: "first" (14 bytes), "second" at 75.
+  ASSERT_EQ(full[block + 14 + 17], 'O');
+  ASSERT_EQ(full[block + 40 + 17], 'T');
+  ASSERT_EQ(full[block + 61], 14);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<size_t, uint8_t>> changes;  // block offsets
+    size_t cutTo;                                     // block length, 0: unchanged
+    int entries;
+  } cases[] = {
+      {"intact", {}, 0, 3},
+      {"count 5", {{12, 5}}, 0, -1},
+      {"count -1", {{12, 0xFF}, {13, 0xFF}}, 0, 0},
+      {"exception count 200", {{14 + 21, 200}}, 0, 0},
+      {"text runs to the end", {{14 + 20, 'x'}, {40 + 20, 'x'}}, 0, -1},
+      {"block cut in record 2", {}, 50, 1},
+      {"block cut in the exceptions", {}, 37, 0},
+      {"block of 13 bytes", {}, 13, 0},
+      {"notes start past the block", {{10, 0xF0}, {11, 0xFF}}, 0, 3},
+      {"note length 0", {{61, 0}}, 0, 3},
+      {"note length 7", {{61, 7}}, 0, 3},
+      {"note past the block", {{75, 0xFF}}, 0, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = full;
+    for (auto [at, v] : c.changes) bytes.at(block + at) = v;
+    if (c.cutTo != 0) {
+      bytes.resize(block + c.cutTo);
+      bytes[block] = static_cast<uint8_t>(c.cutTo);
+      bytes[block + 1] = 0;
+    }
+    DefaultsBytes defaults = ShippedDefaults();
+    RunSettings settings{DefaultsBlock(defaults.data())};
+    settings.beginDate = D(1, 1, 1993);
+    settings.endDate = D(2, 1, 1993);
+    settings.printNotes = true;
+    AppointmentTable table;
+    std::vector<uint8_t> window(FileWindowSize, 0xA5);
+    MemoryByteFile file(bytes);
+    CalendarReadResult r = ReadCalendar(file, window, settings, table);
+    ASSERT_EQ(r.status, CalendarStatus::kRepeatBlockReached) << c.name;
+    ExpandRepeats(window, r.repeatPosition, settings, table);
+    if (c.entries >= 0) {
+      EXPECT_EQ(table.Count(), c.entries) << c.name;
+    }
+    for (int i = 1; i <= table.Count(); ++i) {
+      EXPECT_EQ(table.At(i).text.size(), 65u) << c.name;
+      if (const NotesBlock* n = table.At(i).notes) {
+        EXPECT_EQ(n->Size(), n->bytes.size()) << c.name;
+        for (uint8_t byte : n->bytes) EXPECT_NE(byte, 0xA5) << c.name;  // nothing stale
+      }
+    }
+  }
+  // A position that names no block in the window adds nothing.
+  DefaultsBytes defaults = ShippedDefaults();
+  RunSettings settings{DefaultsBlock(defaults.data())};
+  AppointmentTable table;
+  std::vector<uint8_t> window(FileWindowSize, 0xFF);
+  for (size_t at : {size_t{0}, size_t{3}, FileWindowSize - 2, FileWindowSize, FileWindowSize + 9}) {
+    EXPECT_TRUE(ExpandRepeats(window, at, settings, table).empty());
+  }
+  EXPECT_EQ(table.Count(), 0);
+}
+
+TEST(ExpandRepeats, EveryCutOfTheRepeatBlockEndsCleanly) {
+  CalendarBuilder b;
+  b.Add(DayRecord{.year = 1993, .month = 1, .day = 1, .text = "Day"})
+      .Add(RepeatRecord{.firstYear = 1993,
+                        .text = "Daily",
+                        .noteNumber = 2,
+                        .exceptions = {{1993, 1, 2}, {1993, 1, 4}}})
+      .Add(RepeatRecord{.weekdayRule = 0, .firstYear = 1993, .text = "Sunday", .noteNumber = 3})
+      .Add(RepeatRecord{.dayRule = 2, .weekdayRule = 1, .firstYear = 1992, .text = "2nd Monday"})
+      .AddRepeatNote("daily note")
+      .AddRepeatNote("sunday note");
+  std::vector<uint8_t> full = b.Build();
+  size_t start =
+      16 + CalendarBuilder::DayBlock(DayRecord{.year = 1993, .month = 1, .day = 1, .text = "Day"})
+               .size();
+  ASSERT_EQ(full[start + 6], RepeatBlockMarker);
+  auto expand = [](const std::vector<uint8_t>& bytes, CalendarStatus& status) {
+    auto run = std::make_unique<RepeatRun>(D(1, 1, 1993), D(31, 1, 1993));
+    MemoryByteFile file(bytes);
+    CalendarReadResult r = ReadCalendar(file, run->window, run->settings, run->table);
+    status = r.status;
+    if (r.status == CalendarStatus::kRepeatBlockReached) {
+      run->warnings = ExpandRepeats(run->window, r.repeatPosition, run->settings, run->table);
+    }
+    return run;
+  };
+  CalendarStatus status;
+  auto whole = expand(full, status);
+  ASSERT_EQ(whole->table.Count(), 1 + 29 + 5 + 1);
+  for (size_t cut = 4; cut <= full.size() - start; ++cut) {
+    std::vector<uint8_t> bytes(full.begin(),
+                               full.begin() + static_cast<std::ptrdiff_t>(start + cut));
+    for (int i = 0; i < 4; ++i) bytes[start + i] = static_cast<uint8_t>(cut >> (8 * i));
+    auto run = expand(bytes, status);
+    EXPECT_EQ(status,
+              cut >= 7 ? CalendarStatus::kRepeatBlockReached : CalendarStatus::kNoCompleteBlock)
+        << cut;
+    ASSERT_LE(run->table.Count(), whole->table.Count()) << cut;
+    for (int i = 1; i <= run->table.Count(); ++i) {
+      EXPECT_EQ(run->table.At(i).stamp, whole->table.At(i).stamp) << cut;
+      EXPECT_EQ(run->table.At(i).text, whole->table.At(i).text) << cut;
+      if (const NotesBlock* n = run->table.At(i).notes) {
+        EXPECT_EQ(n->bytes, whole->table.At(i).notes->bytes) << cut;
+      }
+    }
+  }
+}
+
+TEST(ExpandRepeats, ManyYearsOfStepsAreJumpedIdentically) {
+  // The daily and weekly jump to the begin date against plain stepping, and every mode
+  // against a first occurrence found by stepping.
+  std::mt19937 gen(7);
+  for (int i = 0; i < 20000; ++i) {
+    uint8_t month = gen() % 3 == 0 ? static_cast<uint8_t>(1 + gen() % 12) : RuleAbsent;
+    uint8_t day = gen() % 2 == 0 ? static_cast<uint8_t>(1 + gen() % 31) : RuleAbsent;
+    uint8_t weekday = gen() % 2 == 0 ? static_cast<uint8_t>(gen() % 7) : RuleAbsent;
+    if (i % 4 == 0) month = day = RuleAbsent;  // many daily and weekly ones
+    RepeatRule rule = RuleOf(month, day, weekday);
+    DayNumber first{static_cast<uint16_t>(gen() % (DayNumber::kLastValid + 1))};
+    DayNumber begin{static_cast<uint16_t>(gen() % (DayNumber::kLastValid + 1))};
+    if (i % 3 == 0) begin = DayNumber{static_cast<uint16_t>(DayNumber::kLastValid - gen() % 10)};
+    DayNumber cur = FirstCandidate(rule, first);
+    ASSERT_EQ(OnOrAfter(rule, cur, begin), SteppedToBegin(rule, cur, begin))
+        << i << " mode " << static_cast<int>(rule.mode) << " first " << first.value << " begin "
+        << begin.value;
+  }
+}
+
+TEST(ExpandRepeats, RepeatFrom1900ReportedIn2078) {
+  CalendarBuilder b;
+  b.Add(RepeatRecord{.firstYear = 1900, .text = "Daily"})
+      .Add(RepeatRecord{.weekdayRule = 5, .firstYear = 1900, .text = "Friday"})
+      .Add(RepeatRecord{.dayRule = 15, .firstYear = 1900, .text = "Monthly"})
+      .Add(RepeatRecord{.monthRule = 12,
+                        .dayRule = 5,
+                        .weekdayRule = 6,
+                        .firstYear = 1900,
+                        .text = "Last Saturday"});
+  RepeatRun run(D(25, 12, 2078), D(31, 12, 2078));
+  run.Run(b);
+  std::vector<DayNumber> dates = run.Dates();
+  EXPECT_EQ(dates.size(), 7u + 1u + 0u + 1u);
+  EXPECT_EQ(dates[7], D(30, 12, 2078));  // Friday
+  EXPECT_EQ(dates[8], D(31, 12, 2078));  // Saturday
+}
+
+TEST(NextOccurrence, Steps) {
+  EXPECT_EQ(NextOccurrence(RuleOf(255, 255, 255), D(31, 12, 2078)), kInvalidDay);
+  EXPECT_EQ(NextOccurrence(RuleOf(255, 255, 3), D(28, 12, 2078)), kInvalidDay);
+  EXPECT_EQ(NextOccurrence(RuleOf(255, 31, 255), D(31, 1, 1993)), D(3, 3, 1993));
+  EXPECT_EQ(NextOccurrence(RuleOf(255, 5, 0), D(31, 1, 1993)), D(28, 3, 1993));
+  EXPECT_EQ(NextOccurrence(RuleOf(11, 4, 4), D(28, 11, 1991)), D(26, 11, 1992));
+  // Week numbers beyond 5 leave the month but always move forward and stay in 1900..2078.
+  EXPECT_EQ(NextOccurrence(RuleOf(255, 200, 1), D(1, 12, 2078)), kInvalidDay);
+  DayNumber d = D(1, 1, 1993);
+  for (int i = 0; i < 100; ++i) {
+    DayNumber next = NextOccurrence(RuleOf(255, 9, 2), d);
+    ASSERT_LT(d, next);
+    d = next;
+  }
+}
+
+}  // namespace
+}  // namespace solmek

@@ -1,0 +1,314 @@
+// The appointment file reader: the block chain through the window, day headers, timed items
+// and the note walk.
+#include "report/calendar/sk_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "common/messages.h"
+#include "platform/text.h"
+#include "report/calendar/asciiz.h"
+
+namespace solmek {
+namespace {
+
+// Little-endian fields of the file.
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+std::vector<uint8_t> NoteBlockBytes(const uint8_t* record, size_t length) {
+  if (length < 8) return {};
+  std::vector<uint8_t> bytes;
+  bytes.reserve(length - 6);
+  uint16_t size = static_cast<uint16_t>(length - 6);
+  bytes.push_back(static_cast<uint8_t>(size & 0xFF));
+  bytes.push_back(static_cast<uint8_t>(size >> 8));
+  bytes.insert(bytes.end(), record + 8, record + length);
+  return bytes;
+}
+
+namespace {
+
+// Shortest block the chain accepts: a length below it cannot carry the walk forward (0 would
+// name the same block again, a negative length a block behind it).
+constexpr int64_t kShortestBlock = 5;
+
+// A day block must hold its header up to the 16-bit field at offset 11.
+constexpr size_t kDayHeaderEnd = 13;
+
+// Timed item flags.
+constexpr uint8_t kItemNote = 0x10;
+constexpr uint8_t kItemAlarm = 0x01;
+constexpr uint8_t kItemEndTime = 0x80;
+
+// Day texts are padded to this width; timed texts to the full entry width.
+constexpr size_t kDayTextWidth = 61;
+constexpr size_t kEntryTextWidth = 65;
+
+// Seconds of the stamp: day entries sort before a timed entry of the same minute.
+constexpr int kDaySeconds = 0;
+constexpr int kTimedSeconds = 56;
+
+enum class BlockFound { kBlock, kNoCompleteBlock, kTooLarge };
+
+// One walk over the file: the window, the current block and the state of the day block being
+// decoded.
+class CalendarWalk {
+ public:
+  CalendarWalk(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
+               AppointmentTable& table, const NoteKeeper& keepNotes)
+      : file_(file),
+        window_(window),
+        capacity_(std::min(window.size(), FileWindowSize)),
+        fileSize_(file.Size()),
+        settings_(settings),
+        table_(table),
+        keepNotes_(keepNotes) {}
+
+  CalendarReadResult Run() {
+    CalendarReadResult result;
+    BlockFound found = NextBlock();  // the header block: only its length counts
+    while (found == BlockFound::kBlock) {
+      found = NextBlock();
+      if (found != BlockFound::kBlock) break;
+      if (blockSize_ > 6 && block_[6] == RepeatBlockMarker) {
+        result.status = CalendarStatus::kRepeatBlockReached;
+        result.repeatPosition = windowPos_ + 4;
+        result.warnings = std::move(warnings_);
+        return result;
+      }
+      DecodeDayBlock();
+    }
+    result.status = found == BlockFound::kTooLarge ? CalendarStatus::kBlockTooLarge
+                                                   : CalendarStatus::kNoCompleteBlock;
+    result.warnings = std::move(warnings_);
+    return result;
+  }
+
+ private:
+  // Reads up to a window of file bytes starting at file offset `at`.
+  void Refill(uint64_t at) {
+    windowStart_ = at;
+    windowValid_ = at < fileSize_ ? file_.ReadAt(at, window_.data(), capacity_) : 0;
+  }
+
+  // Makes the next block available in the window. The first call takes the header block at
+  // the start of the file; every later call the block right after the current one. Checks use
+  // file offsets, so they hold whatever part of the file the window holds.
+  BlockFound NextBlock() {
+    if (first_) {
+      first_ = false;
+      Refill(0);
+      if (fileSize_ < 4 || windowValid_ < 4) return BlockFound::kNoCompleteBlock;
+      int64_t length = static_cast<int32_t>(ReadU32(window_.data()));
+      if (length > static_cast<int64_t>(FileWindowSize)) return BlockFound::kTooLarge;
+      if (length < kShortestBlock) return BlockFound::kNoCompleteBlock;
+      TakeBlock(0, 0, static_cast<size_t>(length));
+      return BlockFound::kBlock;
+    }
+    uint64_t at = blockAt_ + blockSize_;
+    size_t pos = static_cast<size_t>(at - windowStart_);
+    if (pos + 4 > capacity_) {
+      Refill(at);
+      pos = 0;
+    }
+    if (at >= fileSize_ || fileSize_ - at <= 5) return BlockFound::kNoCompleteBlock;
+    if (pos + 4 > windowValid_) return BlockFound::kNoCompleteBlock;  // the file was cut under us
+    int64_t length = static_cast<int32_t>(ReadU32(window_.data() + pos));
+    if (length < kShortestBlock) return BlockFound::kNoCompleteBlock;
+    if (at + static_cast<uint64_t>(length) > fileSize_) return BlockFound::kNoCompleteBlock;
+    if (length > static_cast<int64_t>(FileWindowSize) || static_cast<size_t>(length) > capacity_) {
+      return BlockFound::kTooLarge;
+    }
+    if (pos + static_cast<size_t>(length) > capacity_) {
+      Refill(at);
+      pos = 0;
+    }
+    if (pos + static_cast<size_t>(length) > windowValid_) return BlockFound::kNoCompleteBlock;
+    TakeBlock(at, pos, static_cast<size_t>(length));
+    return BlockFound::kBlock;
+  }
+
+  void TakeBlock(uint64_t at, size_t pos, size_t length) {
+    blockAt_ = at;
+    windowPos_ = pos;
+    block_ = window_.data() + pos;
+    blockSize_ = length;
+  }
+
+  // True when `count` more bytes lie in the block at the read position.
+  bool Fits(size_t count) const { return read_ <= blockSize_ && blockSize_ - read_ >= count; }
+
+  void DecodeDayBlock() {
+    // Too short for a day header: nothing of it can be read, the chain goes on after it.
+    if (blockSize_ < kDayHeaderEnd) return;
+    noteSlots_.fill(0);
+    read_ = 4;
+    DecodeDayHeader();
+    if (!Fits(2)) return;
+    uint16_t listLength = ReadU16(block_ + read_);
+    if (listLength <= 2) {
+      read_ += 2;
+    } else {
+      if (!Fits(4)) return;
+      int16_t items = static_cast<int16_t>(ReadU16(block_ + read_ + 2));
+      read_ += 4;
+      if (items >= 1 && !DecodeAppointmentList(items)) return;
+    }
+    NoteWalk();
+  }
+
+  void DecodeDayHeader() {
+    uint16_t headerLength = ReadU16(block_ + 4);
+    std::string text;
+    if (headerLength > 9) {
+      size_t textEnd = std::min<size_t>(4 + static_cast<size_t>(headerLength), blockSize_);
+      text = AsciizToStr(block_ + kDayHeaderEnd, textEnd - kDayHeaderEnd);
+    }
+    day_ = DayFromDate(block_[8], block_[7], 1900 + block_[6]);
+    inRange_ = day_.Valid() && settings_.beginDate <= day_ && day_ <= settings_.endDate;
+    uint16_t noteMark = ReadU16(block_ + 11);
+    highest_ = noteMark;
+    if (inRange_) {
+      if (Appointment* e = table_.NewEntry()) {
+        e->kind = KindDay;
+        if (noteMark != 0) {
+          e->kind |= FlagNotes;
+          noteSlots_[2] = table_.Count();
+        }
+        if (block_[10] == HolidayMark) e->kind |= FlagHoliday;
+        e->stamp = MakeStamp(day_, 0, 0, kDaySeconds);
+        e->notes = nullptr;
+        e->text = std::string(Cut(PadRight(text, kDayTextWidth), kEntryTextWidth));
+      } else {
+        ++table_.skipped;
+      }
+    }
+    read_ = 4 + static_cast<size_t>(headerLength);
+  }
+
+  // Decodes `count` timed items. False when an item runs past the block: the rest of the
+  // block, its notes included, cannot be found and is left.
+  bool DecodeAppointmentList(int count) {
+    for (int i = 0; i < count; ++i) {
+      if (!Fits(1)) return false;
+      uint8_t flags = block_[read_++];
+      uint16_t kind = KindTimed;
+      int noteRef = 0;
+      if (flags & kItemNote) {
+        if (!Fits(1)) return false;
+        kind |= FlagNotes;
+        noteRef = block_[read_++];
+        highest_ = std::max(highest_, noteRef);
+      }
+      if (flags & kItemAlarm) {
+        if (!Fits(1)) return false;
+        kind |= FlagAlarm;
+        highest_ = std::max<int>(highest_, block_[read_++]);
+      }
+      if (!Fits(2)) return false;
+      int hour = block_[read_];
+      int minute = block_[read_ + 1];
+      read_ += 2;
+      if (flags & kItemEndTime) {
+        if (!Fits(2)) return false;
+        kind |= FlagEndTime;
+        read_ += 2;
+      }
+      size_t available = blockSize_ - read_;
+      size_t length = AsciizLength(block_ + read_, available);
+      if (length >= available) return false;  // no NUL inside the block
+      std::string text = AsciizToStr(block_ + read_, available);
+      read_ += length + 1;
+
+      if (table_.Full()) {
+        ++table_.skipped;
+        continue;
+      }
+      if (!inRange_ || text.size() < 2) continue;
+      Appointment* e = table_.NewEntry();
+      e->kind = kind;
+      e->stamp = MakeStamp(day_, hour, minute, kTimedSeconds);
+      e->notes = nullptr;
+      e->text = std::string(Cut(PadRight(text, kEntryTextWidth), kEntryTextWidth));
+      if ((kind & FlagNotes) && noteRef >= 2 && noteRef <= NoteSlotLimit) {
+        noteSlots_[static_cast<size_t>(noteRef)] = table_.Count();
+      }
+    }
+    return true;
+  }
+
+  // Steps over note sub-records 2 up to the highest number, attaching those that belong to an
+  // entry. A sub-record that runs past the block, or whose length does not even cover its
+  // length field, ends the walk.
+  void NoteWalk() {
+    for (int n = 2; n <= highest_; ++n) {
+      if (!Fits(2)) return;
+      uint16_t length = ReadU16(block_ + read_);
+      if (length < 2 || !Fits(length)) return;
+      if (settings_.printNotes) AttachNote(n, length);
+      read_ += length;
+    }
+  }
+
+  void AttachNote(int n, uint16_t length) {
+    if (n > NoteSlotLimit) return;
+    int entry = noteSlots_[static_cast<size_t>(n)];
+    // Shorter than 8 bytes: no body to copy.
+    if (entry == 0 || length > DayNoteLimit || length < 8) return;
+    const NotesBlock* kept = nullptr;
+    try {
+      std::vector<uint8_t> bytes = NoteBlockBytes(block_ + read_, length);
+      kept = keepNotes_ ? keepNotes_(std::move(bytes)) : table_.KeepNotes(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+      kept = nullptr;
+    }
+    if (kept == nullptr) {
+      warnings_.emplace_back(msg::kNoMemoryNotes);
+      settings_.printNotes = false;
+      return;
+    }
+    table_.At(entry).notes = kept;
+  }
+
+  ByteFile& file_;
+  std::span<uint8_t> window_;
+  size_t capacity_;
+  uint64_t fileSize_;
+  RunSettings& settings_;
+  AppointmentTable& table_;
+  const NoteKeeper& keepNotes_;
+  std::vector<std::string> warnings_;
+
+  uint64_t windowStart_ = 0;  // file offset of window byte 0
+  size_t windowValid_ = 0;    // bytes of the file the window holds
+  bool first_ = true;
+
+  uint64_t blockAt_ = 0;  // file offset of the current block
+  size_t windowPos_ = 0;  // its window index
+  const uint8_t* block_ = nullptr;
+  size_t blockSize_ = 0;
+
+  // The day block being decoded.
+  size_t read_ = 0;  // read position, a block offset
+  DayNumber day_{};
+  bool inRange_ = false;
+  int highest_ = 0;
+  std::array<int, NoteSlotLimit + 1> noteSlots_{};  // table index per sub-record, 0 = none
+};
+
+}  // namespace
+
+CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
+                                AppointmentTable& table, const NoteKeeper& keepNotes) {
+  CalendarWalk walk(file, window, settings, table, keepNotes);
+  return walk.Run();
+}
+
+}  // namespace solmek

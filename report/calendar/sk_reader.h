@@ -1,0 +1,91 @@
+// The appointment file reader: walks the day blocks once, through a fixed window, and turns
+// the days and timed appointments of the range into table entries with their notes.
+//
+// The file is a chain of blocks, little-endian throughout. Every block starts with its length
+// (32-bit signed, the 4 length bytes included); the next block follows right after it. The
+// first block is a header whose body is skipped; then come day blocks in any date order; the
+// repeat block (marker 254 at block offset 6) ends the walk.
+//
+// Day block, offsets from the block's first byte:
+//   0   4  block length
+//   4   2  day header length H, counted from offset 4 (the appointment list is at 4 + H)
+//   6   1  year - 1900 (254 marks the repeat block)
+//   7   1  month          8   1  day          9   1  not read
+//   10  1  day mark: 64 ('@') is a holiday
+//   11  2  highest note sub-record number; non-zero: the day text has note sub-record 2
+//   13  .  day text, NUL-ended, present when H > 9
+//   4+H .  appointment list: length (2; 2 or less = empty, nothing else follows),
+//          item count N (2, signed), then N timed items
+//   then   note sub-records 2, 3, ... up to the highest number
+//
+// Timed item: flags (1: 0x10 note reference, 0x01 alarm reference, 0x80 end time), note
+// reference (1, when 0x10), alarm reference (1, when 0x01), start hour, start minute (1 each),
+// end hour and minute (1 each, when 0x80), text (NUL-ended).
+//
+// Note sub-record: length L (2, these bytes included), 6 bytes not read, the note body from
+// offset 8 (lines separated by CR, NUL-ended). A note becomes a NotesBlock of L - 6 bytes:
+// the size L - 6, then the bytes from offset 8 on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/run_settings.h"
+#include "platform/byte_file.h"
+#include "report/calendar/appointment_table.h"
+
+namespace solmek {
+
+/// Size of the window through which the file is read: no block may be longer.
+inline constexpr size_t FileWindowSize = 65518;
+
+/// Block offset 6 of the repeat block (where a day block has its year byte).
+inline constexpr uint8_t RepeatBlockMarker = 254;
+
+/// The day mark of a holiday: the at sign.
+inline constexpr uint8_t HolidayMark = 64;
+
+/// Note sub-records 2..NoteSlotLimit can belong to an entry; higher numbers are stepped over.
+inline constexpr int NoteSlotLimit = 50;
+
+/// The longest day or appointment note attached (sub-record length, header included).
+inline constexpr uint32_t DayNoteLimit = 4096;
+
+/// Keeps one note block for the rest of the run; none when the memory cannot be had. The
+/// table's KeepNotes unless a caller stands in (tests make memory run out with it).
+using NoteKeeper = std::function<const NotesBlock*(std::vector<uint8_t>)>;
+
+/// How the walk ended.
+enum class CalendarStatus {
+  kRepeatBlockReached,  // the repeat block lies whole in the window, for ExpandRepeats
+  kNoCompleteBlock,     // the file ended before the repeat block, or is no appointment file
+  kBlockTooLarge,       // a block longer than the window: the run cannot go on
+};
+
+struct CalendarReadResult {
+  CalendarStatus status = CalendarStatus::kNoCompleteBlock;
+  /// 0-based window index of the repeat block's offset 4, when it was reached.
+  size_t repeatPosition = 0;
+  /// Lines to show as they are, without a pause, in the order they arose.
+  std::vector<std::string> warnings;
+};
+
+/// Reads the day blocks of `file` into `table`: a day entry for every day record of
+/// BeginDate..EndDate, an entry for every timed item of those days with a text of two
+/// characters or more, and their notes while `settings.printNotes` is on. Counts in
+/// `table.skipped` what the full table could not take. Switches `settings.printNotes` off when
+/// memory for a note runs out. `window` (FileWindowSize bytes) still holds the repeat block
+/// afterwards. Nothing outside the file, a block, a sub-record or the window is read.
+CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
+                                AppointmentTable& table, const NoteKeeper& keepNotes = {});
+
+/// The note block of a note sub-record of `length` bytes at `record` (the whole sub-record
+/// lies in memory): size field length - 6, then the bytes from offset 8. Empty when the
+/// sub-record is shorter than 8 bytes and so has no body.
+std::vector<uint8_t> NoteBlockBytes(const uint8_t* record, size_t length);
+
+}  // namespace solmek
