@@ -16,6 +16,7 @@ const std::string kReading = "SOLMEK 1.04 : CALendar Appointments being read ...
 const std::string kRepeats = "SOLMEK 1.04 : CALendar Repeats being processed ....\n";
 const std::string kSorting = "SOLMEK 1.04 : CALendar Appointments being sorted ....\n";
 const std::string kAnyKey = "Press any key to continue..." + std::string(51, ' ');
+const std::string kRouted = "SOLMEK 1.04 : SOLMEK being routed to: out.rpt\n";
 
 // The console lines do not depend on the clock: every run names its dates.
 ProgramRun RunOn(const std::vector<uint8_t>& calendar, std::vector<std::string> args = {}) {
@@ -34,7 +35,7 @@ TEST(CalendarRun, NoRepeatBlockWarnsAndWaitsForOneKey) {
     const std::string expected =
         kTitle + kReading +
         "  *** Warning: - No Repeating Appointments Found. Possible Bad .APP File.\n" + kAnyKey +
-        kSorting;
+        kSorting + kRouted;
     EXPECT_EQ(r.err, expected) << ShortDiff(expected, r.err);
   }
 }
@@ -63,7 +64,7 @@ TEST(CalendarRun, RepeatsAreProcessedWithTheirWarnings) {
   EXPECT_EQ(r.exitCode, 0);
   // 14 May to 13 June: 18 exceptions of May lie in the range, so none is too many; a range
   // from 1 May would hold all 31.
-  std::string expected = kTitle + kReading + kRepeats + kSorting;
+  std::string expected = kTitle + kReading + kRepeats + kSorting + kRouted;
   EXPECT_EQ(r.err, expected) << ShortDiff(expected, r.err);
 
   TempDir dir;
@@ -72,7 +73,7 @@ TEST(CalendarRun, RepeatsAreProcessedWithTheirWarnings) {
                  {.workingDirectory = dir.Path()});
   EXPECT_EQ(r.exitCode, 0);
   expected = kTitle + kReading + kRepeats + "  *** Warning: Max Exceptions Exceeded\n" +
-             "  *** Warning: Max Exceptions Exceeded\n" + kSorting;
+             "  *** Warning: Max Exceptions Exceeded\n" + kSorting + kRouted;
   EXPECT_EQ(r.err, expected) << ShortDiff(expected, r.err);
 }
 
@@ -85,7 +86,8 @@ TEST(CalendarRun, FullTableIsReportedAfterTheRepeats) {
   EXPECT_EQ(r.exitCode, 0);
   const std::string expected =
       kTitle + kReading + kRepeats + kSorting +
-      "  *** Warning: Appointment Limit Exceeded.   7 Appointment Records Skipped!\n" + kAnyKey;
+      "  *** Warning: Appointment Limit Exceeded.   7 Appointment Records Skipped!\n" + kAnyKey +
+      kRouted;
   EXPECT_EQ(r.err, expected) << ShortDiff(expected, r.err);
 }
 
