@@ -36,6 +36,9 @@ struct RunSettings {
   int16_t noteLimit = 50;
   int screenRows = 25;
   bool printCopy = false;
+  /// The printer takes PDF (a queue with a driver, or a driverless one): the job is the
+  /// report as PDF and the raw printer strings are not sent.
+  bool printerTakesPdf = false;
   KeyWord lastKey{};
   std::string anyKeyPrompt;
   std::string pagePrompt;
@@ -44,6 +47,8 @@ struct RunSettings {
   bool UseLineDraw() const { return defaults.UseLineDraw(); }
   /// The printer and not a disk file: the case of the printer rules.
   bool ToPrinter() const { return printerOut && !fileOut; }
+  /// The printer set-up and termination strings go to a raw printer job only.
+  bool SendsPrinterStrings() const { return ToPrinter() && !printerTakesPdf; }
 };
 
 }  // namespace solmek

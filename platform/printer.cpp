@@ -41,8 +41,8 @@ std::string Option(const cups_dest_t* dest, const char* name) {
 
 class CupsPrintJob final : public PrintJob {
  public:
-  CupsPrintJob(cups_dest_t* dest, http_t* http, cups_dinfo_t* info, int jobId)
-      : dest_(dest), http_(http), info_(info), jobId_(jobId) {}
+  CupsPrintJob(cups_dest_t* dest, http_t* http, cups_dinfo_t* info, int jobId, JobFormat format)
+      : dest_(dest), http_(http), info_(info), jobId_(jobId), format_(format) {}
 
   ~CupsPrintJob() override {
     if (!finished_) Abandon();
@@ -56,7 +56,9 @@ class CupsPrintJob final : public PrintJob {
     if (!documentOpen_) {
       // One document per job, sent in pieces as the report is written.
       http_status_t s = cupsStartDestDocument(http_, dest_, info_, jobId_, "report",
-                                              CUPS_FORMAT_RAW, 0, nullptr, 1);
+                                              format_ == JobFormat::kPdf ? CUPS_FORMAT_PDF
+                                                                         : CUPS_FORMAT_RAW,
+                                              0, nullptr, 1);
       if (s != HTTP_STATUS_CONTINUE) {
         error = LastError(httpStatus(s));
         return false;
@@ -104,6 +106,7 @@ class CupsPrintJob final : public PrintJob {
   http_t* http_;
   cups_dinfo_t* info_;
   int jobId_;
+  JobFormat format_;
   bool documentOpen_ = false;
   bool finished_ = false;
 };
@@ -128,7 +131,8 @@ PrinterStatus QueryDefaultPrinter() {
 
 bool PrinterReady() { return QueryDefaultPrinter().Ready(); }
 
-std::unique_ptr<PrintJob> StartPrintJob(const std::string& title, std::string& error) {
+std::unique_ptr<PrintJob> StartPrintJob(const std::string& title, std::string& error,
+                                        JobFormat format) {
   cups_dest_t* dest = DefaultDestination(error);
   if (dest == nullptr) return nullptr;
   // The job's own connection to the scheduler the destination came from (CUPS_SERVER, the
@@ -157,7 +161,7 @@ std::unique_ptr<PrintJob> StartPrintJob(const std::string& title, std::string& e
     cupsFreeDests(1, dest);
     return nullptr;
   }
-  return std::make_unique<CupsPrintJob>(dest, http, info, jobId);
+  return std::make_unique<CupsPrintJob>(dest, http, info, jobId, format);
 }
 
 }  // namespace solmek

@@ -30,7 +30,11 @@ PrinterStatus QueryDefaultPrinter();
 /// True when the default destination exists, is not stopped and accepts jobs.
 bool PrinterReady();
 
-/// One raw job (CUPS_FORMAT_RAW) on the default destination: its bytes reach the queue
+/// What a job's document is: raw bytes for the device, or a PDF that CUPS converts for the
+/// printer's driver.
+enum class JobFormat { kRaw, kPdf };
+
+/// One job on the default destination: its bytes reach the queue
 /// exactly as written. Nothing is sent for a job that got no bytes.
 class PrintJob {
  public:
@@ -44,6 +48,7 @@ class PrintJob {
 
 /// Creates the job on the default destination; none, with the reason in `error`, when there
 /// is no destination or it refuses the job. A job dropped without Finish is cancelled.
-std::unique_ptr<PrintJob> StartPrintJob(const std::string& title, std::string& error);
+std::unique_ptr<PrintJob> StartPrintJob(const std::string& title, std::string& error,
+                                        JobFormat format = JobFormat::kRaw);
 
 }  // namespace solmek

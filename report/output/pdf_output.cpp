@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/printer.h"
 #include "platform/text.h"
 #include "report/output/pdf_report.h"
 
@@ -105,6 +106,20 @@ std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pag
   return MakePdfOutput(
       pageLength, std::move(paper),
       [file](const std::string& pdf, std::string& error) { return file->Write(pdf, error); }, path);
+}
+
+std::unique_ptr<ReportOutput> OpenPdfPrinterOutput(const std::string& jobTitle,
+                                                   const std::string& printerName, int pageLength,
+                                                   PaperSize paper) {
+  return MakePdfOutput(
+      pageLength, std::move(paper),
+      [jobTitle, printerName](const std::string& pdf, std::string& error) {
+        std::unique_ptr<PrintJob> job = StartPrintJob(jobTitle, error, JobFormat::kPdf);
+        bool sent = job != nullptr && job->Write(pdf, error) && job->Finish(error);
+        if (!sent) error = printerName + ": " + error;
+        return sent;
+      },
+      printerName);
 }
 
 bool IsPdfFileName(std::string_view path) {

@@ -24,6 +24,12 @@ std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, Pdf
 std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pageLength,
                                                 PaperSize paper);
 
+/// A print job that takes the report as PDF, sent to the default printer when the output is
+/// closed. Errors name `printerName` and the reason.
+std::unique_ptr<ReportOutput> OpenPdfPrinterOutput(const std::string& jobTitle,
+                                                   const std::string& printerName, int pageLength,
+                                                   PaperSize paper);
+
 /// Whether a report file name asks for PDF: it ends with ".pdf" in any case.
 bool IsPdfFileName(std::string_view path);
 

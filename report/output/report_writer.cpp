@@ -42,7 +42,7 @@ PassResult WriteReport(RunSettings& settings, const AppointmentTable& table, Rep
     st.linesPerPage = d.PageLength();
     std::string destination =
         settings.fileOut ? settings.outputPath : std::string(msg::kPrinterName);
-    if (settings.ToPrinter() && !d.PrinterSetup().empty()) {
+    if (settings.SendsPrinterStrings() && !d.PrinterSetup().empty()) {
       pass.WriteLine(d.PrinterSetup());
     }
     terminal.WriteLine(d.IdString() + std::string(msg::kRoutedTo) + destination);

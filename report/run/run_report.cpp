@@ -113,7 +113,9 @@ class ReportRun {
     terminal_->Restore();
     calendar_.reset();
     if (output_ != nullptr) {
-      if (settings_.ToPrinter()) output_->Write(settings_.defaults.PrinterTermination());
+      if (settings_.SendsPrinterStrings()) {
+        output_->Write(settings_.defaults.PrinterTermination());
+      }
       if (!output_->Close()) {
         std::string error = output_->Error();
         output_.reset();
@@ -200,9 +202,18 @@ class ReportRun {
   // "LPT1", the default CUPS destination. A printer that is not ready gets the warning and
   // the job all the same (a stopped queue holds it); when no job can be created at all (no
   // destination, a queue that refuses jobs) the run ends here.
+  // A queue with a driver, or a driverless one, takes the report as PDF, which CUPS
+  // converts for the printer; a raw queue takes the report's bytes as they are.
   void OpenPrinter() {
-    if (!PrinterReady()) Warn(msg::kPrinterNotReady);
-    output_ = OpenPrinterOutput(std::string(msg::kPrintJobTitle));
+    PrinterStatus printer = QueryDefaultPrinter();
+    if (!printer.Ready()) Warn(msg::kPrinterNotReady);
+    settings_.printerTakesPdf = printer.exists && !printer.IsRawQueue();
+    if (settings_.printerTakesPdf) {
+      output_ = OpenPdfPrinterOutput(std::string(msg::kPrintJobTitle), std::string(msg::kPrinterName),
+                                     settings_.defaults.PageLength(), SystemPaperSize());
+    } else {
+      output_ = OpenPrinterOutput(std::string(msg::kPrintJobTitle));
+    }
     if (!output_->Error().empty()) FatalError(output_->Error());
   }
 

@@ -324,3 +324,72 @@ TEST(PrinterServerGone, NoSchedulerEndsTheRunWithAFatalError) {
 
 }  // namespace
 }  // namespace solmek::testing
+
+namespace solmek::testing {
+namespace {
+
+// A queue with a driver that takes PDF as it is: the capture device receives the PDF.
+const char* const kPdfDriverPpd =
+    "*PPD-Adobe: \"4.3\"\n"
+    "*FormatVersion: \"4.3\"\n"
+    "*FileVersion: \"1.0\"\n"
+    "*LanguageVersion: English\n"
+    "*LanguageEncoding: ISOLatin1\n"
+    "*PCFileName: \"SOLPDF.PPD\"\n"
+    "*Manufacturer: \"Sol\"\n"
+    "*Product: \"(Sol PDF)\"\n"
+    "*ModelName: \"Sol PDF Printer\"\n"
+    "*ShortNickName: \"Sol PDF Printer\"\n"
+    "*NickName: \"Sol PDF Printer\"\n"
+    "*PSVersion: \"(3010.000) 0\"\n"
+    "*LanguageLevel: \"3\"\n"
+    "*ColorDevice: False\n"
+    "*DefaultColorSpace: Gray\n"
+    "*FileSystem: False\n"
+    "*Throughput: \"1\"\n"
+    "*cupsFilter: \"application/pdf 0 -\"\n"
+    "*OpenUI *PageSize: PickOne\n"
+    "*DefaultPageSize: A4\n"
+    "*PageSize A4: \"\"\n"
+    "*CloseUI: *PageSize\n"
+    "*DefaultPageRegion: A4\n"
+    "*PageRegion A4: \"\"\n"
+    "*DefaultImageableArea: A4\n"
+    "*ImageableArea A4: \"0 0 595 842\"\n"
+    "*DefaultPaperDimension: A4\n"
+    "*PaperDimension A4: \"595 842\"\n";
+
+TEST_F(PrinterTest, QueueWithADriverGetsThePdfWithoutPrinterStrings) {
+  WriteFile(cups_.Root() + "/pdf.ppd", kPdfDriverPpd);
+  ProgramRun admin = cups_.Tool("/usr/sbin/lpadmin", {"-p", "pdfq", "-E", "-v", "capture:/pdfq",
+                                                     "-P", cups_.Root() + "/pdf.ppd"});
+  ASSERT_EQ(admin.exitCode, 0) << admin.err;
+  ASSERT_EQ(cups_.Tool("/usr/sbin/lpadmin", {"-d", "pdfq"}).exitCode, 0);
+
+  ProgramRun r = Run({"/B", "05/14/95", "/W", "/P"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string printed = OnlyJob("pdfq");
+  ASSERT_EQ(printed.substr(0, 5), "%PDF-");
+  EXPECT_EQ(printed.find("SETUP"), std::string::npos);
+  WriteFile(dir_.File("printed.pdf"), printed);
+  ASSERT_EQ(std::system(("pdftotext -layout " + dir_.File("printed.pdf") + " " +
+                         dir_.File("printed.txt")).c_str()),
+            0);
+  std::string text = ReadFile(dir_.File("printed.txt"));
+  EXPECT_NE(text.find("Week of: 05/08/95"), std::string::npos) << text;
+  EXPECT_NE(text.find("Mother's Day"), std::string::npos) << text;
+  EXPECT_EQ(text.find("END"), std::string::npos);
+
+  // Back on the raw queue, the raw bytes with the printer strings as before.
+  ASSERT_EQ(cups_.Tool("/usr/sbin/lpadmin", {"-d", "capture"}).exitCode, 0);
+  std::vector<int> before = cups_.JobIds(false);
+  r = Run({"/B", "05/14/95", "/W", "/P"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<int> after = cups_.JobIds(false);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  std::string raw = cups_.WaitForJob("capture", after.back()).value_or("(no job)");
+  EXPECT_EQ(raw.substr(0, kSetup.size()), kSetup);
+}
+
+}  // namespace
+}  // namespace solmek::testing
