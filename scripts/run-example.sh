@@ -1,15 +1,17 @@
 #!/bin/sh
-# The main job: builds solmek and prints a report of the sample calendar in examples/: a weekly
-# report of the current week, written to a file and then shown.
+# The main job: builds solmek and prints a report of the sample calendar in examples/: a
+# weekly report of the week of 14 December 2026 with its tasks, written to a file and shown,
+# and the month as a PDF with line-drawing frames.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
-calendar=examples/PERSONAL.APP
-if [ ! -f "$calendar" ]; then
-  # No sample calendar in this checkout: an empty one still gives the framed pages.
-  calendar=build/EMPTY.APP
-  : > "$calendar"
-fi
-./build/report/run/solmek /C "$calendar" /W /F build/example-week.rpt </dev/null
-cat build/example-week.rpt
+solmek=./build/report/run/solmek
+sample="/C examples/PERSONAL.APP /T examples/RTM.DAT /B 12/14/26"
+# shellcheck disable=SC2086
+$solmek $sample /W /F build/example-week.rpt </dev/null
+# The report is CP437 text with CR LF line ends and form feeds; shown here as UTF-8 lines.
+iconv -f CP437 -t UTF-8 build/example-week.rpt | tr -d '\r\f'
+# shellcheck disable=SC2086
+$solmek $sample /M /G /F build/example-month.pdf </dev/null
+echo "The month of December 2026 as PDF: build/example-month.pdf"

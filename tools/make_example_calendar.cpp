@@ -1,5 +1,7 @@
 // Writes the sample calendar examples/PERSONAL.APP: three weeks of December 2026 around the
-// week of Monday 14 December, with holidays, notes, alarms, end times and repeats.
+// week of Monday 14 December, with holidays, notes, alarms, end times and repeats. An
+// appointment with an end time begins its text with the end time, which the weekly page
+// shows only when end times are asked for.
 //
 //   make_example_calendar FILE
 #include <cstdio>
@@ -30,7 +32,7 @@ CalendarBuilder ExampleCalendar() {
   d = Day(8);
   d.items = {{.hour = 12,
               .minute = 0,
-              .text = "Lunch with Marta",
+              .text = "01:30p Lunch with Marta",
               .endTime = true,
               .endHour = 13,
               .endMinute = 30}};
@@ -55,7 +57,7 @@ CalendarBuilder ExampleCalendar() {
       {.hour = 8, .minute = 0, .text = "Team breakfast"},
       {.hour = 9,
        .minute = 30,
-       .text = "Planning meeting",
+       .text = "11:00a Planning meeting",
        .noteRef = 3,
        .endTime = true,
        .endHour = 11,
@@ -68,7 +70,7 @@ CalendarBuilder ExampleCalendar() {
   d.items = {{.hour = 7, .minute = 30, .text = "Gym"},
              {.hour = 11,
               .minute = 0,
-              .text = "Interview: new developer",
+              .text = "12:00p Interview: new developer",
               .noteRef = 2,
               .endTime = true,
               .endHour = 12,
@@ -83,7 +85,7 @@ CalendarBuilder ExampleCalendar() {
   const char* busy[] = {"Stand-up",
                         "Build the release",
                         "Smoke tests",
-                        "Sign-off meeting",
+                        "12:00p Sign-off meeting",
                         "Publish the packages",
                         "Announcement mail",
                         "Lunch",
@@ -113,7 +115,7 @@ CalendarBuilder ExampleCalendar() {
   d = Day(18, "Last working day of the year");
   d.items = {{.hour = 16,
               .minute = 0,
-              .text = "Office party",
+              .text = "10:00p Office party",
               .endTime = true,
               .endHour = 22,
               .endMinute = 0}};
