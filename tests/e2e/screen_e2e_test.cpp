@@ -1,6 +1,7 @@
 // Screen reports on a real terminal: where each pause falls, what stays in view, the keys at
 // the pauses, the colours, the printed copy after Alt-P, /V, and a report into a pipe.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -268,7 +269,8 @@ TEST_F(ScreenTest, WeeklyAndMonthlyScreenfulsFillTheBodyWindow) {
 TEST_F(ScreenTest, EscAtTheFirstEndOfPagePauseEndsTheRun) {
   TmuxSession s({"/bin/sh", "-c", "echo BEFORE; exec " + kSolmek + " /D 3 /B 05/14/95"}, Window());
   ASSERT_TRUE(s.WaitForText(kAnyKey));
-  s.SendKeys({"x"});
+  // At a mid-page pause Esc is a key like any other.
+  s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitForText(kPagePromptText));
   s.SendKeys({"Escape"});
   EXPECT_EQ(s.WaitForExit(), 1);
@@ -276,6 +278,51 @@ TEST_F(ScreenTest, EscAtTheFirstEndOfPagePauseEndsTheRun) {
   EXPECT_FALSE(s.WaitForText("SOLMEK", 0));
   EXPECT_FALSE(s.WaitForText("Mon 15-May", 0));
   ExpectShellModes(s);
+}
+
+// Ctrl-C and SIGTERM at a pause of a coloured report page give the shell its screen, colours
+// and modes back.
+TEST_F(ScreenTest, SignalsAtAPauseGiveTheTerminalBack) {
+  struct Case {
+    bool sigterm;
+    int status;
+  };
+  for (const Case c : {Case{false, 130}, Case{true, 143}}) {
+    SCOPED_TRACE(c.status);
+    TmuxSession s(
+        {"/bin/sh", "-c", "echo BEFORE; echo $$ > pid; exec " + kSolmek + " /D 1 /B 05/14/95"},
+        {.workingDirectory = dir_.Path()});  // no faketime between the shell and the program
+    ASSERT_TRUE(s.WaitForText(kAnyKey));
+    s.SendKeys({"x"});
+    ASSERT_TRUE(s.WaitForText(kPagePromptText));
+    if (c.sigterm) {
+      ASSERT_EQ(kill(std::stoi(ReadFile(dir_.File("pid"))), SIGTERM), 0);
+    } else {
+      s.SendKeys({"C-c"});
+    }
+    EXPECT_EQ(s.WaitForExit(), c.status);
+    EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
+    EXPECT_FALSE(s.WaitForText("SOLMEK", 0));
+    EXPECT_TRUE(ColourCodes(s.ScreenWithAttributes()).empty());
+    ExpectShellModes(s);
+  }
+}
+
+// A warning before the report takes exactly one key, Esc included; the report then waits at
+// its own first pause.
+TEST_F(ScreenTest, WarningKeyIsNotTakenByTheReport) {
+  TmuxSession s({kSolmek, "/Q", "/D", "1", "/B", "05/14/95"}, Window());
+  ASSERT_TRUE(s.WaitForText("Unrecognized option: /Q"));
+  s.SendKeys({"Escape"});
+  // The report's first screenful ends with slot 19.
+  ASSERT_TRUE(s.WaitForText("05:00p"));
+  EXPECT_EQ(s.Screen()[24], kAnyKey);
+  EXPECT_FALSE(s.WaitForExit(300).has_value());
+  EXPECT_FALSE(s.WaitForText(kPagePromptText, 0));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText(kPagePromptText));
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
 }
 
 // Report text in StandardFore on StandardBack, the prompt row in MessageFore on MessageBack,
@@ -412,7 +459,8 @@ TEST_F(ScreenPrintTest, AltPAtThePausesPrintsOneCopyAfterTheScreenReport) {
     EXPECT_FALSE(s.WaitForExit(200).has_value());
     // Nothing is printed while the screen report runs.
     EXPECT_TRUE(cups_.JobIds(false).empty());
-    s.SendKeys({"x"});
+    // Any key continues after the copy message, Esc too.
+    s.SendKeys({page == 1 ? "Escape" : "x"});
   }
   EXPECT_EQ(s.WaitForExit(10000), 0);
 
