@@ -475,5 +475,39 @@ TEST_F(ScreenPrintTest, AltPAtThePausesPrintsOneCopyAfterTheScreenReport) {
   EXPECT_EQ(job, expected) << ShortDiff(expected, job);
 }
 
+// Alt-P at a mid-page pause is a key like any other: no copy follows.
+TEST_F(ScreenPrintTest, AltPAtAMidPagePauseAsksForNoCopy) {
+  TmuxSession::Options window = Window();
+  window.env = cups_.ClientEnv();
+  TmuxSession s({kSolmek, "/D", "1", "/B", "05/14/95"}, window);
+  ASSERT_TRUE(s.WaitForText(kAnyKey));
+  s.SendKeys({"M-p"});
+  ASSERT_TRUE(s.WaitForText(kPagePromptText));
+  EXPECT_FALSE(s.WaitForText(kCopyText, 0));
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_TRUE(cups_.JobIds(false).empty());
+}
+
+// Esc at a later page ends the run without the copy asked for on an earlier one.
+TEST_F(ScreenPrintTest, EscAfterAltPPrintsNothing) {
+  TmuxSession::Options window = Window();
+  window.env = cups_.ClientEnv();
+  TmuxSession s({kSolmek, "/D", "2", "/B", "05/14/95"}, window);
+  ASSERT_TRUE(s.WaitForText(kAnyKey));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText(kPagePromptText));
+  s.SendKeys({"M-p"});
+  ASSERT_TRUE(s.WaitForText(kCopyText));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText("Mon 15-May-95"));
+  ASSERT_TRUE(s.WaitForText(kAnyKey));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText(kPagePromptText));
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 1);
+  EXPECT_TRUE(cups_.JobIds(false).empty());
+}
+
 }  // namespace
 }  // namespace solmek::testing
