@@ -475,6 +475,28 @@ TEST_F(ScreenPrintTest, AltPAtThePausesPrintsOneCopyAfterTheScreenReport) {
   EXPECT_EQ(job, expected) << ShortDiff(expected, job);
 }
 
+// A copy for a stopped queue: after the last page the warning and one key, then the job,
+// which the queue holds.
+TEST_F(ScreenPrintTest, CopyForAStoppedQueueWarnsAndWaitsForOneKey) {
+  ASSERT_EQ(cups_.Tool("/usr/sbin/cupsdisable", {"capture"}).exitCode, 0);
+  TmuxSession::Options window = Window();
+  window.env = cups_.ClientEnv();
+  TmuxSession s({kSolmek, "/W", "1", "/B", "05/08/95"}, window);
+  ASSERT_TRUE(s.WaitForText(kAnyKey));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText(kPagePromptText));
+  s.SendKeys({"M-p"});
+  ASSERT_TRUE(s.WaitForText(kCopyText));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText("  *** Warning: Printer Not Ready - Please Turn On Printer!"));
+  ASSERT_TRUE(s.WaitForText(kAnyKey));
+  EXPECT_FALSE(s.WaitForExit(300).has_value());
+  EXPECT_TRUE(cups_.JobIds(false).empty());
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(cups_.JobIds(true).size(), 1u);
+}
+
 // Alt-P at a mid-page pause is a key like any other: no copy follows.
 TEST_F(ScreenPrintTest, AltPAtAMidPagePauseAsksForNoCopy) {
   TmuxSession::Options window = Window();
