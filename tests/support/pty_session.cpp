@@ -38,6 +38,8 @@ PtyRun RunOnPty(const std::vector<std::string>& argv, const PtyOptions& options)
     _exit(127);
   }
   size_t scanned = 0;
+  size_t nextReply = 0;
+  size_t replyScan = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {
     pollfd p{master, POLLIN, 0};
@@ -50,6 +52,14 @@ PtyRun RunOnPty(const std::vector<std::string>& argv, const PtyOptions& options)
       break;  // the program has ended and the terminal is closed
     }
     run.output.append(buf, static_cast<size_t>(n));
+    while (nextReply < options.replies.size()) {
+      const auto& [text, keys] = options.replies[nextReply];
+      size_t at = run.output.find(text, replyScan);
+      if (at == std::string::npos) break;
+      replyScan = at + text.size();
+      if (write(master, keys.data(), keys.size()) < 0) break;
+      ++nextReply;
+    }
     for (;;) {
       size_t at = run.output.find("\x1b[8;", scanned);
       if (at == std::string::npos) break;

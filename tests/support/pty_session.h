@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace solmek::testing {
@@ -19,6 +20,9 @@ struct PtyOptions {
   std::string workingDirectory;
   /// Act like a terminal that takes up the sizes asked for (CSI 8;rows;columns t).
   bool followSizeRequests = true;
+  /// Keys typed in answer to the screen, in order: once the first text of a pair shows (after
+  /// the text of the pair before), the second is written to the terminal as typed bytes.
+  std::vector<std::pair<std::string, std::string>> replies;
 };
 
 /// Runs `argv` with TERM=xterm-256color LC_ALL=C.UTF-8 TZ=UTC on a new terminal and waits at
