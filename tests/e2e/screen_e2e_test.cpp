@@ -389,6 +389,28 @@ TEST_F(ScreenTest, ControlBytesInReportTextShowAsGlyphs) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
+// Control bytes in an appointment's text and in a day text reach the screen as glyphs: the
+// screen is not cleared, no colour changes, no bell rings.
+TEST_F(ScreenTest, ControlBytesInCalendarTextsShowAsGlyphs) {
+  CalendarBuilder()
+      .Add(DayRecord{.month = 5,
+                     .day = 14,
+                     .text = "Day\x1b[2J\x07",
+                     .items = {{.hour = 8, .text = "X\x1b[31mRed\x1b" "c"}}})
+      .WriteTo(dir_.File("PERSONAL.APP"));
+  TmuxSession s({kSolmek, "/D", "1", "/B", "05/14/95"}, Window());
+  ASSERT_TRUE(s.WaitForText(kAnyKey));
+  EXPECT_EQ(s.StringAt(4, 1, 20), "│Sun 14-May-95 Day←[");
+  EXPECT_EQ(s.StringAt(6, 9, 11), "X←[31mRed←c");
+  EXPECT_EQ(s.StringAt(1, 1, 3), "╒══");
+  EXPECT_EQ(ColourCodes(s.ScreenWithAttributes()).count(31), 0u);
+  EXPECT_EQ(s.Format("#{window_bell_flag}"), "0");
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText(kPagePromptText));
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 // Standard output not a terminal: the pages as plain UTF-8 lines, no pause, no escape byte.
 TEST_F(ScreenTest, ReportIntoAPipeIsPlainLines) {
   ProgramRun r = RunProgram(kSolmek, {"/D", "1", "/B", "05/14/95"},
