@@ -26,7 +26,13 @@ PtyRun RunOnPty(const std::vector<std::string>& argv, const PtyOptions& options)
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) {
       _exit(127);
     }
+    // The sanitizer settings of the test run reach the program too.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* v = getenv(name)) kept.emplace_back(name, v);
+    }
     clearenv();
+    for (const auto& [name, value] : kept) setenv(name.c_str(), value.c_str(), 1);
     setenv("TERM", "xterm-256color", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("TZ", "UTC", 1);
