@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
+#include "report/calendar/asciiz.h"
 #include "report/output/report_pass.h"
 
 namespace solmek {
@@ -13,16 +14,6 @@ constexpr char kCarriageReturn = 13;
 // Date and time (or 13 blanks) before the text of a note line.
 constexpr size_t kNoteLead = 13;
 static_assert(kInnerWidth - kNoteLead == 64);
-
-// Part of a NUL-ended text: `count` bytes from `start`, ending at the NUL; empty when
-// `start` lies beyond it. `size` bounds the text when it holds no NUL.
-std::string_view AsciizPart(const uint8_t* text, size_t size, size_t start, size_t count) {
-  size_t len = 0;
-  while (len < size && text[len] != 0) ++len;
-  if (start > len) return {};
-  count = std::min(count, len - start);
-  return std::string_view(reinterpret_cast<const char*>(text) + start, count);
-}
 
 // The bytes of a block that can be read: its size field, never more than it holds.
 size_t ReadableSize(const NotesBlock& block) {
@@ -85,7 +76,11 @@ void PrintNoteLines(ReportPass& pass, const PageItem& item, int first, int last)
       // Two carriage returns in a row would give a negative length; such a line is empty.
       size_t end = e[static_cast<size_t>(i)] >= 2 ? e[static_cast<size_t>(i)] - 2u : 0;
       size_t count = end > start ? end - start : 0;
-      content += std::string(Cut(AsciizPart(body, bodySize, start, count), 255));
+      // Bounds are 16-bit note offsets; the copy is cut to a string's 255 characters.
+      uint8_t part[kAsciizStringCapacity + 1];
+      size_t n = AsciizCopy(body, bodySize, static_cast<uint16_t>(start),
+                            static_cast<uint16_t>(count), part, sizeof part);
+      content.append(reinterpret_cast<const char*>(part), n);
     }
     WriteBoxLine(pass, content);
   }

@@ -35,6 +35,21 @@ struct PatchedCopy {
   DefaultsBlock Block() { return DefaultsBlock(reinterpret_cast<uint8_t*>(bytes.data() + at)); }
 };
 
+// The number of lines of every page of a disk-file report (pages end with a form feed).
+std::vector<size_t> PageLineCounts(const std::string& report) {
+  std::vector<size_t> counts;
+  size_t start = 0;
+  for (size_t ff = report.find('\x0c'); ff != std::string::npos; ff = report.find('\x0c', start)) {
+    std::string page = report.substr(start, ff - start);
+    size_t lines = 0;
+    for (size_t at = page.find("\r\n"); at != std::string::npos; at = page.find("\r\n", at + 2))
+      ++lines;
+    counts.push_back(lines);
+    start = ff + 1;
+  }
+  return counts;
+}
+
 // The first differing offset of two files, for readable failures.
 std::string FirstDifference(const std::string& want, const std::string& got) {
   if (want.size() != got.size()) {
@@ -114,8 +129,31 @@ TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
             std::string::npos)
       << r.err;
   CalendarBuilder().WriteTo(dir.File("my.app"));
-  r = RunProgram(dir.File("solmek"), {"/F", "out.rpt"}, {.workingDirectory = dir.Path()});
+  const RunOptions on14May{.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"};
+  r = RunProgram(dir.File("solmek"), {"/F", "out.rpt"}, on14May);
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  // Monthly is now the report kind: the page of the current month, its weekday header.
+  std::string report = ReadFile(dir.File("out.rpt"));
+  EXPECT_NE(report.find("|May 1995   "), std::string::npos) << report.substr(0, 600);
+  EXPECT_NE(report.find("| Sunday   | Monday   | Tuesday  |"), std::string::npos);
+  EXPECT_EQ(report.find("Week of: "), std::string::npos);
+  // Seven heading lines and five week rows of six leave no room in 40 lines: the box keeps
+  // its two empty lines, its header and its bottom border and the page runs past.
+  EXPECT_EQ(PageLineCounts(report), (std::vector<size_t>{41}));
+
+  // Daily and weekly pages have 40 lines each; the daily slots start at 7:00.
+  for (const char* kind : {"/D", "/W"}) {
+    r = RunProgram(dir.File("solmek"), {kind, "2", "/F", "out.rpt"}, on14May);
+    EXPECT_EQ(r.exitCode, 0) << kind << "\n" << r.err;
+    report = ReadFile(dir.File("out.rpt"));
+    EXPECT_EQ(PageLineCounts(report), (std::vector<size_t>{40, 40})) << kind;
+    EXPECT_TRUE(report.ends_with("\x0c")) << kind;
+  }
+  EXPECT_NE(report.find("Week of: 05/08/95"), std::string::npos);
+  r = RunProgram(dir.File("solmek"), {"/D", "/F", "out.rpt"}, on14May);
+  report = ReadFile(dir.File("out.rpt"));
+  EXPECT_NE(report.find("\r\n|07:00a ____"), std::string::npos) << report.substr(0, 800);
+  EXPECT_EQ(report.find("|06:30a "), std::string::npos);
 }
 
 TEST(Installer, CancelLeavesTheFileUntouched) {

@@ -34,11 +34,10 @@ size_t Count(const std::string& hay, const std::string& needle) {
 }
 
 /// The printer's copy of a report as the disk file holds it: the set-up line first, the
-/// termination string last. (While the report pass writes no pages it writes no set-up line
-/// either, and only the termination string reaches the printer.)
+/// termination string last.
 std::string PrinterBytes(const std::string& report, const std::string& setup,
                          const std::string& termination) {
-  std::string lead = (report.empty() || setup.empty()) ? "" : setup + "\r\n";
+  std::string lead = setup.empty() ? "" : setup + "\r\n";
   return lead + report + termination;
 }
 
@@ -134,7 +133,10 @@ class PrinterTest : public ::testing::Test {
     args.insert(args.end(), {"/F", "file.rpt"});
     ProgramRun r = Run(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    return ReadFile(dir_.File("file.rpt"));
+    std::string report = ReadFile(dir_.File("file.rpt"));
+    // Every run here has pages: a range always gives at least one.
+    EXPECT_FALSE(report.empty());
+    return report;
   }
 
   /// The bytes of the one job the run sent to `queue`.
@@ -165,9 +167,7 @@ TEST_F(PrinterTest, PrintedDailyAndWeeklyReportsAreTheFileReportBetweenThePrinte
     ProgramRun r = Run(printArgs);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
-    if (!report.empty()) {
-      EXPECT_NE(r.err.find(kRoutedToPrinter), std::string::npos) << r.err;
-    }
+    EXPECT_NE(r.err.find(kRoutedToPrinter), std::string::npos) << r.err;
     std::vector<int> after = cups_.JobIds(false);
     ASSERT_EQ(after.size(), before.size() + 1);
     std::string printed = cups_.WaitForJob("capture", after.back()).value_or("(no job)");
@@ -185,12 +185,11 @@ TEST_F(PrinterTest, MonthlyPagesOverprintAndUsePlainCharactersEvenWithLineDraw) 
   EXPECT_EQ(printed, expected) << ShortDiff(expected, printed);
   EXPECT_TRUE(std::none_of(printed.begin(), printed.end(),
                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
-  if (!report.empty()) {
-    // May 1995 has five week rows: the title, the weekday header and five row ends overprint.
-    size_t loneCr = 0;
-    for (size_t i = 0; i + 1 < printed.size(); ++i) loneCr += printed[i] == '\r' && printed[i + 1] != '\n';
-    EXPECT_EQ(loneCr, 7u);
-  }
+  // May 1995 has five week rows: the title, the weekday header and five row ends overprint.
+  size_t loneCr = 0;
+  for (size_t i = 0; i + 1 < printed.size(); ++i) loneCr += printed[i] == '\r' && printed[i + 1] != '\n';
+  EXPECT_EQ(loneCr, 7u);
+  EXPECT_EQ(printed.substr(0, kSetup.size() + 2), kSetup + "\r\n");
 }
 
 TEST_F(PrinterTest, EmptyPrinterStringsSendTheReportAlone) {
@@ -203,13 +202,10 @@ TEST_F(PrinterTest, EmptyPrinterStringsSendTheReportAlone) {
   r = RunProgram(plain, {"/B", "05/14/95", "/D", "/P"},
                  {.workingDirectory = dir_.Path(), .fakeTime = kNow, .env = cups_.ClientEnv()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  if (report.empty()) {
-    // Nothing to print: the job is dropped, not left waiting in the queue.
-    EXPECT_TRUE(cups_.JobIds(true).empty());
-    EXPECT_TRUE(cups_.CapturedJobs("capture").empty());
-  } else {
-    EXPECT_EQ(OnlyJob(), report) << ShortDiff(report, OnlyJob());
-  }
+  ASSERT_FALSE(report.empty());
+  // Without a set-up string no line goes before the first page.
+  std::string printed = OnlyJob();
+  EXPECT_EQ(printed, report) << ShortDiff(report, printed);
 }
 
 TEST_F(PrinterTest, FileAndPrinterTogetherWriteTheFileOnlyAndSendNothing) {
