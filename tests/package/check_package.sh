@@ -52,6 +52,10 @@ done
 # The unpacked programs run, their defaults block intact after stripping.
 [ "$("$work/root/usr/bin/solmek" --version)" = "SOLMEK 1.04 " ] || fail "solmek --version"
 "$work/root/usr/bin/solmek" /? | grep -q '^Usage: SOLMEK \[Options\]$' || fail "solmek /?"
+# The installer finds the defaults by their 13 ID bytes: they stand exactly once in the
+# installed program file.
+ids=$(LC_ALL=C grep -a -o "$(printf '\014')SOLMEK 1\.04 " "$work/root/usr/bin/solmek" | wc -l)
+[ "$ids" = 1 ] || fail "the ID bytes stand $ids times in the installed solmek"
 for page in solmek solinst; do
   out=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$out" ] || fail "man $page: $out"
