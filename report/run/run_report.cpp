@@ -20,14 +20,12 @@
 #include "platform/terminal.h"
 #include "platform/text.h"
 #include "report/calendar/appointment_table.h"
-#include "report/output/printer_output.h"
-
-#include "report/output/paper_size.h"
-#include "report/output/pdf_output.h"
-
 #include "report/calendar/ics_reader.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
+#include "report/output/paper_size.h"
+#include "report/output/pdf_output.h"
+#include "report/output/printer_output.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 #include "report/run/options.h"
@@ -43,9 +41,6 @@ namespace {
 struct RunEnded {
   int exitCode;
 };
-
-// Size of the calendar reader's window and of the appointment table, obtained at set-up.
-constexpr size_t kFileWindowSize = 65518;
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa{};
@@ -171,7 +166,7 @@ class ReportRun {
     if (calendar_ == nullptr) {
       FatalError(settings_.calendarPath + std::string(msg::kCalendarNotFound));
     }
-    window_.assign(kFileWindowSize, 0);
+    window_.assign(FileWindowSize, 0);
   }
 
   void OpenOutput() {
