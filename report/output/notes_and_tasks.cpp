@@ -85,7 +85,7 @@ void PrintNoteLines(ReportPass& pass, const PageItem& item, int first, int last)
       // Two carriage returns in a row would give a negative length; such a line is empty.
       size_t end = e[static_cast<size_t>(i)] >= 2 ? e[static_cast<size_t>(i)] - 2u : 0;
       size_t count = end > start ? end - start : 0;
-      content += std::string(Cut(AsciizPart(body, bodySize, start, count), 255));
+      content += BlankLayoutControls(Cut(AsciizPart(body, bodySize, start, count), 255));
     }
     WriteBoxLine(pass, content);
   }
