@@ -172,7 +172,13 @@ TEST(BadInput, LyingBlockAndSubRecordLengths) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.err;
     EXPECT_TRUE(Contains(r.err, c.line)) << c.name << "\n" << r.err;
     if (c.exitCode == 0) {
-      EXPECT_EQ(PageCount(ReadFile(dir.File("out.rpt"))), 2u) << c.name;
+      std::string report = ReadFile(dir.File("out.rpt"));
+      EXPECT_EQ(PageCount(report), 2u) << c.name;
+      if (c.block == lyingNote) {
+        // The day is read; its note, which would run past the block, is not attached.
+        EXPECT_TRUE(Contains(report, "Mother's Day")) << report;
+        EXPECT_FALSE(Contains(report, "call mum")) << report;
+      }
     }
   }
 }
