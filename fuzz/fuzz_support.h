@@ -81,12 +81,20 @@ inline void CheckLineWidth(std::string_view line, size_t page, size_t index) {
 /// end and a form feed; every line between the page's first and last is 79 characters or one
 /// of the two empty lines before the box; a page has PageLength lines, more only when its
 /// body left no room for the box (then the box lists at most its remainder line and no blank
-/// framed line). `setupLine`: the report's first line is the printer set-up string.
-inline void CheckPagedReport(std::string_view report, int pageLength, bool setupLine) {
-  if (setupLine) {
-    size_t end = report.find("\r\n");
-    FUZZ_CHECK(end != std::string_view::npos);
-    report.remove_prefix(end + 2);
+/// framed line). `setup`: the printer set-up string that comes first, with its line end (it
+/// may hold any bytes); empty when none is sent.
+inline void CheckPagedReport(std::string_view report, int pageLength, std::string_view setup) {
+  // SOLMEK_FUZZ_DUMP=file keeps the report of the input run, to look at a finding.
+  if (const char* dump = std::getenv("SOLMEK_FUZZ_DUMP")) {
+    if (FILE* f = std::fopen(dump, "wb")) {
+      std::fwrite(report.data(), 1, report.size(), f);
+      std::fclose(f);
+    }
+  }
+  if (!setup.empty()) {
+    FUZZ_CHECK(report.substr(0, setup.size()) == setup && report.substr(setup.size(), 2) == "\r\n",
+               "the report does not begin with the set-up string");
+    report.remove_prefix(setup.size() + 2);
   }
   FUZZ_CHECK(report.empty() || report.back() == '\f', "report does not end with a form feed");
   size_t pageNumber = 0;

@@ -91,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietTerminal terminal;
   MemoryOutput output;
   WriteReport(s, table, output, terminal);
-  fuzz::CheckPagedReport(output.Bytes(), d.PageLength(), false);
+  fuzz::CheckPagedReport(output.Bytes(), d.PageLength(), {});
   return 0;
 }

@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryOutput output;
     WriteReport(s, table, output, terminal);
     fuzz::CheckPagedReport(output.Bytes(), d.PageLength(),
-                           s.SendsPrinterStrings() && !d.PrinterSetup().empty());
+                           s.SendsPrinterStrings() ? d.PrinterSetup() : std::string());
   }
   return 0;
 }
