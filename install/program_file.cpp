@@ -72,10 +72,13 @@ std::optional<size_t> ProgramFile::ReadAt(uint64_t offset, std::span<uint8_t> in
 
 std::optional<size_t> ProgramFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes,
                                            FileStatus& status) {
+  // Only bytes that are already there are written over: a block that runs past the end of
+  // the file is written short and the file never grows.
+  const size_t room = offset >= size_ ? 0 : static_cast<size_t>(std::min<uint64_t>(size_ - offset, bytes.size()));
   size_t done = 0;
-  while (done < bytes.size()) {
+  while (done < room) {
     ssize_t n =
-        pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        pwrite(fd_, bytes.data() + done, room - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       status = SystemError(errno);
@@ -157,6 +160,11 @@ FileStatus ReadBlock(ProgramFile& file, uint64_t offset, std::span<uint8_t> into
 }
 
 FileStatus WriteBlock(ProgramFile& file, uint64_t offset, std::span<const uint8_t> bytes) {
+  // A block that does not lie wholly inside the file is not written at all: half a block
+  // would leave the program with defaults nobody chose.
+  if (offset > file.Size() || bytes.size() > file.Size() - offset) {
+    return FileStatus{FileStatus::kWrittenShort, std::string(install_msg::kWrittenShort)};
+  }
   FileStatus status;
   std::optional<size_t> put = file.WriteAt(offset, bytes, status);
   if (!put) return status;

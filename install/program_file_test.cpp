@@ -174,3 +174,28 @@ TEST(Block, OpenFailuresSayWhy) {
 
 }  // namespace
 }  // namespace solmek
+
+namespace solmek {
+namespace {
+
+// A block that runs past the end of the file is not written at all: the file keeps its size
+// and every byte.
+TEST(Block, WriteRunningPastTheEndLeavesTheFileAlone) {
+  TempDir dir;
+  std::string bytes = Built(400, {100});
+  WriteFile(dir.File("solmek"), bytes);
+  ProgramFile file;
+  ASSERT_TRUE(file.Open(dir.File("solmek")).Ok());
+  std::vector<uint8_t> block(kInstallableBytes, 'Z');
+  for (uint64_t offset : {uint64_t{113}, uint64_t{400}, uint64_t{5000}}) {
+    FileStatus status = WriteBlock(file, offset, block);
+    EXPECT_EQ(status.code, FileStatus::kWrittenShort) << offset;
+    EXPECT_EQ(ReadFile(dir.File("solmek")), bytes) << offset;
+  }
+  // One that ends on the last byte is written.
+  EXPECT_TRUE(WriteBlock(file, 400 - kInstallableBytes, block).Ok());
+  EXPECT_EQ(ReadFile(dir.File("solmek")).size(), 400u);
+}
+
+}  // namespace
+}  // namespace solmek

@@ -54,6 +54,14 @@ std::string WrapFirstLine(std::string_view text, size_t margin) {
   return PadRight(text.substr(0, end), margin);
 }
 
+std::string BlankLayoutControls(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if ((c >= 8 && c <= 13) || c == 27) c = ' ';
+  }
+  return out;
+}
+
 std::string InsertAt(std::string_view target, size_t position, std::string_view source,
                      size_t maxLength) {
   size_t at = position == 0 ? 0 : std::min(position - 1, target.size());

@@ -25,6 +25,11 @@ std::string UpperCase(std::string_view text);
 /// At most the first `count` characters of `text`.
 std::string_view Cut(std::string_view text, size_t count);
 
+/// `text` with every byte that moves a printer's print position or starts a printer command
+/// (backspace, tab, line feed, vertical tab, form feed, carriage return, escape) turned into a
+/// blank, so that a text read from a file can never break or end a report line or page.
+std::string BlankLayoutControls(std::string_view text);
+
 }  // namespace solmek
 
 namespace solmek {

@@ -34,6 +34,15 @@ TEST(WrapFirstLine, Cases) {
   }
 }
 
+TEST(BlankLayoutControls, OnlyBytesThatMoveThePrintPosition) {
+  EXPECT_EQ(BlankLayoutControls(std::string_view("a\bb\tc\nd\ve\ff\rg\x1bh", 15)),
+            "a b c d e f g h");
+  // Other control bytes are CP437 glyphs and stay; so do NUL and the upper half.
+  std::string kept("\x01\x07\x0e\x1a\x1f\x7f\xb3\xff", 8);
+  kept.push_back('\0');
+  EXPECT_EQ(BlankLayoutControls(kept), kept);
+}
+
 TEST(InsertAt, CutsToTheMaximumLength) {
   EXPECT_EQ(InsertAt("Mon 05/08      ", 11, "Holiday", 15), "Mon 05/08 Holid");
   EXPECT_EQ(InsertAt("abc", 10, "de", 10), "abcde");

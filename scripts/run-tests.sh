@@ -14,7 +14,7 @@ jobs=$(nproc)
 # The sanitizers: faketime preloads itself, so the runtime need not come first.
 export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Font and text libraries of the PDF renderer keep memory for the life of the process.
+# Leaks of libraries that are not ours (fontconfig) are listed there; ours still fail.
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSOLMEK_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"

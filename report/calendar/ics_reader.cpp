@@ -495,6 +495,32 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root) {
   return calendars;
 }
 
+// Time zone rules change the clock once or twice a year. A STANDARD or DAYLIGHT rule that
+// repeats every second, minute or hour would make libical expand hundreds of thousands of
+// changes before a single time is converted, for no real zone; such a rule is dropped and its
+// observance counts from its DTSTART alone.
+void DropSubDailyZoneRules(icalcomponent* calendar) {
+  for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+       zone != nullptr; zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+    for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
+         part != nullptr; part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+      std::vector<icalproperty*> drop;
+      for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY);
+           p != nullptr; p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+        icalrecurrencetype rule = icalproperty_get_rrule(p);
+        if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
+            rule.freq == ICAL_HOURLY_RECURRENCE) {
+          drop.push_back(p);
+        }
+      }
+      for (icalproperty* p : drop) {
+        icalcomponent_remove_property(part, p);
+        icalproperty_free(p);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool LooksLikeICalendar(std::string_view firstBytes) {
@@ -532,6 +558,7 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
   bool printNotes = settings.printNotes;
   std::vector<Task> tasks;
   for (icalcomponent* calendar : calendars) {
+    DropSubDailyZoneRules(calendar);
     EventReader events(settings, table, printNotes, result);
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
          e != nullptr; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {

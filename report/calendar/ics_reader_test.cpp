@@ -201,6 +201,25 @@ TEST_F(IcsReader, EventAcrossTimeZoneChanges) {
   EXPECT_EQ(Entries(table), expected);
 }
 
+// A zone whose rules repeat every hour (no real zone does) once kept libical expanding
+// hundreds of thousands of changes; the hourly rule is dropped, so each observance counts from
+// its own start, and the event still converts by the zone's offset.
+TEST_F(IcsReader, ZoneRulesRepeatingEveryHourAreDropped) {
+  UseZone("UTC");
+  std::string ics = Calendar(
+      "BEGIN:VTIMEZONE\nTZID:Odd/Zone\n"
+      "BEGIN:DAYLIGHT\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nTZNAME:OST\n"
+      "DTSTART:19700329T020000\nRRULE:FREQ=HOURLY;BYDAY=-1SU;BYMONTH=3\nEND:DAYLIGHT\n"
+      "BEGIN:STANDARD\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nTZNAME:OT\n"
+      "DTSTART:19701025T030000\nRRULE:FREQ=MINUTELY;BYDAY=-1SU;BYMONTH=10\nEND:STANDARD\n"
+      "END:VTIMEZONE\n"
+      "BEGIN:VEVENT\nUID:a\nDTSTART;TZID=Odd/Zone:20261214T093000\nSUMMARY:Dentist\nEND:VEVENT\n");
+  ICalendarResult r = Read(ics, Date(12, 14, 2026), Date(12, 14, 2026));
+  EXPECT_FALSE(r.problem) << *r.problem;
+  std::vector<Seen> expected{{KindTimed, "12/14/26 08:30:56", "Dentist"}};
+  EXPECT_EQ(Entries(table), expected);
+}
+
 TEST_F(IcsReader, AllDayHolidayOverTwoDays) {
   std::string ics = Calendar(
       "BEGIN:VEVENT\nUID:h\nDTSTART;VALUE=DATE:20261225\nDTEND;VALUE=DATE:20261227\n"

@@ -187,7 +187,7 @@ class RepeatExpansion {
     DayNumber first = DayFromDate(firstDay, firstMonth, 1900 + r[11]);
     DayNumber last = DayFromDate(r[16], r[15], 1900 + r[14]);
     size_t textLength = AsciizLength(r + kRecordTextAt, size - kRecordTextAt);
-    std::string text = AsciizToStr(r + kRecordTextAt, textLength);
+    std::string text = BlankLayoutControls(AsciizToStr(r + kRecordTextAt, textLength));
 
     std::vector<DayNumber> exceptions;
     if (r[0] & kHasExceptions) {

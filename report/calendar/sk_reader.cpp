@@ -169,7 +169,7 @@ class CalendarWalk {
     std::string text;
     if (headerLength > 9) {
       size_t textEnd = std::min<size_t>(4 + static_cast<size_t>(headerLength), blockSize_);
-      text = AsciizToStr(block_ + kDayHeaderEnd, textEnd - kDayHeaderEnd);
+      text = BlankLayoutControls(AsciizToStr(block_ + kDayHeaderEnd, textEnd - kDayHeaderEnd));
     }
     day_ = DayFromDate(block_[8], block_[7], 1900 + block_[6]);
     inRange_ = day_.Valid() && settings_.beginDate <= day_ && day_ <= settings_.endDate;
@@ -224,7 +224,7 @@ class CalendarWalk {
       size_t available = blockSize_ - read_;
       size_t length = AsciizLength(block_ + read_, available);
       if (length >= available) return false;  // no NUL inside the block
-      std::string text = AsciizToStr(block_ + read_, available);
+      std::string text = BlankLayoutControls(AsciizToStr(block_ + read_, available));
       read_ += length + 1;
 
       if (table_.Full()) {

@@ -112,6 +112,17 @@ TEST(ReadCalendar, TimedItems) {
   EXPECT_EQ(r->table.At(5).text.substr(0, 3), "ok ");
 }
 
+// A CR, LF, FF or escape inside a text would break the report line or the page; they are read
+// as blanks. Other bytes stay as they are.
+TEST(ReadCalendar, LayoutControlsInTextsBecomeBlanks) {
+  DayRecord d{.text = "Day\rtext\f",
+              .items = {{.hour = 9, .text = "Call\nback\x1b[0m \x01"}}};
+  auto r = ReadDays({d});
+  ASSERT_EQ(r->table.Count(), 2);
+  EXPECT_EQ(r->table.At(1).text, "Day text " + std::string(52, ' '));
+  EXPECT_EQ(r->table.At(2).text, "Call back [0m \x01" + std::string(65 - 15, ' '));
+}
+
 TEST(ReadCalendar, YearBytes) {
   struct Case {
     int yearByte;

@@ -80,7 +80,7 @@ void PrintNoteLines(ReportPass& pass, const PageItem& item, int first, int last)
       uint8_t part[kAsciizStringCapacity + 1];
       size_t n = AsciizCopy(body, bodySize, static_cast<uint16_t>(start),
                             static_cast<uint16_t>(count), part, sizeof part);
-      content.append(reinterpret_cast<const char*>(part), n);
+      content += BlankLayoutControls(std::string_view(reinterpret_cast<const char*>(part), n));
     }
     WriteBoxLine(pass, content);
   }

@@ -197,6 +197,20 @@ TEST(NotesBox, NotesOnWeeklyAndMonthlyPagesTakeItemsOneToTwentyFour) {
   }
 }
 
+// A note line holding a line feed, form feed or escape (anything but the CR that ends it)
+// prints them as blanks: the box line stays 79 wide and the page does not end early.
+TEST(NotesBox, LayoutControlsInsideANoteLineBecomeBlanks) {
+  ReportFixture f;
+  f.Daily(kDay, kDay);
+  f.build.Timed(kDay, 9, 0, "Dentist", 0, {"one\ftwo", "three\nfour\x1b"});
+  f.Finish();
+  std::string report = f.Write();
+  EXPECT_EQ(Trimmed(BoxLines(report)),
+            (std::vector<std::string>{"05/14 09:00a one two", "             three four"}));
+  ASSERT_EQ(Pages(report).size(), 1u);
+  EXPECT_EQ(Lines(Pages(report)[0]).size(), 59u);
+}
+
 TEST(NotesBox, PageWithoutItemsIsFilledToPageLength) {
   for (int length : {59, 40, 66}) {
     ReportFixture f;

@@ -23,7 +23,7 @@ std::string TaskEntryText(const Task& task) {
   std::string text = PadRight(task.description, kDescriptionWidth) +
                      PadRight(task.shortText, kShortTextWidth) +
                      static_cast<char>(task.sortChar);
-  return std::string(Cut(text, kEntryTextLimit));
+  return BlankLayoutControls(Cut(text, kEntryTextLimit));
 }
 
 void AddTaskEntries(const std::vector<Task>& sorted, DayNumber endDate, bool tasksFirst,
