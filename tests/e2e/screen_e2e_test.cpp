@@ -389,9 +389,10 @@ TEST_F(ScreenTest, ControlBytesInReportTextShowAsGlyphs) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
-// Control bytes in an appointment's text and in a day text reach the screen as glyphs: the
-// screen is not cleared, no colour changes, no bell rings.
-TEST_F(ScreenTest, ControlBytesInCalendarTextsShowAsGlyphs) {
+// Control bytes in an appointment's text and in a day text never act on the screen: escape
+// prints as a blank (as the layout controls CR, LF, FF, tab and backspace do), the others as
+// their glyphs; the screen is not cleared, no colour changes, no bell rings.
+TEST_F(ScreenTest, ControlBytesInCalendarTextsNeverActOnTheScreen) {
   CalendarBuilder()
       .Add(DayRecord{.month = 5,
                      .day = 14,
@@ -400,8 +401,8 @@ TEST_F(ScreenTest, ControlBytesInCalendarTextsShowAsGlyphs) {
       .WriteTo(dir_.File("PERSONAL.APP"));
   TmuxSession s({kSolmek, "/D", "1", "/B", "05/14/95"}, Window());
   ASSERT_TRUE(s.WaitForText(kAnyKey));
-  EXPECT_EQ(s.StringAt(4, 1, 20), "│Sun 14-May-95 Day←[");
-  EXPECT_EQ(s.StringAt(6, 9, 11), "X←[31mRed←c");
+  EXPECT_EQ(s.StringAt(4, 1, 23), "│Sun 14-May-95 Day [2J•");
+  EXPECT_EQ(s.StringAt(6, 9, 11), "X [31mRed c");
   EXPECT_EQ(s.StringAt(1, 1, 3), "╒══");
   EXPECT_EQ(ColourCodes(s.ScreenWithAttributes()).count(31), 0u);
   EXPECT_EQ(s.Format("#{window_bell_flag}"), "0");
