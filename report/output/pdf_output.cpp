@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/output_file.h"
 #include "platform/printer.h"
 #include "platform/text.h"
 #include "report/output/pdf_report.h"
@@ -58,9 +59,14 @@ class PdfFile {
     if (file_ != nullptr) fclose(file_);
   }
 
+  // Empties the file (it keeps an earlier report until now) and writes the PDF into it.
   bool Write(const std::string& pdf, std::string& error) {
-    bool ok = fwrite(pdf.data(), 1, pdf.size(), file_) == pdf.size();
-    int err = errno;
+    int err = 0;
+    bool ok = EmptyOutputFile(file_, err);
+    if (ok) {
+      ok = fwrite(pdf.data(), 1, pdf.size(), file_) == pdf.size();
+      err = errno;
+    }
     if (fflush(file_) != 0 && ok) {
       ok = false;
       err = errno;
@@ -100,8 +106,9 @@ std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, Pdf
 
 std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pageLength,
                                                 PaperSize paper) {
-  FILE* f = fopen(path.c_str(), "wb");
-  if (f == nullptr) return std::make_unique<FailedOutput>(path + ": " + std::strerror(errno));
+  int err = 0;
+  FILE* f = OpenOutputFile(path, err);
+  if (f == nullptr) return std::make_unique<FailedOutput>(path + ": " + std::strerror(err));
   auto file = std::make_shared<PdfFile>(f, path);
   return MakePdfOutput(
       pageLength, std::move(paper),

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/output_file.h"
 #include "report/output/report_output.h"
 
 namespace solmek {
@@ -16,7 +17,7 @@ class FileOutput final : public ReportOutput {
   }
 
   void Write(std::string_view bytes) override {
-    if (file_ == nullptr || !error_.empty()) return;
+    if (file_ == nullptr || !Begin()) return;
     if (fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
   }
 
@@ -26,6 +27,7 @@ class FileOutput final : public ReportOutput {
 
   bool Close() override {
     if (file_ != nullptr) {
+      Begin();  // an empty report still replaces what the file held
       if (fflush(file_) != 0 && error_.empty()) Fail(errno);
       if (fclose(file_) != 0 && error_.empty()) Fail(errno);
       file_ = nullptr;
@@ -38,9 +40,22 @@ class FileOutput final : public ReportOutput {
  private:
   void Fail(int err) { error_ = path_ + ": " + std::strerror(err == 0 ? EIO : err); }
 
+  // The file is emptied when the report begins, not when it is opened: a run that ends with
+  // an error before it writes leaves the earlier file as it was.
+  bool Begin() {
+    if (!error_.empty()) return false;
+    if (!begun_) {
+      begun_ = true;
+      int err = 0;
+      if (!EmptyOutputFile(file_, err)) Fail(err);
+    }
+    return error_.empty();
+  }
+
   FILE* file_;
   std::string path_;
   std::string error_;
+  bool begun_ = false;
 };
 
 class ScreenOutput final : public ReportOutput {
@@ -58,10 +73,10 @@ class ScreenOutput final : public ReportOutput {
 }  // namespace
 
 std::unique_ptr<ReportOutput> OpenFileOutput(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "wb");
+  int err = 0;
+  FILE* f = OpenOutputFile(path, err);
   auto out = std::make_unique<FileOutput>(f, path);
   if (f == nullptr) {
-    int err = errno;
     struct Failed final : ReportOutput {
       explicit Failed(std::string e) : error(std::move(e)) {}
       void Write(std::string_view) override {}

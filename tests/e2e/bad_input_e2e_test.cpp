@@ -117,11 +117,13 @@ TEST(BadInput, EmptyAndTruncatedCalendarsGiveAWarningAndAReport) {
 }
 
 // A file of another program (text here) reads as a first block far longer than the window:
-// the run stops with the record-size error. The report file was already opened then and is
-// left empty.
+// the run stops with the record-size error. The report file was opened before, but it is
+// emptied only when the report begins, so an earlier report of that name is kept.
 TEST(BadInput, ForeignCalendarStopsTheRun) {
   TempDir dir;
   WriteFile(dir.File("notes.txt"), "Shopping list: milk, bread, eggs and a new kettle\n");
+  WriteFile(dir.File("out.rpt"), "last week's report");
+  WriteFile(dir.File("out.pdf"), "last week's PDF");
   ProgramRun r = Solmek(dir, {"/C", "notes.txt", "/F", "out.rpt"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(Contains(
@@ -130,7 +132,16 @@ TEST(BadInput, ForeignCalendarStopsTheRun) {
       << r.err;
   EXPECT_EQ(ReadFile(dir.File("notes.txt")),
             "Shopping list: milk, bread, eggs and a new kettle\n");
-  EXPECT_EQ(ReadFile(dir.File("out.rpt")), "");
+  EXPECT_EQ(ReadFile(dir.File("out.rpt")), "last week's report");
+  r = Solmek(dir, {"/C", "notes.txt", "/F", "out.pdf"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(ReadFile(dir.File("out.pdf")), "last week's PDF");
+  // A run that writes replaces the file whole.
+  WriteFile(dir.File("PERSONAL.APP"), "");
+  r = Solmek(dir, {"/W", "/F", "out.rpt"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out.rpt")).substr(0, 2), " =");
+  EXPECT_EQ(ReadFile(dir.File("out.rpt")).find("last week"), std::string::npos);
 }
 
 // Block and sub-record lengths that lie: never read outside the file or the block.
