@@ -3,13 +3,12 @@
 
 #include <algorithm>
 
+#include "platform/little_endian.h"
+
 namespace solmek {
 
 int32_t DefaultsBlock::DailyStartTime() const {
-  size_t o = defaults_offset::kDailyStartTime;
-  uint32_t v = static_cast<uint32_t>(b_[o]) | (static_cast<uint32_t>(b_[o + 1]) << 8) |
-               (static_cast<uint32_t>(b_[o + 2]) << 16) | (static_cast<uint32_t>(b_[o + 3]) << 24);
-  return static_cast<int32_t>(v);
+  return static_cast<int32_t>(ReadU32(b_ + defaults_offset::kDailyStartTime));
 }
 
 void DefaultsBlock::SetU16(size_t offset, uint16_t value) {

@@ -36,6 +36,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/little_endian.h"
+
 namespace solmek {
 
 inline constexpr size_t kDefaultsBlockSize = 337;
@@ -149,9 +151,7 @@ class DefaultsBlock {
 
  private:
   std::string String(size_t offset, size_t capacity) const;
-  uint16_t U16(size_t offset) const {
-    return static_cast<uint16_t>(b_[offset] | (b_[offset + 1] << 8));
-  }
+  uint16_t U16(size_t offset) const { return ReadU16(b_ + offset); }
 
   uint8_t* b_;
 };

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "common/messages.h"
+#include "platform/little_endian.h"
+#include "platform/pivot_random.h"
 #include "platform/text.h"
 
 namespace solmek {
@@ -22,7 +24,7 @@ int StampSecond(Stamp s) { return static_cast<int>(s.value & 31) * 2; }
 
 uint16_t NotesBlock::Size() const {
   if (bytes.size() < 2) return 0;
-  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+  return ReadU16(bytes.data());
 }
 
 AppointmentTable::AppointmentTable() { entries_.reserve(AppointmentLimit + 1); }
@@ -44,19 +46,6 @@ const NotesBlock* AppointmentTable::KeepNotes(std::vector<uint8_t> bytes) {
 
 namespace {
 
-// A small linear congruential generator with a fixed start state; the pivot choice only has
-// to be repeatable, not strong.
-class PivotRandom {
- public:
-  // A whole number from 0 to `range` - 1.
-  uint32_t Below(uint32_t range) {
-    state_ = state_ * 134775813u + 1u;
-    return static_cast<uint32_t>((static_cast<uint64_t>(state_) * range) >> 32);
-  }
-
- private:
-  uint32_t state_ = 0;
-};
 
 void QuickSort(std::vector<Appointment>& e, int left, int right, PivotRandom& random) {
   if (left >= right) return;

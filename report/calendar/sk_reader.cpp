@@ -7,18 +7,13 @@
 #include <new>
 
 #include "common/messages.h"
+#include "platform/little_endian.h"
 #include "platform/text.h"
 #include "report/calendar/asciiz.h"
 
 namespace solmek {
 namespace {
 
-// Little-endian fields of the file.
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 

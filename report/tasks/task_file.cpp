@@ -8,6 +8,9 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/little_endian.h"
+#include "platform/pivot_random.h"
+
 namespace solmek {
 namespace {
 
@@ -19,19 +22,6 @@ using namespace task_record;
 constexpr size_t kPendingRanges = 20;
 static_assert((1u << kPendingRanges) > static_cast<unsigned>(TaskLimit));
 
-// A small linear congruential generator with a fixed start state; the pivot only has to be
-// repeatable, not strong.
-class PivotRandom {
- public:
-  // A whole number from 0 to `range` - 1.
-  uint32_t Below(uint32_t range) {
-    state_ = state_ * 134775813u + 1u;
-    return static_cast<uint32_t>((static_cast<uint64_t>(state_) * range) >> 32);
-  }
-
- private:
-  uint32_t state_ = 0;
-};
 
 std::string LengthPrefixed(const TaskRecord& r, size_t at, size_t capacity) {
   size_t length = std::min<size_t>(r.bytes[at], capacity);
@@ -46,7 +36,7 @@ TaskFileResult Failure(TaskFileStatus status, std::string reason = {}) {
 }  // namespace
 
 DayNumber TaskRecord::DueDate() const {
-  return DayNumber{static_cast<uint16_t>(bytes[kDueDate] | (bytes[kDueDate + 1] << 8))};
+  return DayNumber{ReadU16(&bytes[kDueDate])};
 }
 
 TaskFileResult ReadTaskFile(const std::string& path) {
