@@ -56,7 +56,7 @@ TEST(PdfRun, PdfHoldsTheTextReport) {
     ASSERT_EQ(RunProgram(kSolmek, text, In(dir)).exitCode, 0);
     ASSERT_EQ(RunProgram(kSolmek, pdf, In(dir)).exitCode, 0);
     std::string report = ReadFile(dir.File("report.rpt"));
-    if (report.empty()) GTEST_SKIP() << "this build writes no report pages";
+    ASSERT_FALSE(report.empty());
     std::string bytes = ReadFile(dir.File("report.pdf"));
     std::string name = c.args[0] + (c.args.size() > 2 ? " /G" : "");
     EXPECT_EQ(CompareTextLayer(report, bytes), "") << name;
