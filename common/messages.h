@@ -16,6 +16,8 @@ inline constexpr std::string_view kReadingTasks = ": Resident TaskManager Tasks 
 inline constexpr std::string_view kSortingTasks = ": Resident TaskManager Tasks being sorted ....";
 inline constexpr std::string_view kRoutedTo = ": SOLMEK being routed to: ";
 inline constexpr std::string_view kPrinterName = "Printer (LPT1)";
+// The destination of a report that is a document on standard output (a pipe, a redirection).
+inline constexpr std::string_view kStandardOutputName = "standard output";
 
 // Prompts.
 inline constexpr std::string_view kAnyKey = "Press any key to continue...";
@@ -42,6 +44,12 @@ inline constexpr std::string_view kPrinterNotReady =
 inline constexpr std::string_view kEndBeforeBegin =
     "  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal";
 inline constexpr std::string_view kUnrecognizedOption = "Unrecognized option: ";
+// A terminal too small for the pages: kTerminalTooSmall, its size ("70x20"), kSmallerThan,
+// the size needed ("80x25"), kPlainLinesFollow.
+inline constexpr std::string_view kTerminalTooSmall = "  *** Warning: - Terminal of ";
+inline constexpr std::string_view kSmallerThan = " is smaller than the ";
+inline constexpr std::string_view kPlainLinesFollow =
+    " the pages need: the report follows as plain lines.";
 
 // Fatal errors: "  *** ERROR! - " + text, then "  Enter: " + program name + kShortHelp.
 inline constexpr std::string_view kErrorPrefix = "  *** ERROR! - ";

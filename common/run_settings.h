@@ -30,6 +30,10 @@ struct RunSettings {
   bool screenOut = true;
   bool fileOut = false;
   bool printerOut = false;
+  /// Neither a disk file nor the printer, and no screen that can show the pages (a pipe, a
+  /// redirection, a terminal too small): the report is a document on standard output, with
+  /// the pages exactly as a disk file has them.
+  bool standardOut = false;
   bool readTasks = false;
   bool videoMax = false;
   bool printNotes = false;

@@ -5,9 +5,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -18,6 +16,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/end_signals.h"
 #include "platform/key_words.h"
 // term.h defines many lower-case macros; it comes last and is used for setupterm only.
 #include <term.h>
@@ -34,45 +33,6 @@ constexpr int kResizeWaitMs = 500;
 // The size asked for with /V: the 50 rows of the PC's 8x8 font, 80 columns.
 constexpr int kMaxRows = 50;
 constexpr int kMaxColumns = 80;
-
-// What a signal handler needs to give the terminal back. A handler can reach nothing else,
-// so this is the one process-wide piece of state of the terminal; it is filled while curses
-// is running and read by the handler with async-signal-safe calls only.
-struct SignalRestore {
-  volatile sig_atomic_t active = 0;
-  termios modes{};
-  char bytes[512]{};
-  volatile sig_atomic_t length = 0;
-  struct sigaction previousInt {};
-  struct sigaction previousTerm {};
-  bool haveInt = false;
-  bool haveTerm = false;
-};
-SignalRestore g_restore;
-
-// Ctrl-C and SIGTERM: the terminal's modes and screen back, then the default action of the
-// signal, so that the shell sees the program ended by it (exit status 130 or 143).
-void OnEndSignal(int sig) {
-  if (g_restore.active != 0) {
-    g_restore.active = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.modes);
-    ssize_t ignored = write(STDOUT_FILENO, g_restore.bytes, static_cast<size_t>(g_restore.length));
-    (void)ignored;
-  }
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-// Installs the handler for a signal that still has its default action (a signal the parent
-// ignores, as under nohup, stays ignored). Installed before curses starts, so that curses
-// keeps its hands off these two signals.
-bool CatchSignal(int sig, struct sigaction& previous) {
-  if (sigaction(sig, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) return false;
-  struct sigaction action {};
-  action.sa_handler = OnEndSignal;
-  sigemptyset(&action.sa_mask);
-  return sigaction(sig, &action, nullptr) == 0;
-}
 
 void AppendCap(std::string& out, const char* name) {
   char* value = tigetstr(name);
@@ -111,16 +71,29 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 class CursesTerminal final : public Terminal {
  public:
   CursesTerminal() : plain_(MakePlainTerminal()) {}
-  ~CursesTerminal() override { Restore(); }
+  ~CursesTerminal() override {
+    Restore();
+    ReleaseEndSignals();
+  }
 
+  // Console lines are plain lines on the shell's own screen, so that they stay there after
+  // the run; only while the pages are up do they go on the full screen.
   void Write(std::string_view cp437) override {
-    if (!Start()) return plain_->Write(cp437);
+    if (state_ != State::kActive) {
+      Log(cp437);
+      return plain_->Write(cp437);
+    }
     Put(cp437);
     wrefresh(stdscr);
   }
 
   KeyWord Prompt(std::string_view text) override {
-    if (!Start()) return plain_->Prompt(text);
+    if (state_ != State::kActive) {
+      KeyWord key = plain_->Prompt(text);
+      Log(text);
+      Log("\r\n");
+      return key;
+    }
     curs_set(0);
     Put(text);
     wrefresh(stdscr);
@@ -146,6 +119,14 @@ class CursesTerminal final : public Terminal {
     int width = 0;
     if (state_ == State::kNotStarted && WindowSize(height, width)) return height;
     return plain_->Rows();
+  }
+
+  int Columns() const override {
+    if (state_ == State::kActive) return COLS;
+    int height = 0;
+    int width = 0;
+    if (state_ == State::kNotStarted && WindowSize(height, width)) return width;
+    return plain_->Columns();
   }
 
   void SetWindow(int top, int bottom) override {
@@ -194,19 +175,34 @@ class CursesTerminal final : public Terminal {
     napms(milliseconds);
   }
 
+  // Asked before the pages start, so that the full screen opens at the new size.
   void MaximizeRows() override {
-    if (!Start() || LINES >= kMaxRows) return;
+    if (state_ != State::kNotStarted && state_ != State::kActive) return;
+    int height = 0;
+    int width = 0;
+    if (!WindowSize(height, width) || height >= kMaxRows) return;
+    if (!sizeAsked_) {
+      startRows_ = height;
+      startColumns_ = width;
+    }
     sizeAsked_ = true;
-    ArmSignalRestore();
+    CatchEndSignals();
+    if (state_ == State::kActive) {
+      ArmSignalRestore();
+    } else {
+      SetRestoreBytes(SizeRequest(startRows_, startColumns_));
+    }
     std::string ask = SizeRequest(kMaxRows, kMaxColumns);
     fwrite(ask.data(), 1, ask.size(), stdout);
     std::fflush(stdout);
-    int height = LINES;
-    int width = COLS;
     for (int waited = 0; waited < kResizeWaitMs; waited += 10) {
       napms(10);
-      if (WindowSize(height, width) && (height != LINES || width != COLS)) break;
+      int h = 0;
+      int w = 0;
+      if (WindowSize(h, w) && (h != height || w != width)) break;
     }
+    if (state_ != State::kActive) return;
+    WindowSize(height, width);
     if (height != LINES || width != COLS) resize_term(height, width);
     top_ = 1;
     bottom_ = LINES;
@@ -218,12 +214,14 @@ class CursesTerminal final : public Terminal {
 
   void Restore() override {
     if (state_ == State::kActive) {
-      // The handler must not run on a half given-back terminal.
-      g_restore.active = 0;
+      // The handler must not write the bytes of a screen that is being given back.
+      SetRestoreBytes(sizeAsked_ ? SizeRequest(startRows_, startColumns_) : "");
       wbkgdset(stdscr, ' ');
       wattr_set(stdscr, A_NORMAL, 0, nullptr);
-      // Without an alternate screen to leave, the run's text is cleared away.
-      if (!HasCap("rmcup")) {
+      // Without an alternate screen to leave, the pages are cleared away and the console
+      // lines of the run are written again, so that they stay as on any other terminal.
+      bool replay = !HasCap("rmcup");
+      if (replay) {
         werase(stdscr);
         wrefresh(stdscr);
       }
@@ -231,16 +229,19 @@ class CursesTerminal final : public Terminal {
       endwin();
       delscreen(screen_);
       screen_ = nullptr;
+      if (replay) plain_->Write(consoleLog_);
+    }
+    if (state_ == State::kActive || state_ == State::kNotStarted) {
       if (sizeAsked_) {
         std::string back = SizeRequest(startRows_, startColumns_);
         fwrite(back.data(), 1, back.size(), stdout);
+        sizeAsked_ = false;
       }
       std::fflush(stdout);
-      if (g_restore.haveInt) sigaction(SIGINT, &g_restore.previousInt, nullptr);
-      if (g_restore.haveTerm) sigaction(SIGTERM, &g_restore.previousTerm, nullptr);
-      g_restore.haveInt = g_restore.haveTerm = false;
+      SetRestoreBytes("");
       state_ = State::kRestored;
     }
+    consoleLog_.clear();
     plain_->Restore();
   }
 
@@ -249,26 +250,27 @@ class CursesTerminal final : public Terminal {
 
   static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-  // Starts curses on first use; false when the screen is not (or no longer) in curses hands.
+  // What the console showed before the pages, kept only for a terminal without an
+  // alternate screen.
+  void Log(std::string_view text) {
+    if (state_ == State::kNotStarted) consoleLog_.append(text);
+  }
+
+  // Starts the full screen of the pages on first use; false when the screen is not (or no
+  // longer) in curses hands.
   bool Start() {
     if (state_ == State::kActive) return true;
     if (state_ != State::kNotStarted) return false;
     UseUtf8Locale();
-    tcgetattr(STDIN_FILENO, &g_restore.modes);
-    g_restore.haveInt = CatchSignal(SIGINT, g_restore.previousInt);
-    g_restore.haveTerm = CatchSignal(SIGTERM, g_restore.previousTerm);
+    // Caught before curses starts, so that curses keeps its hands off these two signals.
+    CatchEndSignals();
     set_escdelay(kEscDelayMs);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
-      if (g_restore.haveInt) sigaction(SIGINT, &g_restore.previousInt, nullptr);
-      if (g_restore.haveTerm) sigaction(SIGTERM, &g_restore.previousTerm, nullptr);
-      g_restore.haveInt = g_restore.haveTerm = false;
       state_ = State::kPlain;
       return false;
     }
     state_ = State::kActive;
-    startRows_ = LINES;
-    startColumns_ = COLS;
     cbreak();
     noecho();
     nonl();
@@ -290,7 +292,6 @@ class CursesTerminal final : public Terminal {
   // and cursor, keypad off, out of the alternate screen (or the screen cleared), the size of
   // the start.
   void ArmSignalRestore() {
-    g_restore.active = 0;
     std::string out;
     AppendCap(out, "sgr0");
     AppendCap(out, "cnorm");
@@ -301,10 +302,7 @@ class CursesTerminal final : public Terminal {
       AppendCap(out, "clear");
     }
     if (sizeAsked_) out += SizeRequest(startRows_, startColumns_);
-    size_t n = out.size() < sizeof g_restore.bytes ? out.size() : sizeof g_restore.bytes;
-    std::memcpy(g_restore.bytes, out.data(), n);
-    g_restore.length = static_cast<sig_atomic_t>(n);
-    g_restore.active = 1;
+    SetRestoreBytes(out);
   }
 
   short Pair(short fore, short back) {
@@ -349,6 +347,7 @@ class CursesTerminal final : public Terminal {
   int startRows_ = 25;
   int startColumns_ = 80;
   bool sizeAsked_ = false;
+  std::string consoleLog_;
   attr_t attr_ = A_NORMAL;
   short pair_ = 0;
   short pairs_[16 * 8 + 8]{};
@@ -387,58 +386,6 @@ KeyWord CursesFunctionKey(int code) {
       break;
   }
   if (code >= KEY_F(1) && code <= KEY_F(12)) return FunctionKeyWord(code - KEY_F0);
-  return kKeyUnknown;
-}
-
-// The keys of the common VT100, xterm and VT220 sequences (after the ESC).
-KeyWord SequenceKeyWord(const std::string& sequence) {
-  struct Known {
-    const char* sequence;
-    KeyWord key;
-  };
-  static const Known kKnown[] = {
-      {"[A", kKeyUp},
-      {"[B", kKeyDown},
-      {"[C", kKeyRight},
-      {"[D", kKeyLeft},
-      {"OA", kKeyUp},
-      {"OB", kKeyDown},
-      {"OC", kKeyRight},
-      {"OD", kKeyLeft},
-      {"[H", kKeyHome},
-      {"[F", kKeyEnd},
-      {"OH", kKeyHome},
-      {"OF", kKeyEnd},
-      {"[1~", kKeyHome},
-      {"[7~", kKeyHome},
-      {"[4~", kKeyEnd},
-      {"[8~", kKeyEnd},
-      {"[2~", kKeyInsert},
-      {"[3~", kKeyDelete},
-      {"[5~", kKeyPgUp},
-      {"[6~", kKeyPgDn},
-      {"[Z", kKeyShiftTab},
-      {"OM", kKeyEnter},
-      {"OP", kKeyF1},
-      {"OQ", kKeyF2},
-      {"OR", FunctionKeyWord(3)},
-      {"OS", FunctionKeyWord(4)},
-      {"[11~", kKeyF1},
-      {"[12~", kKeyF2},
-      {"[13~", FunctionKeyWord(3)},
-      {"[14~", FunctionKeyWord(4)},
-      {"[15~", FunctionKeyWord(5)},
-      {"[17~", FunctionKeyWord(6)},
-      {"[18~", FunctionKeyWord(7)},
-      {"[19~", FunctionKeyWord(8)},
-      {"[20~", FunctionKeyWord(9)},
-      {"[21~", kKeyF10},
-      {"[23~", FunctionKeyWord(11)},
-      {"[24~", FunctionKeyWord(12)},
-  };
-  for (const Known& k : kKnown) {
-    if (sequence == k.sequence) return k.key;
-  }
   return kKeyUnknown;
 }
 

@@ -7,11 +7,12 @@
 
 namespace solmek {
 
-/// The full screen of a terminal on standard input and output. Curses starts at the first
-/// operation that needs the screen, so a run that only prints its help or version never
-/// switches screens. Restore() (also run by the destructor, and in effect by Ctrl-C and
-/// SIGTERM) gives back the shell's screen, modes, colours, cursor and size; after it the
-/// terminal writes plain lines like the plain terminal.
+/// A terminal on standard input and output. Console lines and prompts are plain lines on the
+/// shell's own screen, so they stay after the run; the full screen (curses, on the alternate
+/// screen where the terminal has one) starts at the first operation of the pages. Restore()
+/// (also run by the destructor, and in effect by Ctrl-C and SIGTERM) gives back the shell's
+/// screen, modes, colours, cursor and size; after it the terminal writes plain lines like
+/// the plain terminal.
 std::unique_ptr<Terminal> MakeCursesTerminal();
 
 /// One key from the curses screen as a key word: Esc alone is Esc, Esc followed by a letter

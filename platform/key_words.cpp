@@ -78,4 +78,55 @@ KeyWord FunctionKeyWord(int n) {
   return kKeyUnknown;
 }
 
+KeyWord SequenceKeyWord(std::string_view sequence) {
+  struct Known {
+    const char* sequence;
+    KeyWord key;
+  };
+  static const Known kKnown[] = {
+      {"[A", kKeyUp},
+      {"[B", kKeyDown},
+      {"[C", kKeyRight},
+      {"[D", kKeyLeft},
+      {"OA", kKeyUp},
+      {"OB", kKeyDown},
+      {"OC", kKeyRight},
+      {"OD", kKeyLeft},
+      {"[H", kKeyHome},
+      {"[F", kKeyEnd},
+      {"OH", kKeyHome},
+      {"OF", kKeyEnd},
+      {"[1~", kKeyHome},
+      {"[7~", kKeyHome},
+      {"[4~", kKeyEnd},
+      {"[8~", kKeyEnd},
+      {"[2~", kKeyInsert},
+      {"[3~", kKeyDelete},
+      {"[5~", kKeyPgUp},
+      {"[6~", kKeyPgDn},
+      {"[Z", kKeyShiftTab},
+      {"OM", kKeyEnter},
+      {"OP", kKeyF1},
+      {"OQ", kKeyF2},
+      {"OR", FunctionKeyWord(3)},
+      {"OS", FunctionKeyWord(4)},
+      {"[11~", kKeyF1},
+      {"[12~", kKeyF2},
+      {"[13~", FunctionKeyWord(3)},
+      {"[14~", FunctionKeyWord(4)},
+      {"[15~", FunctionKeyWord(5)},
+      {"[17~", FunctionKeyWord(6)},
+      {"[18~", FunctionKeyWord(7)},
+      {"[19~", FunctionKeyWord(8)},
+      {"[20~", FunctionKeyWord(9)},
+      {"[21~", kKeyF10},
+      {"[23~", FunctionKeyWord(11)},
+      {"[24~", FunctionKeyWord(12)},
+  };
+  for (const Known& k : kKnown) {
+    if (sequence == k.sequence) return k.key;
+  }
+  return kKeyUnknown;
+}
+
 }  // namespace solmek

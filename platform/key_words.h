@@ -2,6 +2,8 @@
 // the keys they read against.
 #pragma once
 
+#include <string_view>
+
 #include "platform/terminal.h"
 
 namespace solmek {
@@ -33,6 +35,11 @@ KeyWord AltKeyWord(char32_t c);
 
 /// F1 to F12 (n = 1..12); kKeyUnknown for others.
 KeyWord FunctionKeyWord(int n);
+
+/// The key of a sequence a terminal sends after ESC for a cursor, editing or function key
+/// ("[A" is Up, "OP" is F1), as the common VT100, xterm and VT220 terminals send them;
+/// kKeyUnknown for others.
+KeyWord SequenceKeyWord(std::string_view sequence);
 
 /// The CP437 code of a character, or -1 when code page 437 has none.
 int Cp437Code(char32_t c);

@@ -31,22 +31,26 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  /// Console text (progress lines, warnings, errors) at the cursor.
+  /// Console text (progress lines, warnings, errors): plain lines that stay on the shell's
+  /// screen after the run.
   virtual void Write(std::string_view cp437) = 0;
   void WriteLine(std::string_view cp437);
 
-  /// Hides the cursor, writes `text` at the cursor without a line end, waits for one key,
-  /// shows the cursor again and gives the key back.
+  /// Writes `text` at the cursor, waits for one key and gives it back; a console prompt then
+  /// ends its line. With no keyboard to wait for, the text is a line of its own on standard
+  /// error and the key is Enter.
   virtual KeyWord Prompt(std::string_view text) = 0;
 
   /// Report text of a screen report, at the cursor in the current window.
   virtual void WriteReport(std::string_view cp437) = 0;
 
-  /// True on a real screen: windows, clearing, colours and pauses take effect. False when the
-  /// output is not a terminal: report text becomes plain lines and nothing pauses.
+  /// True on a real screen that can show the pages: windows, clearing, colours and pauses
+  /// take effect. False when the output is not a terminal, has no usable description, or
+  /// has been given back.
   virtual bool Interactive() const = 0;
 
   virtual int Rows() const = 0;
+  virtual int Columns() const { return 80; }
   /// Confines output to rows top..bottom; the cursor goes to the window's first row.
   virtual void SetWindow(int top, int bottom) = 0;
   /// Clears the current window and puts the cursor at its top-left corner.

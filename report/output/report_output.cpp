@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/output_file.h"
 #include "report/output/report_output.h"
 
@@ -58,6 +59,53 @@ class FileOutput final : public ReportOutput {
   bool begun_ = false;
 };
 
+class StandardOutput final : public ReportOutput {
+ public:
+  void Write(std::string_view bytes) override {
+    if (!error_.empty()) return;
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 2);
+    for (char ch : bytes) {
+      unsigned char c = static_cast<unsigned char>(ch);
+      // A CR ends its line whether or not the LF follows in the same write.
+      if (pendingReturn_) {
+        pendingReturn_ = false;
+        text += '\n';
+        if (c == '\n') continue;
+      }
+      if (c == '\r') {
+        pendingReturn_ = true;
+      } else if (c == '\n' || c == '\f') {
+        text += static_cast<char>(c);
+      } else {
+        AppendUtf8(text, Cp437Glyph(c));
+      }
+    }
+    if (fwrite(text.data(), 1, text.size(), stdout) != text.size()) Fail(errno);
+  }
+
+  void Flush() override {
+    if (error_.empty() && fflush(stdout) != 0) Fail(errno);
+  }
+
+  bool Close() override {
+    if (pendingReturn_) {
+      pendingReturn_ = false;
+      if (error_.empty() && fputc('\n', stdout) == EOF) Fail(errno);
+    }
+    Flush();
+    return error_.empty();
+  }
+
+  const std::string& Error() const override { return error_; }
+
+ private:
+  void Fail(int err) { error_ = std::string("standard output: ") + std::strerror(err == 0 ? EIO : err); }
+
+  bool pendingReturn_ = false;
+  std::string error_;
+};
+
 class ScreenOutput final : public ReportOutput {
  public:
   explicit ScreenOutput(Terminal& terminal) : terminal_(terminal) {}
@@ -88,6 +136,8 @@ std::unique_ptr<ReportOutput> OpenFileOutput(const std::string& path) {
   }
   return out;
 }
+
+std::unique_ptr<ReportOutput> MakeStandardOutput() { return std::make_unique<StandardOutput>(); }
 
 std::unique_ptr<ReportOutput> MakeScreenOutput(Terminal& terminal) {
   return std::make_unique<ScreenOutput>(terminal);

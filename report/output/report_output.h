@@ -27,6 +27,11 @@ class ReportOutput {
 /// A disk file, created or overwritten. Fails with the system's reason.
 std::unique_ptr<ReportOutput> OpenFileOutput(const std::string& path);
 
+/// The report as a document on standard output, for a pipe, a redirection or a terminal too
+/// small for the pages: the bytes a disk file would hold, as UTF-8 glyphs with LF line ends
+/// and the form feeds kept.
+std::unique_ptr<ReportOutput> MakeStandardOutput();
+
 /// The screen report: bytes go to the terminal's report text.
 std::unique_ptr<ReportOutput> MakeScreenOutput(Terminal& terminal);
 

@@ -40,8 +40,9 @@ PassResult WriteReport(RunSettings& settings, const AppointmentTable& table, Rep
     pass.chars = kLineDrawChars;
   } else {
     st.linesPerPage = d.PageLength();
-    std::string destination =
-        settings.fileOut ? settings.outputPath : std::string(msg::kPrinterName);
+    std::string destination = settings.fileOut       ? settings.outputPath
+                              : settings.standardOut ? std::string(msg::kStandardOutputName)
+                                                     : std::string(msg::kPrinterName);
     if (settings.SendsPrinterStrings() && !d.PrinterSetup().empty()) {
       pass.WriteLine(d.PrinterSetup());
     }

@@ -36,6 +36,11 @@
 namespace solmek {
 namespace {
 
+// The screen the pages are laid out for: 80 columns (a 79-character line and the cursor after
+// it) and the 25 rows of the PC's text screen.
+constexpr int kPageColumnsNeeded = 80;
+constexpr int kScreenRowsNeeded = 25;
+
 // Thrown to leave the run; the exit code travels with it so that every owner on the way out
 // gives back what it holds.
 struct RunEnded {
@@ -74,7 +79,6 @@ class ReportRun {
       settings_.screenRows = terminal_->Rows();
     }
     OpenOutput();
-    terminal_->ClearWindow();
     terminal_->WriteLine(Id() + std::string(msg::kTitle));
     ReadCalendarStage();
     if (settings_.readTasks) ReadTasksStage();
@@ -188,10 +192,32 @@ class ReportRun {
       OpenPrinter();
       return;
     }
+    if (!PagesFitTheScreen()) {
+      // The report as a document: what a disk file would hold, on standard output.
+      settings_.screenOut = false;
+      settings_.standardOut = true;
+      output_ = MakeStandardOutput();
+      return;
+    }
     output_ = MakeScreenOutput(*terminal_);
     if (settings_.noteLimit > settings_.screenRows - 10) {
       settings_.noteLimit = static_cast<int16_t>(settings_.screenRows - 10);
     }
+  }
+
+  // The pages need a full screen of 80 columns and 25 rows. A smaller terminal gets a line
+  // that says so, and the report as plain lines that it wraps without losing any.
+  bool PagesFitTheScreen() {
+    if (!terminal_->Interactive()) return false;
+    const int rows = terminal_->Rows();
+    const int columns = terminal_->Columns();
+    if (rows >= kScreenRowsNeeded && columns >= kPageColumnsNeeded) return true;
+    auto size = [](int c, int r) { return std::to_string(c) + "x" + std::to_string(r); };
+    terminal_->WriteLine(std::string(msg::kTerminalTooSmall) + size(columns, rows) +
+                         std::string(msg::kSmallerThan) +
+                         size(kPageColumnsNeeded, kScreenRowsNeeded) +
+                         std::string(msg::kPlainLinesFollow));
+    return false;
   }
 
   // "LPT1", the default CUPS destination. A printer that is not ready gets the warning and
@@ -291,8 +317,9 @@ class ReportRun {
   // The printed copy asked for with Alt-P at a screen pause: the whole report again, to the
   // printer and under its rules.
   void PrintingPass() {
-    terminal_->SetWindow(1, settings_.screenRows);
-    terminal_->ClearWindow();
+    // The pages leave the screen; the lines of the printing pass go below the run's earlier
+    // console lines.
+    terminal_->Restore();
     output_->Close();
     output_.reset();
     OpenPrinter();

@@ -15,7 +15,8 @@ const std::string kTitle = "SOLMEK 1.04 : SK+ Formatted SOLMEK\n";
 const std::string kReading = "SOLMEK 1.04 : CALendar Appointments being read ....\n";
 const std::string kRepeats = "SOLMEK 1.04 : CALendar Repeats being processed ....\n";
 const std::string kSorting = "SOLMEK 1.04 : CALendar Appointments being sorted ....\n";
-const std::string kAnyKey = "Press any key to continue..." + std::string(51, ' ');
+// A prompt with no keyboard to wait for is a line of its own.
+const std::string kAnyKey = "Press any key to continue..." + std::string(51, ' ') + "\n";
 const std::string kRouted = "SOLMEK 1.04 : SOLMEK being routed to: out.rpt\n";
 
 // The console lines do not depend on the clock: every run names its dates.

@@ -26,17 +26,21 @@ TEST(ReportPages, EmptyWeekToADiskFile) {
   EXPECT_TRUE(actual == expected) << ShortDiff(expected, actual);
 }
 
-TEST(ReportPages, ScreenReportOnAPlainStreamIsUtf8LinesWithoutTheBox) {
+// Standard output not a terminal: the report is a document, the disk file's pages (notes box,
+// page length, form feeds) in UTF-8 with LF line ends.
+TEST(ReportPages, ReportIntoAPipeIsTheDiskFilesPages) {
   TempDir dir;
   CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
   ProgramRun r = RunProgram(kSolmek, {"/W"},
                             {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(r.out.starts_with("╒══════════0═══")) << r.out.substr(0, 200);
-  EXPECT_NE(r.out.find("│Week of: 05/08/95"), std::string::npos);
-  EXPECT_EQ(r.out.find("N O T E S"), std::string::npos);
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 32);
-  EXPECT_EQ(r.err.find("routed"), std::string::npos);
+  std::string expected = Utf8Document(
+      ReadFile(std::string(SOURCE_DIR) + "/tests/golden/weekly_empty_1995_05_08.rpt"));
+  EXPECT_TRUE(r.out == expected) << ShortDiff(expected, r.out);
+  EXPECT_NE(r.out.find("N O T E S"), std::string::npos);
+  EXPECT_NE(r.err.find("SOLMEK 1.04 : SOLMEK being routed to: standard output\n"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

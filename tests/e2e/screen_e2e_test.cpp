@@ -169,6 +169,22 @@ int LastCursorRow(const std::string& output) {
   return 0;
 }
 
+// After the run the shell's screen holds what it held, the run's console lines below it,
+// and nothing of the pages.
+void ExpectConsoleLinesStayAndPagesGo(TmuxSession& s) {
+  const std::vector<std::string> expected = {
+      "BEFORE",
+      "SOLMEK 1.04 : SK+ Formatted SOLMEK",
+      "SOLMEK 1.04 : CALendar Appointments being read ....",
+      "SOLMEK 1.04 : CALendar Repeats being processed ....",
+      "SOLMEK 1.04 : CALendar Appointments being sorted ....",
+  };
+  std::vector<std::string> screen = s.Screen();
+  ASSERT_GE(screen.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(screen[i], expected[i]) << "row " << i;
+  for (const std::string& row : screen) EXPECT_EQ(row.find("│"), std::string::npos) << row;
+}
+
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { CalendarBuilder().WriteTo(dir_.File("PERSONAL.APP")); }
@@ -265,7 +281,7 @@ TEST_F(ScreenTest, WeeklyAndMonthlyScreenfulsFillTheBodyWindow) {
 }
 
 // Esc at the first end-of-page pause ends the run at once: exit code 1, no further page, and
-// the shell's screen and modes back.
+// the shell's screen and modes back, with the run's console lines on it.
 TEST_F(ScreenTest, EscAtTheFirstEndOfPagePauseEndsTheRun) {
   TmuxSession s({"/bin/sh", "-c", "echo BEFORE; exec " + kSolmek + " /D 3 /B 05/14/95"}, Window());
   ASSERT_TRUE(s.WaitForText(kAnyKey));
@@ -275,13 +291,13 @@ TEST_F(ScreenTest, EscAtTheFirstEndOfPagePauseEndsTheRun) {
   s.SendKeys({"Escape"});
   EXPECT_EQ(s.WaitForExit(), 1);
   EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
-  EXPECT_FALSE(s.WaitForText("SOLMEK", 0));
+  ExpectConsoleLinesStayAndPagesGo(s);
   EXPECT_FALSE(s.WaitForText("Mon 15-May", 0));
   ExpectShellModes(s);
 }
 
 // Ctrl-C and SIGTERM at a pause of a coloured report page give the shell its screen, colours
-// and modes back.
+// and modes back, with the run's console lines on it.
 TEST_F(ScreenTest, SignalsAtAPauseGiveTheTerminalBack) {
   struct Case {
     bool sigterm;
@@ -302,7 +318,7 @@ TEST_F(ScreenTest, SignalsAtAPauseGiveTheTerminalBack) {
     }
     EXPECT_EQ(s.WaitForExit(), c.status);
     EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
-    EXPECT_FALSE(s.WaitForText("SOLMEK", 0));
+    ExpectConsoleLinesStayAndPagesGo(s);
     EXPECT_TRUE(ColourCodes(s.ScreenWithAttributes()).empty());
     ExpectShellModes(s);
   }
@@ -412,16 +428,32 @@ TEST_F(ScreenTest, ControlBytesInCalendarTextsNeverActOnTheScreen) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
-// Standard output not a terminal: the pages as plain UTF-8 lines, no pause, no escape byte.
-TEST_F(ScreenTest, ReportIntoAPipeIsPlainLines) {
-  ProgramRun r = RunProgram(kSolmek, {"/D", "1", "/B", "05/14/95"},
-                            {.workingDirectory = dir_.Path(), .fakeTime = kNow});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  std::string expected;
-  for (const std::string& line : EmptyDailyPage("PERSONAL.APP")) expected += line + "\n";
-  EXPECT_EQ(r.out, expected) << ShortDiff(expected, r.out);
-  EXPECT_EQ(r.err.find("Press"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+// Standard output not a terminal: the report is a document, byte for byte the disk file of
+// the same run in UTF-8 with LF line ends (notes box, page length, form feeds, the frame of
+// the disk file), no pause, no escape byte.
+TEST_F(ScreenTest, ReportIntoAPipeIsTheDiskFile) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"/D", "1", "/B", "05/14/95"},
+      {"/W", "2", "/G"},
+      {"/M", "/B", "03/09/94", "/N"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(args.front());
+    ProgramRun piped =
+        RunProgram(kSolmek, args, {.workingDirectory = dir_.Path(), .fakeTime = kNow});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    std::vector<std::string> toFile = args;
+    toFile.insert(toFile.end(), {"/F", "file.rpt"});
+    ProgramRun filed =
+        RunProgram(kSolmek, toFile, {.workingDirectory = dir_.Path(), .fakeTime = kNow});
+    ASSERT_EQ(filed.exitCode, 0) << filed.err;
+    std::string expected = Utf8Document(ReadFile(dir_.File("file.rpt")));
+    EXPECT_TRUE(piped.out == expected) << ShortDiff(expected, piped.out);
+    EXPECT_NE(piped.out.find('\f'), std::string::npos);
+    EXPECT_EQ(piped.out.find('\r'), std::string::npos);
+    EXPECT_EQ(piped.err.find("Press"), std::string::npos) << piped.err;
+    EXPECT_EQ(piped.err.find('\x1b'), std::string::npos) << piped.err;
+  }
 }
 
 // /V: the terminal is asked for 50 rows, the run lays its pages out for them (no mid-page

@@ -16,7 +16,8 @@ const std::string kSolmek = SOLMEK_BINARY;
 const std::string kReading = "SOLMEK 1.04 : Resident TaskManager Tasks being read ....\n";
 const std::string kSorting = "SOLMEK 1.04 : Resident TaskManager Tasks being sorted ....\n";
 const std::string kWarning = "  *** Warning: - Error Reading Resident TaskManager File!\n";
-const std::string kAnyKey = "Press any key to continue..." + std::string(51, ' ');
+// A prompt with no keyboard to wait for is a line of its own.
+const std::string kAnyKey = "Press any key to continue..." + std::string(51, ' ') + "\n";
 const std::string kNextStage = "SOLMEK 1.04 : CALendar Appointments being sorted ....\n";
 
 size_t CountOf(const std::string& hay, const std::string& needle) {

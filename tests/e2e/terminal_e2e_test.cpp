@@ -38,7 +38,9 @@ TEST(Terminal, WarningWaitsForOneKeyOnATerminal) {
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
-// Each warning takes exactly one key, and Esc there is a key like any other.
+// Each warning takes exactly one key, and Esc there is a key like any other. After the key
+// the next line starts in column 1 below the prompt, and every console line stays on the
+// shell's screen after the run.
 TEST(Terminal, EachWarningTakesExactlyOneKey) {
   TempDir dir;
   CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
@@ -46,17 +48,29 @@ TEST(Terminal, EachWarningTakesExactlyOneKey) {
                 {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText("Unrecognized option: /Q"));
   s.SendKeys({"Escape"});
-  // The prompt leaves the cursor in column 80, so the next line starts there.
-  ASSERT_TRUE(s.WaitForText("nrecognized option: /Z"));
+  ASSERT_TRUE(s.WaitForText("Unrecognized option: /Z"));
   EXPECT_FALSE(s.WaitForExit(300).has_value());
   s.SendKeys({"Escape"});
   EXPECT_EQ(s.WaitForExit(), 0);
-  // The run's screen is gone and the shell's is back.
-  EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
-  EXPECT_FALSE(s.WaitForText("Unrecognized", 0));
+  const std::vector<std::string> expected = {
+      "BEFORE",
+      "Unrecognized option: /Q",
+      "Press any key to continue...",
+      "Unrecognized option: /Z",
+      "Press any key to continue...",
+      "SOLMEK 1.04 : SK+ Formatted SOLMEK",
+      "SOLMEK 1.04 : CALendar Appointments being read ....",
+      "SOLMEK 1.04 : CALendar Repeats being processed ....",
+      "SOLMEK 1.04 : CALendar Appointments being sorted ....",
+      "SOLMEK 1.04 : SOLMEK being routed to: x.rpt",
+  };
+  std::vector<std::string> screen = s.Screen();
+  ASSERT_GE(screen.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(screen[i], expected[i]) << "row " << i;
   ExpectShellModes(s);
 }
 
+// An error stays on the shell's screen below the lines before it.
 TEST(Terminal, FatalErrorIsWrittenOnTheShellsScreen) {
   TempDir dir;
   CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
@@ -66,10 +80,12 @@ TEST(Terminal, FatalErrorIsWrittenOnTheShellsScreen) {
   s.SendKeys({"Enter"});
   EXPECT_EQ(s.WaitForExit(), 1);
   std::vector<std::string> screen = s.Screen();
-  ASSERT_GE(screen.size(), 3u);
+  ASSERT_GE(screen.size(), 5u);
   EXPECT_EQ(screen[0], "BEFORE");
-  EXPECT_EQ(screen[1], "  *** ERROR! - 13/45/95 Invalid Begin Date Specified.");
-  EXPECT_EQ(screen[2], "  Enter: SOLMEK /? for Short Help.");
+  EXPECT_EQ(screen[1], "Unrecognized option: /Q");
+  EXPECT_EQ(screen[2], "Press any key to continue...");
+  EXPECT_EQ(screen[3], "  *** ERROR! - 13/45/95 Invalid Begin Date Specified.");
+  EXPECT_EQ(screen[4], "  Enter: SOLMEK /? for Short Help.");
   ExpectShellModes(s);
 }
 
@@ -82,7 +98,7 @@ TEST(Terminal, CtrlCGivesTheTerminalBack) {
   s.SendKeys({"C-c"});
   EXPECT_EQ(s.WaitForExit(), 130);
   EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
-  EXPECT_FALSE(s.WaitForText("Unrecognized", 0));
+  EXPECT_TRUE(s.WaitForText("Unrecognized option: /Q", 0));
   ExpectShellModes(s);
 }
 
@@ -114,7 +130,9 @@ TEST(Terminal, OutputIntoAPipeIsPlainAndDoesNotWait) {
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
 }
 
-TEST(TerminalLayer, GlyphsAndColoursWithoutControlSequences) {
+// Console text on the shell's screen: every control byte but CR and LF shows as its glyph,
+// so that escape sequences in a message (a file name, a parameter) do nothing.
+TEST(TerminalLayer, ConsoleTextShowsGlyphsAndNoControlSequences) {
   TempDir dir;
   std::string log = dir.File("log");
   TmuxSession s({kDemo, log,
@@ -124,31 +142,49 @@ TEST(TerminalLayer, GlyphsAndColoursWithoutControlSequences) {
                  "\\x1f\\x7f|\\r\\n",
                  // Sequences that would clear the screen, set a colour and a title.
                  "w:A\\x1b[2J\\x1b[31mB\\x1b]0;title\\x07C\\x9b2JD\\r\\n",
-                 "w:\\xc9\\xcd\\xbb\\xb3\\xc4\\xc5\\x82\\x81\\xe1|\\r\\n", "col:15:1",
-                 "r:report text\\r\\n", "col:14:4", "r:yellow on red\\r\\n", "col:0:7", "go:1:25",
-                 "p:Press any key to continue...", "col:7:0", "p:"},
+                 "w:\\xc9\\xcd\\xbb\\xb3\\xc4\\xc5\\x82\\x81\\xe1|\\r\\n",
+                 "p:Press any key to continue..."},
                 {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText("Press any key"));
   EXPECT_EQ(s.StringAt(1, 1, 31), " ☺☻♥♦♣♠•◘○♂♀♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂");
   EXPECT_EQ(s.StringAt(1, 32, 1), "|");
   EXPECT_EQ(s.StringAt(2, 1, 40), "A←[2J←[31mB←]0;title•C¢2JD");
   EXPECT_EQ(s.StringAt(3, 1, 10), "╔═╗│─┼éüß|");
-  EXPECT_EQ(s.StringAt(4, 1, 11), "report text");
+  EXPECT_EQ(s.StringAt(4, 1, 28), "Press any key to continue...");
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(s.ScreenWithAttributes().find("\x1b[3"), std::string::npos);
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+  // The key ended the prompt's line; the shell's screen keeps it.
+  EXPECT_EQ(s.StringAt(4, 1, 28), "Press any key to continue...");
+}
+
+// Report text on the full screen: glyphs in the PC's colours.
+TEST(TerminalLayer, ReportTextShowsGlyphsInColour) {
+  TempDir dir;
+  std::string log = dir.File("log");
+  TmuxSession s({kDemo, log, "col:15:1", "r:\\xc9\\xcd\\xbb\\x01\\x1b[2J|\\r\\n",
+                 "r:report text\\r\\n", "col:14:4", "r:yellow on red\\r\\n", "col:0:7", "go:1:25",
+                 "p:Press any key to continue...", "col:7:0", "p:"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("Press any key"));
+  EXPECT_EQ(s.Format("#{alternate_on}"), "1");
+  EXPECT_EQ(s.StringAt(1, 1, 9), "╔═╗☺←[2J|");
+  EXPECT_EQ(s.StringAt(2, 1, 11), "report text");
   EXPECT_EQ(s.StringAt(25, 1, 28), "Press any key to continue...");
 
   std::vector<std::string> rows;
   std::istringstream in(s.ScreenWithAttributes());
   for (std::string line; std::getline(in, line);) rows.push_back(line);
   ASSERT_GE(rows.size(), 25u);
-  // Console text in the terminal's own colours; the sequences in it did nothing.
-  EXPECT_EQ(rows[1].find("\x1b[3"), std::string::npos) << rows[1];
   // Bright white on blue, yellow (bright brown) on red, black on light gray.
-  EXPECT_NE(rows[3].find("\x1b[97m\x1b[44mreport text"), std::string::npos) << rows[3];
-  EXPECT_NE(rows[4].find("\x1b[93m\x1b[41myellow on red"), std::string::npos) << rows[4];
+  EXPECT_NE(rows[0].find("\x1b[97m\x1b[44m╔═╗"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[2].find("\x1b[93m\x1b[41myellow on red"), std::string::npos) << rows[2];
   EXPECT_NE(rows[24].find("\x1b[30m\x1b[47mPress any key"), std::string::npos) << rows[24];
   s.SendKeys({"x"});
   s.SendKeys({"x"});
   EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
 }
 
 // Every glyph of the upper half of the code page takes one column.
@@ -256,20 +292,26 @@ TEST(TerminalLayer, KeysGiveThePcKeyWords) {
       {"DC", "5300"},     {"BSpace", "0E08"}, {"Tab", "0F09"},   {"a", "1E61"},
       {"Z", "2C5A"},      {"M-x", "2D00"},    {"é", "0082"},     {"Escape", "011B"},
   };
-  TempDir dir;
-  std::string log = dir.File("log");
-  std::vector<std::string> argv = {kDemo, log};
-  for (size_t i = 0; i < std::size(keys); ++i)
-    argv.push_back("p:\\r\\nkey" + std::to_string(i) + "?");
-  TmuxSession s(argv, {.workingDirectory = dir.Path()});
-  std::string expected;
-  for (size_t i = 0; i < std::size(keys); ++i) {
-    ASSERT_TRUE(s.WaitForText("key" + std::to_string(i) + "?")) << keys[i].tmuxName;
-    s.SendKeys({keys[i].tmuxName});
-    expected += std::string("key ") + keys[i].word + "\n";
+  // Console prompts on the shell's screen, and prompts on the full screen of the pages.
+  for (bool fullScreen : {false, true}) {
+    SCOPED_TRACE(fullScreen ? "full screen" : "console");
+    TempDir dir;
+    std::string log = dir.File("log");
+    std::vector<std::string> argv = {kDemo, log};
+    if (fullScreen) argv.push_back("clear");
+    for (size_t i = 0; i < std::size(keys); ++i)
+      argv.push_back("p:\\r\\nkey" + std::to_string(i) + "?");
+    TmuxSession s(argv, {.workingDirectory = dir.Path()});
+    std::string expected;
+    for (size_t i = 0; i < std::size(keys); ++i) {
+      ASSERT_TRUE(s.WaitForText("key" + std::to_string(i) + "?")) << keys[i].tmuxName;
+      s.SendKeys({keys[i].tmuxName});
+      expected += std::string("key ") + keys[i].word + "\n";
+    }
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_EQ(ReadLog(log), expected);
+    EXPECT_EQ(s.Format("#{alternate_on}"), "0");
   }
-  EXPECT_EQ(s.WaitForExit(), 0);
-  EXPECT_EQ(ReadLog(log), expected);
 }
 
 // /V asks the terminal for 50 rows, works with what it gets, and asks for the old size at the

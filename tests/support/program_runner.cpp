@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cp437.h"
+
 namespace solmek::testing {
 
 std::string ReadFile(const std::string& path) {
@@ -81,6 +83,20 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   run.out = ReadFile(outPath);
   run.err = ReadFile(errPath);
   return run;
+}
+
+std::string Utf8Document(const std::string& cp437) {
+  std::string out;
+  for (size_t i = 0; i < cp437.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(cp437[i]);
+    if (c == '\r' && i + 1 < cp437.size() && cp437[i + 1] == '\n') continue;
+    if (c == '\n' || c == '\f') {
+      out += static_cast<char>(c);
+    } else {
+      AppendUtf8(out, Cp437Glyph(c));
+    }
+  }
+  return out;
 }
 
 std::string ShortDiff(const std::string& expected, const std::string& actual) {

@@ -40,6 +40,10 @@ class TempDir {
   std::string path_;
 };
 
+/// A report file's bytes as a document on standard output shows them: every CP437 byte as
+/// its UTF-8 glyph, CR LF as LF, form feeds kept.
+std::string Utf8Document(const std::string& cp437);
+
 /// A short unified diff of two texts for failure messages: the first lines that differ.
 std::string ShortDiff(const std::string& expected, const std::string& actual);
 
