@@ -9,6 +9,7 @@
 #include "tests/support/calendar_builder.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
 namespace {
@@ -255,6 +256,20 @@ TEST_F(PrinterTest, StoppedQueueWarnsOnceAndStillGetsTheJob) {
   std::string expected = PrinterBytes(report, kSetup, kTermination);
   std::string printed = cups_.WaitForJob("capture", waiting.front()).value_or("(no job)");
   EXPECT_EQ(printed, expected) << ShortDiff(expected, printed);
+}
+
+// On a terminal with standard input from elsewhere (solmek /P </dev/null): no key can be
+// read, so the warning and its prompt go to standard error and the run goes on.
+TEST_F(PrinterTest, StoppedQueueWarnsOnStandardErrorWhenNoKeyCanBeRead) {
+  ASSERT_EQ(cups_.Tool("/usr/sbin/cupsdisable", {"capture"}).exitCode, 0);
+  TmuxSession s({"/bin/sh", "-c", "exec \"$0\" /B 05/14/95 /W /P </dev/null 2>err.txt", program_},
+                {.workingDirectory = dir_.Path(), .env = cups_.ClientEnv(), .fakeTime = kNow});
+  ASSERT_EQ(s.WaitForExit(10000), 0);
+  std::string err = ReadFile(dir_.File("err.txt"));
+  EXPECT_EQ(Count(err, kNotReady), 1u) << err;
+  std::vector<std::string> screen = s.Screen();
+  for (const std::string& row : screen) EXPECT_EQ(row.find("Printer Not Ready"), std::string::npos);
+  EXPECT_EQ(cups_.JobIds(true).size(), 1u);
 }
 
 TEST_F(PrinterTest, UserChoosesTheQueue) {
