@@ -96,6 +96,9 @@ namespace solmek::msg {
 
 // The printer: the title of the print job as the queue lists it.
 inline constexpr std::string_view kPrintJobTitle = "SOLMEK report";
+// The line after a printed report: kPrintedOn + queue + kPrintedAsJob + job id + ".".
+inline constexpr std::string_view kPrintedOn = "  Printed on ";
+inline constexpr std::string_view kPrintedAsJob = " as job ";
 
 // Texts of the report pages.
 inline constexpr std::string_view kWeekOf = "Week of: ";

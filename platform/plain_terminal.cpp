@@ -103,7 +103,10 @@ KeyWord ReadOneKey() {
 
 class PlainTerminal final : public Terminal {
  public:
-  PlainTerminal() : console_(isatty(STDOUT_FILENO) ? stdout : stderr) {}
+  // Console text shares standard output only with someone at the keyboard: when no key can
+  // be read (cron, scripts, </dev/null), warnings and their prompts belong on standard error.
+  PlainTerminal()
+      : console_(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? stdout : stderr) {}
 
   void Write(std::string_view cp437) override { Put(console_, cp437); }
 

@@ -1,4 +1,4 @@
-// The printer on libcups: the default destination's status and raw jobs to it.
+// The printer on libcups: the default destination's status and the jobs sent to it.
 #include "platform/printer.h"
 
 #include <cups/cups.h>
@@ -6,7 +6,7 @@
 #include <strings.h>
 #include <sys/socket.h>
 
-#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,11 +25,39 @@ std::string LastError(const char* fallback) {
   return fallback;
 }
 
+/// The destination named in the environment, read as libcups reads it: LPDEST, else PRINTER
+/// unless it is "lp"; empty when the choice is left to lpoptions or the server.
+std::string NamedInEnvironment() {
+  const char* name = std::getenv("LPDEST");
+  if (name == nullptr) {
+    name = std::getenv("PRINTER");
+    if (name != nullptr && std::strcmp(name, "lp") == 0) name = nullptr;
+  }
+  return name == nullptr ? std::string() : std::string(name);
+}
+
+/// A connection to the scheduler the default destination comes from (CUPS_SERVER, the client
+/// configuration or the local one); null with the reason when it cannot be reached. (libcups
+/// leaves no useful system error behind a failed connection.)
+http_t* ConnectToScheduler(std::string& error) {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kConnectMilliseconds, nullptr);
+  if (http == nullptr) error = std::string("no CUPS scheduler at ") + cupsServer();
+  return http;
+}
+
 /// The default destination as libcups chooses it; null with the reason when there is none.
+/// libcups's reason for a destination that does not exist says which variable named it but
+/// not the name, so the name goes in front; without a scheduler libcups only says there is
+/// no default destination, so the scheduler that cannot be reached is named instead.
 cups_dest_t* DefaultDestination(std::string& error) {
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
   if (dest == nullptr) {
+    bool notFound = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
     error = LastError(ippErrorString(cupsLastError()));
+    std::string named = NamedInEnvironment();
+    if (notFound && !named.empty()) error = named + ": " + error;
+    if (http_t* http = ConnectToScheduler(error); http != nullptr) httpClose(http);
   }
   return dest;
 }
@@ -42,7 +70,7 @@ std::string Option(const cups_dest_t* dest, const char* name) {
 class CupsPrintJob final : public PrintJob {
  public:
   CupsPrintJob(cups_dest_t* dest, http_t* http, cups_dinfo_t* info, int jobId, JobFormat format)
-      : dest_(dest), http_(http), info_(info), jobId_(jobId), format_(format) {}
+      : dest_(dest), http_(http), info_(info), jobId_(jobId), format_(format), queue_(dest->name) {}
 
   ~CupsPrintJob() override {
     if (!finished_) Abandon();
@@ -91,6 +119,9 @@ class CupsPrintJob final : public PrintJob {
     return true;
   }
 
+  const std::string& Queue() const override { return queue_; }
+  int Id() const override { return dropped_ ? 0 : jobId_; }
+
  private:
   // Drops the job: a document half sent is cut off with the connection, then the job is
   // cancelled on a connection of its own.
@@ -100,6 +131,7 @@ class CupsPrintJob final : public PrintJob {
       http_ = nullptr;
     }
     cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest_, jobId_);
+    dropped_ = true;
   }
 
   cups_dest_t* dest_;
@@ -107,7 +139,9 @@ class CupsPrintJob final : public PrintJob {
   cups_dinfo_t* info_;
   int jobId_;
   JobFormat format_;
+  std::string queue_;
   bool documentOpen_ = false;
+  bool dropped_ = false;
   bool finished_ = false;
 };
 
@@ -135,13 +169,10 @@ std::unique_ptr<PrintJob> StartPrintJob(const std::string& title, std::string& e
                                         JobFormat format) {
   cups_dest_t* dest = DefaultDestination(error);
   if (dest == nullptr) return nullptr;
-  // The job's own connection to the scheduler the destination came from (CUPS_SERVER, the
-  // client configuration or the local one), so that a job left half sent can be cancelled on
-  // the default connection.
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kConnectMilliseconds, nullptr);
+  // The job's own connection to the scheduler, so that a job left half sent can be cancelled
+  // on the default connection.
+  http_t* http = ConnectToScheduler(error);
   if (http == nullptr) {
-    error = LastError(std::strerror(errno == 0 ? ECONNREFUSED : errno));
     cupsFreeDests(1, dest);
     return nullptr;
   }

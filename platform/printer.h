@@ -16,7 +16,8 @@ struct PrinterStatus {
   /// A queue without a driver: the bytes of a job reach the device unchanged.
   bool raw = false;
   std::string name;
-  /// Why no destination was found; empty when one was.
+  /// Why no destination was found, naming the destination asked for when LPDEST or PRINTER
+  /// named one that does not exist; empty when one was found.
   std::string error;
 
   /// Ready to print now: the queue exists, is not stopped and takes jobs.
@@ -44,6 +45,11 @@ class PrintJob {
   virtual bool Write(std::string_view bytes, std::string& error) = 0;
   /// Ends the document and hands the job to the scheduler; false with the reason.
   virtual bool Finish(std::string& error) = 0;
+  /// The queue the job is on: the destination's name.
+  virtual const std::string& Queue() const = 0;
+  /// The id the scheduler gave the job; 0 once the job was dropped (cancelled, or an empty
+  /// one that Finish did not send).
+  virtual int Id() const = 0;
 };
 
 /// Creates the job on the default destination; none, with the reason in `error`, when there

@@ -65,10 +65,10 @@ class Terminal {
   virtual void Restore() = 0;
 };
 
-/// A terminal for plain streams: console text to standard output when it is a terminal, else
-/// to standard error; report text to standard output as UTF-8 lines. A prompt reads one key
-/// when standard input and output are terminals; otherwise it writes its text and goes on as
-/// if Enter had been pressed.
+/// A terminal for plain streams: console text to standard output when standard input and
+/// output are terminals, else to standard error; report text to standard output as UTF-8
+/// lines. A prompt reads one key when standard input and output are terminals; otherwise it
+/// writes its text and goes on as if Enter had been pressed.
 std::unique_ptr<Terminal> MakePlainTerminal();
 
 }  // namespace solmek

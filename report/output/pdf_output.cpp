@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/output_file.h"
 #include "platform/printer.h"
@@ -97,6 +98,22 @@ class FailedOutput final : public ReportOutput {
   std::string error_;
 };
 
+// The PDF print job: the PDF output, and the job it handed to the printer.
+class PdfPrinterOutput final : public ReportOutput {
+ public:
+  PdfPrinterOutput(std::unique_ptr<ReportOutput> pdf,
+                   std::shared_ptr<std::optional<PrintedJob>> printed)
+      : pdf_(std::move(pdf)), printed_(std::move(printed)) {}
+  void Write(std::string_view bytes) override { pdf_->Write(bytes); }
+  bool Close() override { return pdf_->Close(); }
+  const std::string& Error() const override { return pdf_->Error(); }
+  std::optional<PrintedJob> Printed() const override { return *printed_; }
+
+ private:
+  std::unique_ptr<ReportOutput> pdf_;
+  std::shared_ptr<std::optional<PrintedJob>> printed_;
+};
+
 }  // namespace
 
 std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver,
@@ -118,15 +135,19 @@ std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pag
 std::unique_ptr<ReportOutput> OpenPdfPrinterOutput(const std::string& jobTitle,
                                                    const std::string& printerName, int pageLength,
                                                    PaperSize paper) {
-  return MakePdfOutput(
+  // The job is created only when the PDF is ready; the delivery leaves its queue and id here.
+  auto printed = std::make_shared<std::optional<PrintedJob>>();
+  std::unique_ptr<ReportOutput> output = MakePdfOutput(
       pageLength, std::move(paper),
-      [jobTitle, printerName](const std::string& pdf, std::string& error) {
+      [jobTitle, printerName, printed](const std::string& pdf, std::string& error) {
         std::unique_ptr<PrintJob> job = StartPrintJob(jobTitle, error, JobFormat::kPdf);
         bool sent = job != nullptr && job->Write(pdf, error) && job->Finish(error);
         if (!sent) error = printerName + ": " + error;
+        if (sent && job->Id() != 0) *printed = PrintedJob{job->Queue(), job->Id()};
         return sent;
       },
       printerName);
+  return std::make_unique<PdfPrinterOutput>(std::move(output), std::move(printed));
 }
 
 bool IsPdfFileName(std::string_view path) {

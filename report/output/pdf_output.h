@@ -25,7 +25,8 @@ std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pag
                                                 PaperSize paper);
 
 /// A print job that takes the report as PDF, sent to the default printer when the output is
-/// closed. Errors name `printerName` and the reason.
+/// closed; then Printed() names the queue and the job. Errors name `printerName` and the
+/// reason.
 std::unique_ptr<ReportOutput> OpenPdfPrinterOutput(const std::string& jobTitle,
                                                    const std::string& printerName, int pageLength,
                                                    PaperSize paper);

@@ -23,18 +23,21 @@ class PrinterOutput final : public ReportOutput {
       std::string why;
       // After a failed write the job is dropped (cancelled), not printed half.
       if (error_.empty() && !job_->Finish(why)) Fail(why);
+      if (error_.empty() && job_->Id() != 0) printed_ = PrintedJob{job_->Queue(), job_->Id()};
       job_.reset();
     }
     return error_.empty();
   }
 
   const std::string& Error() const override { return error_; }
+  std::optional<PrintedJob> Printed() const override { return printed_; }
 
  private:
   void Fail(const std::string& why) { error_ = std::string(msg::kPrinterName) + ": " + why; }
 
   std::unique_ptr<PrintJob> job_;
   std::string error_;
+  std::optional<PrintedJob> printed_;
 };
 
 }  // namespace

@@ -3,12 +3,19 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/terminal.h"
 
 namespace solmek {
+
+/// A print job handed to the scheduler: the queue it is on and the id it got there.
+struct PrintedJob {
+  std::string queue;
+  int id = 0;
+};
 
 /// The report output channel. Bytes are CP437 with their line ends ("\r\n", or "\r" alone
 /// where monthly printer lines overprint) and form feeds, exactly as the destination gets
@@ -22,6 +29,9 @@ class ReportOutput {
   virtual bool Close() = 0;
   /// Why the output failed; empty while it has not.
   virtual const std::string& Error() const = 0;
+  /// The print job this output handed to the printer, once Close() has succeeded; none for
+  /// the other outputs and when nothing was printed.
+  virtual std::optional<PrintedJob> Printed() const { return std::nullopt; }
 };
 
 /// A disk file, created or overwritten. Fails with the system's reason.

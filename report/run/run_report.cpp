@@ -120,6 +120,12 @@ class ReportRun {
         output_.reset();
         FatalError(error);
       }
+      // The job is the scheduler's now; only now is it known to be printed, and a PDF job
+      // gets its id only here.
+      if (auto job = output_->Printed()) {
+        terminal_->WriteLine(std::string(msg::kPrintedOn) + job->queue +
+                             std::string(msg::kPrintedAsJob) + std::to_string(job->id) + ".");
+      }
     }
     throw RunEnded{exitCode};
   }
@@ -220,15 +226,17 @@ class ReportRun {
     return false;
   }
 
-  // "LPT1", the default CUPS destination. A printer that is not ready gets the warning and
-  // the job all the same (a stopped queue holds it); when no job can be created at all (no
-  // destination, a queue that refuses jobs) the run ends here.
+  // "LPT1", the default CUPS destination. Without a destination (none, one named that does
+  // not exist, no scheduler) the run ends with the reason: no key can make one. A printer
+  // that is not ready gets the warning and the job all the same (a stopped queue holds it);
+  // when the job cannot be created (a queue that refuses jobs) the run ends here.
   // A queue with a driver, or a driverless one, takes the report as PDF, which CUPS
   // converts for the printer; a raw queue takes the report's bytes as they are.
   void OpenPrinter() {
     PrinterStatus printer = QueryDefaultPrinter();
+    if (!printer.exists) FatalError(std::string(msg::kPrinterName) + ": " + printer.error);
     if (!printer.Ready()) Warn(msg::kPrinterNotReady);
-    settings_.printerTakesPdf = printer.exists && !printer.IsRawQueue();
+    settings_.printerTakesPdf = !printer.IsRawQueue();
     if (settings_.printerTakesPdf) {
       output_ = OpenPdfPrinterOutput(std::string(msg::kPrintJobTitle), std::string(msg::kPrinterName),
                                      settings_.defaults.PageLength(), SystemPaperSize());

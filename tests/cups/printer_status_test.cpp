@@ -115,6 +115,38 @@ TEST_F(PrinterStatusTest, NoDestination) {
   EXPECT_EQ(error, "No default destination.");
 }
 
+// A destination named in the environment that does not exist: libcups's reason with the name.
+TEST_F(PrinterStatusTest, NamedDestinationThatDoesNotExist) {
+  std::string error;
+  ASSERT_TRUE(server_->AddQueue("capture", true, error)) << error;
+  struct Case {
+    const char* variable;
+    const char* value;
+    bool exists;
+    std::string error;
+  } cases[] = {
+      {"PRINTER", "nosuch", false,
+       "nosuch: PRINTER environment variable names default destination that does not exist."},
+      {"LPDEST", "gone", false,
+       "gone: LPDEST environment variable names default destination that does not exist."},
+      // PRINTER=lp is not a choice for libcups: the server's default is used.
+      {"PRINTER", "lp", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    setenv(c.variable, c.value, 1);
+    PrinterStatus s = QueryDefaultPrinter();
+    std::unique_ptr<PrintJob> job = StartPrintJob("t", error);
+    unsetenv(c.variable);
+    EXPECT_EQ(s.exists, c.exists);
+    EXPECT_EQ(s.error, c.error);
+    EXPECT_EQ(job != nullptr, c.exists);
+    if (!c.exists) {
+      EXPECT_EQ(error, c.error);
+    }
+  }
+}
+
 TEST_F(PrinterStatusTest, QueueWithADriverIsNotRaw) {
   WriteFile(server_->Root() + "/driver.ppd", kDriverPpd);
   Admin("/usr/sbin/lpadmin",
@@ -139,6 +171,8 @@ TEST_F(PrinterStatusTest, JobBytesArriveUnchangedAndEmptyJobsAreDropped) {
   ASSERT_TRUE(job->Finish(error)) << error;
   std::vector<int> ids = server_->JobIds(false);
   ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(job->Queue(), "capture");
+  EXPECT_EQ(job->Id(), ids.back());
   std::optional<std::string> printed = server_->WaitForJob("capture", ids.back());
   ASSERT_TRUE(printed.has_value());
   std::string expected;
@@ -148,8 +182,11 @@ TEST_F(PrinterStatusTest, JobBytesArriveUnchangedAndEmptyJobsAreDropped) {
   size_t before = server_->JobIds(true).size();
   job = StartPrintJob("empty", error);
   ASSERT_NE(job, nullptr) << error;
+  EXPECT_GT(job->Id(), ids.back());
   ASSERT_TRUE(job->Finish(error)) << error;
   EXPECT_EQ(server_->JobIds(true).size(), before);
+  // Nothing was printed: the job has no id to report.
+  EXPECT_EQ(job->Id(), 0);
 
   // A job dropped half written is cancelled, not left waiting or printed in part.
   job = StartPrintJob("dropped", error);

@@ -9,6 +9,7 @@
 #include "tests/support/calendar_builder.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
 namespace {
@@ -20,12 +21,18 @@ const std::string kNotReady =
     "  *** Warning: Printer Not Ready - Please Turn On Printer!\nPress any key to continue...";
 const std::string kRoutedToPrinter = "SOLMEK 1.04 : SOLMEK being routed to: Printer (LPT1)\n";
 const std::string kFatalTail = "\n  Enter: SOLMEK /? for Short Help.\n";
+const std::string kFatalPrinter = "  *** ERROR! - Printer (LPT1): ";
 // Printer strings with control bytes, to show that nothing on the way changes them.
 const std::string kSetup = "\x1b@\x1b(s12H SETUP";
 const std::string kTermination = "\x1b@END\x0c";
 // Offsets of the printer strings in the defaults block.
 constexpr size_t kPrinterSetupAt = 264;
 constexpr size_t kPrinterTerminationAt = 294;
+
+/// The line after a printed report: the queue and the job's id there.
+std::string PrintedLine(const std::string& queue, int id) {
+  return "  Printed on " + queue + " as job " + std::to_string(id) + ".\n";
+}
 
 size_t Count(const std::string& hay, const std::string& needle) {
   size_t n = 0;
@@ -139,6 +146,12 @@ class PrinterTest : public ::testing::Test {
     return report;
   }
 
+  /// Whether the scheduler lists a job with this id on `queue` (done or not).
+  bool CupsHasJob(const std::string& queue, int id) {
+    ProgramRun r = cups_.Tool("/usr/bin/lpstat", {"-W", "all", "-o", queue});
+    return r.out.find(queue + "-" + std::to_string(id) + " ") != std::string::npos;
+  }
+
   /// The bytes of the one job the run sent to `queue`.
   std::string OnlyJob(const std::string& queue = "capture") {
     std::vector<int> ids = cups_.JobIds(false);
@@ -167,9 +180,11 @@ TEST_F(PrinterTest, PrintedDailyAndWeeklyReportsAreTheFileReportBetweenThePrinte
     ProgramRun r = Run(printArgs);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(kRoutedToPrinter), std::string::npos) << r.err;
     std::vector<int> after = cups_.JobIds(false);
     ASSERT_EQ(after.size(), before.size() + 1);
+    // The routing line, then the queue and the id of the job the scheduler has; nothing after.
+    EXPECT_TRUE(r.err.ends_with(kRoutedToPrinter + PrintedLine("capture", after.back()))) << r.err;
+    EXPECT_TRUE(CupsHasJob("capture", after.back()));
     std::string printed = cups_.WaitForJob("capture", after.back()).value_or("(no job)");
     std::string expected = PrinterBytes(report, kSetup, kTermination);
     EXPECT_EQ(printed, expected) << ShortDiff(expected, printed);
@@ -220,11 +235,14 @@ TEST_F(PrinterTest, FileAndPrinterTogetherWriteTheFileOnlyAndSendNothing) {
   EXPECT_EQ(file, FileReport({"/B", "05/14/95", "/W"}));
 }
 
+// Standard input and output are not terminals here (as from cron): the warning and its
+// prompt go to standard error and nothing waits.
 TEST_F(PrinterTest, StoppedQueueWarnsOnceAndStillGetsTheJob) {
   ASSERT_EQ(cups_.Tool("/usr/sbin/cupsdisable", {"capture"}).exitCode, 0);
   std::string report = FileReport({"/B", "05/14/95", "/W"});
   ProgramRun r = Run({"/B", "05/14/95", "/W", "/P"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
   EXPECT_EQ(Count(r.err, kNotReady), 1u) << r.err;
   EXPECT_EQ(Count(r.err, "Press any key to continue..."), 1u) << r.err;
   // The warning comes before the title line, when the output is opened.
@@ -232,11 +250,26 @@ TEST_F(PrinterTest, StoppedQueueWarnsOnceAndStillGetsTheJob) {
   // The stopped queue holds the job; once started again, the printer gets it whole.
   std::vector<int> waiting = cups_.JobIds(true);
   ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_TRUE(r.err.ends_with(PrintedLine("capture", waiting.front()))) << r.err;
   EXPECT_TRUE(cups_.CapturedJobs("capture").empty());
   ASSERT_EQ(cups_.Tool("/usr/sbin/cupsenable", {"capture"}).exitCode, 0);
   std::string expected = PrinterBytes(report, kSetup, kTermination);
   std::string printed = cups_.WaitForJob("capture", waiting.front()).value_or("(no job)");
   EXPECT_EQ(printed, expected) << ShortDiff(expected, printed);
+}
+
+// On a terminal with standard input from elsewhere (solmek /P </dev/null): no key can be
+// read, so the warning and its prompt go to standard error and the run goes on.
+TEST_F(PrinterTest, StoppedQueueWarnsOnStandardErrorWhenNoKeyCanBeRead) {
+  ASSERT_EQ(cups_.Tool("/usr/sbin/cupsdisable", {"capture"}).exitCode, 0);
+  TmuxSession s({"/bin/sh", "-c", "exec \"$0\" /B 05/14/95 /W /P </dev/null 2>err.txt", program_},
+                {.workingDirectory = dir_.Path(), .env = cups_.ClientEnv(), .fakeTime = kNow});
+  ASSERT_EQ(s.WaitForExit(10000), 0);
+  std::string err = ReadFile(dir_.File("err.txt"));
+  EXPECT_EQ(Count(err, kNotReady), 1u) << err;
+  std::vector<std::string> screen = s.Screen();
+  for (const std::string& row : screen) EXPECT_EQ(row.find("Printer Not Ready"), std::string::npos);
+  EXPECT_EQ(cups_.JobIds(true).size(), 1u);
 }
 
 TEST_F(PrinterTest, UserChoosesTheQueue) {
@@ -265,6 +298,7 @@ TEST_F(PrinterTest, UserChoosesTheQueue) {
     EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
     std::vector<int> after = cups_.JobIds(false);
     ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(r.err.ends_with(PrintedLine("office", after.back()))) << r.err;
     EXPECT_TRUE(cups_.WaitForJob("office", after.back()).has_value());
   }
   EXPECT_TRUE(cups_.CapturedJobs("capture").empty());
@@ -281,41 +315,52 @@ TEST_F(PrinterTest, QueueRefusingJobsEndsTheRun) {
   EXPECT_TRUE(cups_.JobIds(false).empty());
 }
 
-TEST_F(PrinterTest, NoDestinationEndsTheRunWithAFatalError) {
+// Without a destination no key can help: the reason alone, before anything else is written,
+// and no job.
+TEST_F(PrinterTest, NoDestinationEndsTheRunWithItsReasonAndNoWarning) {
   struct Case {
     std::string name;
     std::map<std::string, std::string> env;
+    std::string lpoptions;
     std::string error;
   } cases[] = {
-      {"no default", {}, "  *** ERROR! - Printer (LPT1): No default destination."},
-      {"unknown PRINTER", {{"PRINTER", "nowhere"}},
-       "  *** ERROR! - Printer (LPT1): PRINTER environment variable names default destination "
-       "that does not exist."},
+      {"unknown PRINTER", {{"PRINTER", "nosuch"}}, "",
+       "nosuch: PRINTER environment variable names default destination that does not exist."},
+      {"unknown LPDEST", {{"LPDEST", "nosuch"}, {"PRINTER", "capture"}}, "",
+       "nosuch: LPDEST environment variable names default destination that does not exist."},
+      {"unknown in lpoptions", {}, "Default nosuch\n",
+       "~/.cups/lpoptions file names default destination that does not exist."},
+      // The server's default queue is removed for the last case.
+      {"no default", {}, "", "No default destination."},
   };
-  ASSERT_EQ(cups_.Tool("/usr/sbin/lpadmin", {"-x", "capture"}).exitCode, 0);
+  std::string lpoptions = cups_.ClientEnv().at("HOME") + "/.cups/lpoptions";
+  std::filesystem::create_directories(cups_.ClientEnv().at("HOME") + "/.cups");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::remove(lpoptions);
+    if (!c.lpoptions.empty()) WriteFile(lpoptions, c.lpoptions);
+    if (c.name == "no default") {
+      ASSERT_EQ(cups_.Tool("/usr/sbin/lpadmin", {"-x", "capture"}).exitCode, 0);
+    }
     ProgramRun r = Run({"/B", "05/14/95", "/W", "/P"}, c.env);
     EXPECT_EQ(r.exitCode, 1);
-    // Not ready (there is none): the warning and its key wait, then the job cannot be made.
-    EXPECT_EQ(Count(r.err, kNotReady), 1u) << r.err;
-    EXPECT_NE(r.err.find(c.error + kFatalTail), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("SK+ Formatted"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, kFatalPrinter + c.error + kFatalTail);
+    EXPECT_TRUE(r.out.empty()) << r.out;
   }
+  EXPECT_TRUE(cups_.JobIds(false).empty());
 }
 
-TEST(PrinterServerGone, NoSchedulerEndsTheRunWithAFatalError) {
+TEST(PrinterServerGone, NoSchedulerEndsTheRunWithItsReasonAndNoWarning) {
   TempDir dir;
   WriteCalendar(dir.File("PERSONAL.APP"));
+  std::string socket = dir.File("no-such.sock");
   ProgramRun r = RunProgram(kSolmek, {"/P"},
                             {.workingDirectory = dir.Path(),
-                             .env = {{"CUPS_SERVER", dir.File("no-such.sock")},
+                             .env = {{"CUPS_SERVER", socket},
                                      {"CUPS_SERVERROOT", dir.Path()},
                                      {"HOME", dir.Path()}}});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(Count(r.err, kNotReady), 1u) << r.err;
-  EXPECT_NE(r.err.find("  *** ERROR! - Printer (LPT1): "), std::string::npos) << r.err;
-  EXPECT_TRUE(r.err.ends_with(kFatalTail)) << r.err;
+  EXPECT_EQ(r.err, kFatalPrinter + "no CUPS scheduler at " + socket + kFatalTail);
 }
 
 }  // namespace
@@ -364,6 +409,11 @@ TEST_F(PrinterTest, QueueWithADriverGetsThePdfWithoutPrinterStrings) {
 
   ProgramRun r = Run({"/B", "05/14/95", "/W", "/P"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The PDF job is created when the report is done; its id is the one the scheduler has.
+  std::vector<int> ids = cups_.JobIds(false);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_TRUE(r.err.ends_with(kRoutedToPrinter + PrintedLine("pdfq", ids.front()))) << r.err;
+  EXPECT_TRUE(CupsHasJob("pdfq", ids.front()));
   std::string printed = OnlyJob("pdfq");
   ASSERT_EQ(printed.substr(0, 5), "%PDF-");
   EXPECT_EQ(printed.find("SETUP"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -521,6 +522,11 @@ TEST_F(ScreenPrintTest, AltPAtThePausesPrintsOneCopyAfterTheScreenReport) {
 
   std::vector<int> ids = cups_.JobIds(false);
   ASSERT_EQ(ids.size(), 1u);
+  // The copy's queue and job id stay on the screen after the run.
+  std::string printed = "  Printed on capture as job " + std::to_string(ids.front()) + ".";
+  std::vector<std::string> left = s.Screen();
+  EXPECT_NE(std::find(left.begin(), left.end(), printed), left.end())
+      << ::testing::PrintToString(left);
   std::string job =
       cups_.WaitForJob("capture", ids.front()).value_or("(job never reached the device)");
   ProgramRun file = RunProgram(program, {"/D", "2", "/B", "05/14/95", "/F", "file.rpt"},
