@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: not a readable PNG file\n", path);
       return 2;
     }
+    if (png->Format() != CAIRO_FORMAT_RGB24 && png->Format() != CAIRO_FORMAT_ARGB32) {
+      std::fprintf(stderr, "%s: not an 8-bit colour picture\n", path);
+      return 2;
+    }
   }
   if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format()) {
     std::printf("%s is %dx%d (format %d), %s is %dx%d (format %d)\n", argv[1], a.Width(),
