@@ -345,25 +345,6 @@ TEST(RenderReportPdf, FramesJoinAndNothingIsCut) {
 }
 
 // The example pictures of the documentation, one page of each kind.
-TEST(RenderReportPdf, ExamplePictures) {
-  std::string dir = std::filesystem::current_path().string() + "/pdf_examples";
-  std::filesystem::create_directories(dir);
-  struct Case {
-    const char* file;
-    std::string report;
-  } cases[] = {
-      {"daily.png", DailyReport(kLineDraw, 1)},
-      {"weekly.png", WeeklyReport(kLineDraw, 1)},
-      {"monthly.png", MonthlyReport(kLineDraw, 1, false)},
-      {"monthly-printer.png", MonthlyReport(kPlainMonthly, 1, true)},
-  };
-  for (const Case& c : cases) {
-    PdfRendering r = Render(c.report);
-    EXPECT_TRUE(testing::RenderPdfPageToPng(r.pdf, 1, 100, dir + "/" + c.file)) << c.file;
-    EXPECT_TRUE(std::filesystem::exists(dir + "/" + c.file)) << c.file;
-  }
-}
-
 TEST(PdfOutput, RendersOnCloseAndDelivers) {
   std::string delivered;
   auto out =

@@ -29,7 +29,9 @@ echo "Depends: $depends"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/files"
 for f in ./usr/bin/solmek ./usr/bin/solinst ./usr/share/man/man1/solmek.1.gz \
   ./usr/share/man/man1/solinst.1.gz ./usr/share/doc/solmek/README.md \
-  ./usr/share/doc/solmek/examples/RTM.DAT; do
+  ./usr/share/doc/solmek/docs/DEVELOPMENT.md ./usr/share/doc/solmek/docs/images/example-month.png \
+  ./usr/share/doc/solmek/examples/PERSONAL.APP ./usr/share/doc/solmek/examples/RTM.DAT \
+  ./usr/share/doc/solmek/examples/december.ics; do
   grep -qx "$f" "$work/files" || fail "$f missing"
 done
 if grep -v '^\./usr/' "$work/files" | grep -qv '^\./$'; then fail "files outside /usr"; fi

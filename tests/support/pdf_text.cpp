@@ -156,15 +156,6 @@ std::string PdfFonts(const std::string& pdf) {
   return out;
 }
 
-bool RenderPdfPageToPng(const std::string& pdf, int page, int dpi, const std::string& pngPath) {
-  std::string base = pngPath.substr(0, pngPath.size() - 4);  // pdftoppm adds ".png"
-  ProgramRun r = RunOnPdf("pdftoppm",
-                          {"-png", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
-                           std::to_string(page), "-singlefile"},
-                          pdf, {base});
-  return r.exitCode == 0;
-}
-
 }  // namespace solmek::testing
 
 namespace solmek::testing {

@@ -34,9 +34,6 @@ int PdfPageCount(const std::string& pdf);
 /// The fonts the PDF embeds, as `pdffonts` lists them (one line each, header removed).
 std::string PdfFonts(const std::string& pdf);
 
-/// Renders page `page` (1-based) to a PNG file at `dpi`; false when pdftoppm fails.
-bool RenderPdfPageToPng(const std::string& pdf, int page, int dpi, const std::string& pngPath);
-
 /// A page rendered in grey levels (0 black, 255 white), row by row from the top.
 struct GrayImage {
   int width = 0;

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Makes the pictures of README.md and docs/ with the real solmek from the sample files in
+# examples/: each picture is the first page of a PDF report, rendered by pdftoppm.
+# Usage: make-doc-pictures.sh [OUTPUT_DIR]   (default docs/images; SOLMEK names the program,
+# default build/report/run/solmek). The test DocPicturesAreCurrent runs it into the build tree
+# and compares the pixels with the committed pictures.
+set -eu
+cd "$(dirname "$0")/.."
+solmek=${SOLMEK:-build/report/run/solmek}
+out=${1:-docs/images}
+# 80 dpi keeps a page at 662 x 936 pixels, readable and about 100 KB.
+dpi=80
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One run: the picture's name, then the options after the sample files. The clock, the time
+# zone, the locale and the paper are fixed, so the same program gives the same picture.
+picture() {
+  name=$1
+  shift
+  if ! TZ=UTC LC_ALL=C PAPERSIZE=a4 faketime -f "@2026-12-14 08:30:00" \
+    "$solmek" /C examples/PERSONAL.APP /T examples/RTM.DAT "$@" /F "$work/$name.pdf" \
+    </dev/null >"$work/$name.log" 2>&1; then
+    cat "$work/$name.log"
+    echo "make-doc-pictures: solmek $* failed" >&2
+    exit 1
+  fi
+  pdftoppm -png -r "$dpi" -singlefile "$work/$name.pdf" "$out/$name"
+}
+
+picture example-month /B 12/14/26 /M /G   # the sample month, as the main job writes it
+picture pdf-monthly /B 12/14/26 /M        # the same month in plain characters
+picture pdf-daily /B 12/16/26 /D /G       # the full day of the sample
+picture pdf-weekly /B 12/14/26 /W /G      # the sample week
