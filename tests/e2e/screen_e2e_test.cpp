@@ -13,6 +13,7 @@
 #include "tests/support/cups_server.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/task_builder.h"
 #include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
@@ -455,6 +456,87 @@ TEST_F(ScreenTest, ReportIntoAPipeIsTheDiskFile) {
     EXPECT_EQ(piped.err.find("Press"), std::string::npos) << piped.err;
     EXPECT_EQ(piped.err.find('\x1b'), std::string::npos) << piped.err;
   }
+}
+
+// The rows a terminal shows for a document on standard output: its lines without trailing
+// blanks, a form feed moving one row down as a line feed does.
+std::vector<std::string> DocumentRows(const std::string& document) {
+  std::vector<std::string> rows;
+  std::string row;
+  for (char c : document) {
+    if (c == '\n' || c == '\f') {
+      rows.push_back(TrimRight(row));
+      row.clear();
+    } else {
+      row += c;
+    }
+  }
+  if (!row.empty()) rows.push_back(TrimRight(row));
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+// The pane's history ends with the rows of `document`, every line whole.
+void ExpectHistoryEndsWith(const std::vector<std::string>& history, const std::string& document) {
+  std::vector<std::string> expected = DocumentRows(document);
+  ASSERT_GE(history.size(), expected.size());
+  size_t first = history.size() - expected.size();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(history[first + i], expected[i]) << "line " << i + 1;
+  }
+}
+
+// A terminal narrower than 80 columns or shorter than 25 rows: one line says so, then the
+// report follows as the document of a pipe, with no pause; the terminal wraps its lines, but
+// none is cut or lost.
+TEST_F(ScreenTest, SmallTerminalGetsTheSizeLineAndTheWholeDocument) {
+  struct Size {
+    int columns;
+    int rows;
+  };
+  for (const Size size : {Size{70, 20}, Size{80, 24}, Size{79, 50}}) {
+    const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    SCOPED_TRACE(name);
+    const std::vector<std::string> args = {"/W", "/B", "05/08/95"};
+    TmuxSession s({kSolmek, args[0], args[1], args[2]},
+                  {.columns = size.columns,
+                   .rows = size.rows,
+                   .workingDirectory = dir_.Path(),
+                   .fakeTime = kNow});
+    ASSERT_EQ(s.WaitForExit(), 0);
+    std::vector<std::string> history = s.History();
+    const std::string sizeLine = "  *** Warning: - Terminal of " + name +
+                                 " is smaller than the 80x25 the pages need: the report "
+                                 "follows as plain lines.";
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.front(), sizeLine);
+    EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+    std::vector<std::string> toFile = args;
+    toFile.insert(toFile.end(), {"/F", "file.rpt"});
+    ASSERT_EQ(
+        RunProgram(kSolmek, toFile, {.workingDirectory = dir_.Path(), .fakeTime = kNow}).exitCode,
+        0);
+    ExpectHistoryEndsWith(history, Utf8Document(ReadFile(dir_.File("file.rpt"))));
+  }
+}
+
+// A pipe from a terminal (solmek /T /N /W | cat): the pages with their notes-and-tasks box,
+// the tasks in it.
+TEST_F(ScreenTest, PipeFromATerminalKeepsTheBoxWithTheTasks) {
+  TaskFileBuilder().Add({.description = "Renew the passport", .day = 10}).WriteTo(
+      dir_.File("RTM.DAT"));
+  const std::string args = " /T RTM.DAT /N /W /B 05/08/95";
+  TmuxSession s({"/bin/sh", "-c", kSolmek + args + " | cat"}, Window());
+  ASSERT_EQ(s.WaitForExit(), 0);
+  std::vector<std::string> history = s.History();
+  ASSERT_EQ(RunProgram("/bin/sh", {"-c", kSolmek + args + " /F file.rpt"},
+                       {.workingDirectory = dir_.Path(), .fakeTime = kNow})
+                .exitCode,
+            0);
+  std::string document = Utf8Document(ReadFile(dir_.File("file.rpt")));
+  EXPECT_NE(document.find("N O T E S   &   T A S K S"), std::string::npos);
+  EXPECT_NE(document.find("Renew the passport"), std::string::npos);
+  ExpectHistoryEndsWith(history, document);
 }
 
 // /V: the terminal is asked for 50 rows, the run lays its pages out for them (no mid-page

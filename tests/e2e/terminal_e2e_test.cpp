@@ -89,6 +89,20 @@ TEST(Terminal, FatalErrorIsWrittenOnTheShellsScreen) {
   ExpectShellModes(s);
 }
 
+// A calendar that is not there: the error and its hint stay above the shell's next prompt.
+TEST(Terminal, ErrorStaysAfterTheShellPromptReturns) {
+  TempDir dir;
+  TmuxSession s({"/bin/sh", "-c", kSolmek + " /C missing.app; echo \"PROMPT $?\""},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("PROMPT 1"));
+  std::vector<std::string> screen = s.Screen();
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(screen[0], "  *** ERROR! - missing.app Not Found or Invalid Calendar File Specified.");
+  EXPECT_EQ(screen[1], "  Enter: SOLMEK /? for Short Help.");
+  EXPECT_EQ(screen[2], "PROMPT 1");
+  ExpectShellModes(s);
+}
+
 TEST(Terminal, CtrlCGivesTheTerminalBack) {
   TempDir dir;
   CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));

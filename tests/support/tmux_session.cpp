@@ -91,11 +91,23 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   }
 }
 
-std::vector<std::string> TmuxSession::Screen() {
-  std::string text = Tmux("capture-pane -p -t t");
+namespace {
+
+std::vector<std::string> Rows(const std::string& text) {
   std::vector<std::string> rows;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) rows.push_back(line);
+  return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> TmuxSession::Screen() { return Rows(Tmux("capture-pane -p -t t")); }
+
+std::vector<std::string> TmuxSession::History() {
+  std::vector<std::string> rows = Rows(Tmux("capture-pane -p -J -S - -t t"));
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
 }
 

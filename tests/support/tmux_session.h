@@ -31,6 +31,9 @@ class TmuxSession {
 
   /// The screen as text, one string per row (trailing blanks removed by tmux).
   std::vector<std::string> Screen();
+  /// Every line the pane has shown, scrolled away or not, with the lines the terminal
+  /// wrapped joined again (trailing blanks and empty rows at the end removed).
+  std::vector<std::string> History();
   /// The screen with colour escapes (capture-pane -e).
   std::string ScreenWithAttributes();
   /// The text at a row and column (both from 1), `length` characters (UTF-8 aware).
