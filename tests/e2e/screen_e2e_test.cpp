@@ -298,6 +298,33 @@ TEST_F(ScreenTest, EscAtTheFirstEndOfPagePauseEndsTheRun) {
   ExpectShellModes(s);
 }
 
+// A terminal without an alternate screen (vt100): the pages are cleared away at the end and
+// the run's console lines are written again, so that they stay there as well.
+TEST_F(ScreenTest, ConsoleLinesStayWithoutAnAlternateScreen) {
+  TmuxSession::Options window = Window();
+  window.env = {{"TERM", "vt100"}};
+  TmuxSession s({"/bin/sh", "-c", kSolmek + " /D 1 /B 05/14/95; echo \"EXIT $?\""}, window);
+  ASSERT_TRUE(s.WaitForText(kAnyKey));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText(kPagePromptText));
+  s.SendKeys({"Escape"});
+  ASSERT_TRUE(s.WaitForText("EXIT 1"));
+  std::vector<std::string> screen = s.Screen();
+  while (!screen.empty() && screen.back().empty()) screen.pop_back();
+  const std::vector<std::string> expected = {
+      "SOLMEK 1.04 : SK+ Formatted SOLMEK",
+      "SOLMEK 1.04 : CALendar Appointments being read ....",
+      "SOLMEK 1.04 : CALendar Repeats being processed ....",
+      "SOLMEK 1.04 : CALendar Appointments being sorted ....",
+      "EXIT 1",
+  };
+  ASSERT_GE(screen.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(screen[screen.size() - expected.size() + i], expected[i]);
+  }
+  for (const std::string& row : screen) EXPECT_EQ(row.find("│"), std::string::npos) << row;
+}
+
 // Ctrl-C and SIGTERM at a pause of a coloured report page give the shell its screen, colours
 // and modes back, with the run's console lines on it.
 TEST_F(ScreenTest, SignalsAtAPauseGiveTheTerminalBack) {
