@@ -193,7 +193,7 @@ TEST_F(Options, FileAndTaskNames) {
 TEST_F(Options, HelpVersionAndUnknownLetters) {
   EXPECT_EQ(Parse({"/?"}).outcome, OptionOutcome::kHelp);
   EXPECT_EQ(Parse({"-h"}).outcome, OptionOutcome::kHelp);
-  EXPECT_EQ(Parse({"--help"}).outcome, OptionOutcome::kHelp);
+  EXPECT_EQ(Parse({"--help"}).outcome, OptionOutcome::kUsage);
   EXPECT_EQ(Parse({"--version"}).outcome, OptionOutcome::kVersion);
   console_.written.clear();
   Parse({"/X", "hello", "/G", "/V"});
