@@ -187,8 +187,7 @@ std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) 
       ByteChoice(block, off::kReportKind, "Report Type", 5, 3, 5, 15, 7, 3, StepReportKind));
   f.push_back(Number(
       "Days/Weeks/Months to Preview", 5, 30, 5, 24, rules::kFormMinPeriodCount,
-      rules::kFormMaxPeriodCount, 4,
-      [block] { return static_cast<long>(block.PeriodCount()); },
+      rules::kFormMaxPeriodCount, 4, [block] { return static_cast<long>(block.PeriodCount()); },
       [block](long v) mutable { block.SetU16(off::kPeriodCount, static_cast<uint16_t>(v)); }));
   f.push_back(
       ColourChoice(block, screen, off::kStandardFore, 15, "Standard Fore/Background", 7, 3, 7, 30));

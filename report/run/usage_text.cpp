@@ -34,34 +34,43 @@ std::vector<OptionRow> OptionRows(const DefaultsBlock& b) {
   using namespace rules;
   const std::string counts = "(" + Range(kMinCount, kMaxCount) + ")";
   return {
-      {"/B mm/dd/yy",
-       "begin date (default today); mm/dd/yyyy too; two-digit years " +
-           Range(kCenturyPivot, 99) + " are " + Range(1900 + kCenturyPivot, 1999) + ", " +
-           "00-" + TwoDigits(kCenturyPivot - 1) + " are " +
-           Range(2000, 2000 + kCenturyPivot - 1) + "; a date lies in " +
-           Range(kFirstYear, kLastYear) + "; \"-\" serves as well as \"/\""},
+      {"/B mm/dd/yy", "begin date (default today); mm/dd/yyyy too; two-digit years " +
+                          Range(kCenturyPivot, 99) + " are " + Range(1900 + kCenturyPivot, 1999) +
+                          ", " + "00-" + TwoDigits(kCenturyPivot - 1) + " are " +
+                          Range(2000, 2000 + kCenturyPivot - 1) + "; a date lies in " +
+                          Range(kFirstYear, kLastYear) + "; \"-\" serves as well as \"/\""},
       {"/E mm/dd/yy",
        "end date of a daily report, in the forms of /B (default begin date + count - 1); "
        "weekly and monthly reports cover whole weeks and months"},
       {"/D [count]", "a daily report of count days " + counts},
-      {"/W [count]", "a weekly report of count weeks " + counts + ", from the Monday of the "
-                     "begin date's week"},
-      {"/M [count]", "a monthly report of count months " + counts + ", from the first of the "
-                     "begin date's month"},
-      {"", "a count that is missing, not a number, 0 or negative is not taken (the next "
-           "parameter is read on its own); one above " + to_string(kMaxCount) +
-               " is taken but ignored; either way the installed count is used"},
+      {"/W [count]", "a weekly report of count weeks " + counts +
+                         ", from the Monday of the "
+                         "begin date's week"},
+      {"/M [count]", "a monthly report of count months " + counts +
+                         ", from the first of the "
+                         "begin date's month"},
+      {"",
+       "a count that is missing, not a number, 0 or negative is not taken (the next "
+       "parameter is read on its own); one above " +
+           to_string(kMaxCount) + " is taken but ignored; either way the installed count is used"},
       {"/C file", "the calendar file (default " + NameOrNone(b.CalendarFile()) + ")"},
-      {"/F [file]", "write the report to a disk file; without a name, or when the next "
-                    "parameter is an option, " + NameOrNone(b.OutputFile()) +
-                    "; a name ending in .pdf gives PDF pages"},
-      {"/T [file]", "add the tasks of a task file; without a name, or when the next parameter "
-                    "is an option, " + NameOrNone(b.TaskFile())},
+      {"/F [file]",
+       "write the report to a disk file; without a name, or when the next "
+       "parameter is an option, " +
+           NameOrNone(b.OutputFile()) + "; a name ending in .pdf gives PDF pages"},
+      {"/T [file]",
+       "add the tasks of a task file; without a name, or when the next parameter "
+       "is an option, " +
+           NameOrNone(b.TaskFile())},
       {"/N [lines]", "print notes, at most that many lines of each (default " +
-                         to_string(kDefaultNoteLimit) + "; on the terminal at most the "
-                         "screen's rows less " + to_string(kScreenNoteMargin) + "); a count "
+                         to_string(kDefaultNoteLimit) +
+                         "; on the terminal at most the "
+                         "screen's rows less " +
+                         to_string(kScreenNoteMargin) +
+                         "); a count "
                          "that is missing, 0 or not a number gives " +
-                         to_string(kDefaultNoteLimit) + " and the next parameter is read on "
+                         to_string(kDefaultNoteLimit) +
+                         " and the next parameter is read on "
                          "its own"},
       {"/P", "print the report on the default CUPS destination"},
       {"/G", "frame the pages with line-drawing characters"},
@@ -161,7 +170,7 @@ UsageFiles LookUpUsageFiles(const DefaultsBlock& installed, const std::string& p
   }
   // The task file is opened under its name as it stands, as ReadTaskFile does.
   std::string task = installed.TaskFile();
-  struct stat st{};
+  struct stat st {};
   if (!task.empty() && stat(task.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     files.taskFound = Absolute(task);
   }
@@ -201,11 +210,10 @@ std::vector<std::string> UsageLines(const DefaultsBlock& b, const UsageFiles& fi
   AddRow(out, "video max", OnOff(b.VideoMax()));
   AddRow(out, "page length", to_string(b.PageLength()) + " lines (disk file and printer)");
   AddRow(out, "time format", hours12 ? "12-hour (08:30a)" : "24-hour (08:30)");
-  AddRow(out, "daily start",
-         FormatTime(b.DailyStartTime(), hours12 ? "hh:mmt" : "hh:mm"));
+  AddRow(out, "daily start", FormatTime(b.DailyStartTime(), hours12 ? "hh:mmt" : "hh:mm"));
   AddRow(out, "end times", b.PrintEndTime() ? "shown" : "not shown");
-  AddRow(out, "tasks", b.TasksFirst() ? "before the day's appointments"
-                                      : "after the day's appointments");
+  AddRow(out, "tasks",
+         b.TasksFirst() ? "before the day's appointments" : "after the day's appointments");
   AddRow(out, "printer set-up", Shown(b.PrinterSetup()));
   AddRow(out, "printer end", Shown(b.PrinterTermination()));
   out.emplace_back();

@@ -39,15 +39,14 @@ TEST(Usage, ShowsRangesAndShippedDefaultsOnStandardOutput) {
   ProgramRun r = RunProgram(kSolmek, {"/D", "3", "/G", "--help"}, {.workingDirectory = dir.Path()});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: solmek [option [argument]] ...\n",
-                           "  /D [count]      a daily report of count days (1-366)\n",
-                           "80-99 are 1980-1999, 00-79 are 2000-2079",
-                           "  report          weekly, 1 week\n",
-                           "  calendar file   PERSONAL.APP\n                  not found now\n",
-                           "  output file     PERSONAL.RPT (written with /F)\n",
-                           "  line draw       off\n", "  page length     59 lines",
-                           "  time format     12-hour (08:30a)\n", "  daily start     08:00a\n",
-                           "The manual: man solmek."}) {
+  for (const char* part :
+       {"Usage: solmek [option [argument]] ...\n",
+        "  /D [count]      a daily report of count days (1-366)\n",
+        "80-99 are 1980-1999, 00-79 are 2000-2079", "  report          weekly, 1 week\n",
+        "  calendar file   PERSONAL.APP\n                  not found now\n",
+        "  output file     PERSONAL.RPT (written with /F)\n", "  line draw       off\n",
+        "  page length     59 lines", "  time format     12-hour (08:30a)\n",
+        "  daily start     08:00a\n", "The manual: man solmek."}) {
     EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
   }
   EXPECT_FALSE(Has(r.out, "Dayily")) << "--help is not the short help screen";
@@ -66,7 +65,9 @@ TEST(Usage, ShowsTheDefaultsInstalledInThisProgramFile) {
     b.SetByte(defaults_offset::kTimeFormat, 0);
     b.SetByte(defaults_offset::kPrintNotes, 0);
     b.SetByte(defaults_offset::kUseLineDraw, 1);
-    b.SetString(defaults_offset::kPrinterSetup, kPrinterStringCapacity, "\x1b" "E");
+    b.SetString(defaults_offset::kPrinterSetup, kPrinterStringCapacity,
+                "\x1b"
+                "E");
   });
   // The calendar lies beside the program (searched, and by any case); the task file there
   // is not found, since the task file is never searched for.
@@ -75,14 +76,15 @@ TEST(Usage, ShowsTheDefaultsInstalledInThisProgramFile) {
   ProgramRun r = RunProgram(copy, {"--help"}, {.workingDirectory = dir.File("work")});
   EXPECT_EQ(r.exitCode, 0);
   for (const std::string& part :
-       {"Installed defaults, read from " + copy + ":\n", std::string("  report          monthly, 3 months\n"),
+       {"Installed defaults, read from " + copy + ":\n",
+        std::string("  report          monthly, 3 months\n"),
         "  calendar file   other.app\n                  found now: " + dir.File("OTHER.APP") + "\n",
         std::string("  task file       TODO.DAT (read with /T)\n                  not found now\n"),
         std::string("  /C file         the calendar file (default other.app)\n"),
         std::string("  notes           not printed without /N\n"),
         std::string("  line draw       on\n"), std::string("  page length     66 lines"),
-        std::string("  time format     24-hour (08:30)\n"), std::string("  daily start     08:00\n"),
-        std::string("  printer set-up  \"#27E\"\n"),
+        std::string("  time format     24-hour (08:30)\n"),
+        std::string("  daily start     08:00\n"), std::string("  printer set-up  \"#27E\"\n"),
         "The directory of the solmek program is " + dir.Path() + ".\n"}) {
     EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
   }
@@ -92,8 +94,9 @@ TEST(Usage, ShowsTheDefaultsInstalledInThisProgramFile) {
 
   // Run from the directory that holds the task file, it is found there.
   r = RunProgram(copy, {"--help"}, {.workingDirectory = dir.Path()});
-  EXPECT_TRUE(Has(r.out, "  task file       TODO.DAT (read with /T)\n                  found now: " +
-                             dir.File("TODO.DAT") + "\n"))
+  EXPECT_TRUE(
+      Has(r.out, "  task file       TODO.DAT (read with /T)\n                  found now: " +
+                     dir.File("TODO.DAT") + "\n"))
       << r.out;
 }
 
