@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "common/option_rules.h"
 #include "platform/picture.h"
 
 namespace solmek {
@@ -121,6 +122,13 @@ TEST_F(Options, TwoDigitYearWindow) {
   EXPECT_EQ(ParseDateText(" 1/ 5/94"), DayFromDate(5, 1, 1994));
   EXPECT_EQ(ParseDateText("01/01/1900"), DayFromDate(1, 1, 1900));
   EXPECT_FALSE(ParseDateText("01/01/  94").Valid());
+}
+
+// The year range the documents state is the one of the day numbers.
+TEST(OptionRules, YearsAreThoseOfTheDayNumbers) {
+  EXPECT_EQ(DayFromDate(1, 1, rules::kFirstYear).value, 0);
+  EXPECT_EQ(DayFromDate(31, 12, rules::kLastYear).value, DayNumber::kLastValid);
+  EXPECT_FALSE(DayFromDate(1, 1, rules::kLastYear + 1).Valid());
 }
 
 TEST_F(Options, EndBeforeBeginIsForcedEqualWithOneWarning) {
