@@ -3,6 +3,7 @@
 // common/option_rules.h and of the shipped defaults block, and no other ranges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -233,7 +234,7 @@ TEST(DocsAgree, LookUpRules) {
   ASSERT_TRUE(rows.contains("/C") && rows.contains("/T"));
   const std::string& c = rows["/C"][2];
   size_t given = c.find("as given");
-  size_t own = c.find("program's directory");
+  size_t own = std::min(c.find("program's directory"), c.find("directory of the solmek program"));
   size_t path = c.find("PATH");
   EXPECT_TRUE(given != std::string::npos && own != std::string::npos && path != std::string::npos &&
               given < own && own < path)
