@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(!r.fatalText.empty());
       return 0;
     case OptionOutcome::kHelp:
+    case OptionOutcome::kUsage:
     case OptionOutcome::kVersion:
       return 0;
     case OptionOutcome::kRun:

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/option_rules.h"
 #include "platform/picture.h"
 #include "platform/text.h"
 
@@ -185,8 +186,8 @@ std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) 
   f.push_back(
       ByteChoice(block, off::kReportKind, "Report Type", 5, 3, 5, 15, 7, 3, StepReportKind));
   f.push_back(Number(
-      "Days/Weeks/Months to Preview", 5, 30, 5, 24, 1, 365, 4,
-      [block] { return static_cast<long>(block.PeriodCount()); },
+      "Days/Weeks/Months to Preview", 5, 30, 5, 24, rules::kFormMinPeriodCount,
+      rules::kFormMaxPeriodCount, 4, [block] { return static_cast<long>(block.PeriodCount()); },
       [block](long v) mutable { block.SetU16(off::kPeriodCount, static_cast<uint16_t>(v)); }));
   f.push_back(
       ColourChoice(block, screen, off::kStandardFore, 15, "Standard Fore/Background", 7, 3, 7, 30));
@@ -199,7 +200,7 @@ std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) 
   f.push_back(TextField(block, off::kPrinterTermination, kPrinterStringCapacity,
                         "Printer Termination String", 11, 3, 11, 30, 29, kPrinterString, 6));
   f.push_back(Number(
-      "Page Length:", 11, 61, 11, 74, 0, 999, 7,
+      "Page Length:", 11, 61, 11, 74, rules::kFormMinPageLength, rules::kFormMaxPageLength, 7,
       [block] { return static_cast<long>(block.PageLength()); },
       [block](long v) mutable {
         block.SetU16(off::kPageLength, static_cast<uint16_t>(static_cast<int16_t>(v)));

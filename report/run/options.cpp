@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "common/messages.h"
+#include "common/option_rules.h"
 #include "platform/text.h"
 
 namespace solmek {
 namespace {
 
-// The largest accepted count - 1: counts from 1 to 366 are taken.
-constexpr int MaxPeriodCount = 365;
+using rules::MaxPeriodCount;
 // Parameters are looked at through a working copy of this many characters.
 constexpr size_t kParameterCopy = 80;
 constexpr size_t kDateTextCapacity = 10;
@@ -123,7 +123,7 @@ DayNumber ParseDateText(std::string_view text) {
   int day = FieldValue(text.substr(3, 2));
   int year = FieldValue(text.substr(6));
   if (text.size() == 8) {
-    year += year >= 80 ? 1900 : 2000;
+    year += year >= rules::kCenturyPivot ? 1900 : 2000;
   }
   return DayFromDate(day, month, year);
 }
@@ -145,7 +145,7 @@ OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSetting
   s.fileOut = s.printerOut = s.readTasks = false;
   s.printNotes = block.PrintNotes();
   s.videoMax = block.VideoMax();
-  s.noteLimit = 50;
+  s.noteLimit = rules::kDefaultNoteLimit;
   int countLess1 = static_cast<int>(block.PeriodCount()) - 1;
   std::string beginText;
   std::string endText;
@@ -158,7 +158,7 @@ OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSetting
   ParameterWalk walk(parameters);
   for (walk.index = 0; walk.index < parameters.size(); ++walk.index) {
     std::string p = walk.Current();
-    if (p == "--help") return {OptionOutcome::kHelp, ""};
+    if (p == "--help") return {OptionOutcome::kUsage, ""};
     if (p == "--version") return {OptionOutcome::kVersion, ""};
     if (!IsOption(p)) continue;
     size_t option = walk.index;
@@ -207,7 +207,7 @@ OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSetting
         int16_t n = walk.NextNumber();
         s.noteLimit = n;
         if (n == 0) {
-          s.noteLimit = 50;
+          s.noteLimit = rules::kDefaultNoteLimit;
           walk.index = option;
         }
         break;

@@ -10,8 +10,9 @@
 
 namespace solmek {
 
-/// How the option pass ends.
-enum class OptionOutcome { kRun, kHelp, kVersion, kFatal };
+/// How the option pass ends: a run, the help screen (/H, /?), the usage text with the
+/// installed defaults (--help), the version (--version) or a fatal error.
+enum class OptionOutcome { kRun, kHelp, kUsage, kVersion, kFatal };
 
 struct OptionResult {
   OptionOutcome outcome = OptionOutcome::kRun;

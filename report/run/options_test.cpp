@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "common/option_rules.h"
 #include "platform/picture.h"
 
 namespace solmek {
@@ -123,6 +124,13 @@ TEST_F(Options, TwoDigitYearWindow) {
   EXPECT_FALSE(ParseDateText("01/01/  94").Valid());
 }
 
+// The year range the documents state is the one of the day numbers.
+TEST(OptionRules, YearsAreThoseOfTheDayNumbers) {
+  EXPECT_EQ(DayFromDate(1, 1, rules::kFirstYear).value, 0);
+  EXPECT_EQ(DayFromDate(31, 12, rules::kLastYear).value, DayNumber::kLastValid);
+  EXPECT_FALSE(DayFromDate(1, 1, rules::kLastYear + 1).Valid());
+}
+
 TEST_F(Options, EndBeforeBeginIsForcedEqualWithOneWarning) {
   EXPECT_EQ(Parse({"/B", "05/20/95", "/E", "05/10/95", "/D"}).outcome, OptionOutcome::kRun);
   EXPECT_EQ(Begin(), "05/20/95");
@@ -193,7 +201,7 @@ TEST_F(Options, FileAndTaskNames) {
 TEST_F(Options, HelpVersionAndUnknownLetters) {
   EXPECT_EQ(Parse({"/?"}).outcome, OptionOutcome::kHelp);
   EXPECT_EQ(Parse({"-h"}).outcome, OptionOutcome::kHelp);
-  EXPECT_EQ(Parse({"--help"}).outcome, OptionOutcome::kHelp);
+  EXPECT_EQ(Parse({"--help"}).outcome, OptionOutcome::kUsage);
   EXPECT_EQ(Parse({"--version"}).outcome, OptionOutcome::kVersion);
   console_.written.clear();
   Parse({"/X", "hello", "/G", "/V"});

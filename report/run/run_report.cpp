@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/option_rules.h"
 #include "common/run_settings.h"
 #include "platform/byte_file.h"
 #include "platform/file_search.h"
@@ -30,6 +32,7 @@
 #include "report/output/report_writer.h"
 #include "report/run/options.h"
 #include "report/run/program_defaults.h"
+#include "report/run/usage_text.h"
 #include "report/tasks/task_entries.h"
 #include "report/tasks/task_file.h"
 
@@ -147,6 +150,9 @@ class ReportRun {
   }
 
   void ParseCommandLine(const std::vector<std::string>& parameters) {
+    // The defaults as installed in the program file, before options overwrite some of them.
+    DefaultsBytes installed{};
+    std::copy_n(settings_.defaults.Bytes(), installed.size(), installed.begin());
     OptionResult r = ParseOptions(parameters, settings_, *terminal_);
     switch (r.outcome) {
       case OptionOutcome::kRun:
@@ -156,6 +162,15 @@ class ReportRun {
         for (const std::string& line : HelpLines(Id())) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         throw RunEnded{0};
+      case OptionOutcome::kUsage: {
+        terminal_->Restore();
+        const char* path = std::getenv("PATH");
+        DefaultsBlock block(installed.data());
+        UsageFiles files = LookUpUsageFiles(block, path == nullptr ? "" : path);
+        for (const std::string& line : UsageLines(block, files)) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        throw RunEnded{0};
+      }
       case OptionOutcome::kVersion:
         terminal_->Restore();
         std::printf("%s\n", Id().c_str());
@@ -206,8 +221,8 @@ class ReportRun {
       return;
     }
     output_ = MakeScreenOutput(*terminal_);
-    if (settings_.noteLimit > settings_.screenRows - 10) {
-      settings_.noteLimit = static_cast<int16_t>(settings_.screenRows - 10);
+    if (settings_.noteLimit > settings_.screenRows - rules::kScreenNoteMargin) {
+      settings_.noteLimit = static_cast<int16_t>(settings_.screenRows - rules::kScreenNoteMargin);
     }
   }
 

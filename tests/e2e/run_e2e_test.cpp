@@ -41,7 +41,7 @@ TEST(Run, HelpScreen) {
       "   /V             {Max Video}            Default=25 Lines\n"
       "   /W [1-52]      {Weekly Reports}       Default=1 Week\n"
       "   /?             {Help}                 This Help Screen\n";
-  for (const char* option : {"/?", "/H", "-h", "--help"}) {
+  for (const char* option : {"/?", "/H", "-h", "-?"}) {
     ProgramRun r = RunProgram(kSolmek, {"/D", option, "/X"});
     EXPECT_EQ(r.exitCode, 0) << option;
     EXPECT_EQ(r.out, expected) << ShortDiff(expected, r.out);

@@ -1,0 +1,232 @@
+// The usage text of --help, built from the option rules and the installed defaults block.
+#include "report/run/usage_text.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "common/option_rules.h"
+#include "platform/file_search.h"
+#include "platform/picture.h"
+
+namespace solmek {
+namespace {
+
+using std::to_string;
+
+// Option texts start in this column and are wrapped at the width of a report line.
+constexpr size_t kTextColumn = 18;
+constexpr size_t kWidth = 79;
+
+std::string Range(int first, int last) { return to_string(first) + "-" + to_string(last); }
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + to_string(n); }
+
+// The options, one row each: the option with its argument, and what it does.
+struct OptionRow {
+  std::string option;
+  std::string text;
+};
+
+std::string NameOrNone(const std::string& name) { return name.empty() ? "none" : name; }
+
+std::vector<OptionRow> OptionRows(const DefaultsBlock& b) {
+  using namespace rules;
+  const std::string counts = "(" + Range(kMinCount, kMaxCount) + ")";
+  return {
+      {"/B mm/dd/yy", "begin date (default today); mm/dd/yyyy too; two-digit years " +
+                          Range(kCenturyPivot, 99) + " are " + Range(1900 + kCenturyPivot, 1999) +
+                          ", " + "00-" + TwoDigits(kCenturyPivot - 1) + " are " +
+                          Range(2000, 2000 + kCenturyPivot - 1) + "; a date lies in " +
+                          Range(kFirstYear, kLastYear) + "; \"-\" serves as well as \"/\""},
+      {"/E mm/dd/yy",
+       "end date of a daily report, in the forms of /B (default begin date + count - 1); "
+       "weekly and monthly reports cover whole weeks and months"},
+      {"/D [count]", "a daily report of count days " + counts},
+      {"/W [count]", "a weekly report of count weeks " + counts +
+                         ", from the Monday of the "
+                         "begin date's week"},
+      {"/M [count]", "a monthly report of count months " + counts +
+                         ", from the first of the "
+                         "begin date's month"},
+      {"",
+       "a count that is missing, not a number, 0 or negative is not taken (the next "
+       "parameter is read on its own); one above " +
+           to_string(kMaxCount) + " is taken but ignored; either way the installed count is used"},
+      {"/C file", "the calendar file (default " + NameOrNone(b.CalendarFile()) + ")"},
+      {"/F [file]",
+       "write the report to a disk file; without a name, or when the next "
+       "parameter is an option, " +
+           NameOrNone(b.OutputFile()) + "; a name ending in .pdf gives PDF pages"},
+      {"/T [file]",
+       "add the tasks of a task file; without a name, or when the next parameter "
+       "is an option, " +
+           NameOrNone(b.TaskFile())},
+      {"/N [lines]", "print notes, at most that many lines of each (default " +
+                         to_string(kDefaultNoteLimit) +
+                         "; on the terminal at most the "
+                         "screen's rows less " +
+                         to_string(kScreenNoteMargin) +
+                         "); a count "
+                         "that is missing, 0 or not a number gives " +
+                         to_string(kDefaultNoteLimit) +
+                         " and the next parameter is read on "
+                         "its own"},
+      {"/P", "print the report on the default CUPS destination"},
+      {"/G", "frame the pages with line-drawing characters"},
+      {"/V", "use the largest screen (50 rows where the terminal allows)"},
+      {"/H, /?", "the short help screen"},
+      {"--help", "this text"},
+      {"--version", "the program's name and version"},
+  };
+}
+
+// `text` broken into lines of at most `width` columns at blanks (a longer word stays whole).
+std::vector<std::string> Wrap(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// A row of `label` and `text`, the text wrapped in its column.
+void AddRow(std::vector<std::string>& out, const std::string& label, const std::string& text) {
+  std::string first = "  " + label;
+  std::vector<std::string> lines = Wrap(text, kWidth - kTextColumn);
+  if (first.size() >= kTextColumn && !label.empty()) {
+    out.push_back(first);
+    first.clear();
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string lead = i == 0 ? first : "";
+    lead.resize(kTextColumn, ' ');
+    out.push_back(lead + lines[i]);
+  }
+}
+
+void AddParagraph(std::vector<std::string>& out, const std::string& text) {
+  for (std::string& line : Wrap(text, kWidth)) out.push_back(std::move(line));
+}
+
+// A printer string as typed: bytes outside printable ASCII as "#nnn", the parameters' form.
+std::string Shown(const std::string& s) {
+  if (s.empty()) return "empty";
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c < 32 || c > 126 || c == '#') {
+      out += "#" + to_string(c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string OnOff(bool on) { return on ? "on" : "off"; }
+
+std::string ReportText(const DefaultsBlock& b) {
+  static const char* const kKinds[] = {"daily", "weekly", "monthly"};
+  static const char* const kUnits[] = {"day", "week", "month"};
+  uint8_t kind = b.ReportKindByte();
+  unsigned count = b.PeriodCount();
+  if (kind > 2) return "kind " + to_string(kind) + ", count " + to_string(count);
+  return std::string(kKinds[kind]) + ", " + to_string(count) + " " + kUnits[kind] +
+         (count == 1 ? "" : "s");
+}
+
+std::string FoundText(const std::optional<std::string>& found) {
+  return found ? "found now: " + *found : "not found now";
+}
+
+std::string Absolute(const std::string& name) {
+  std::error_code error;
+  std::filesystem::path p = std::filesystem::absolute(name, error);
+  return error ? name : p.lexically_normal().string();
+}
+
+}  // namespace
+
+UsageFiles LookUpUsageFiles(const DefaultsBlock& installed, const std::string& pathList) {
+  UsageFiles files;
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) files.programFile = self.string();
+  files.ownDirectory = OwnDirectory();
+  if (auto found = FindFile(installed.CalendarFile(), files.ownDirectory, pathList)) {
+    files.calendarFound = Absolute(*found);
+  }
+  // The task file is opened under its name as it stands, as ReadTaskFile does.
+  std::string task = installed.TaskFile();
+  struct stat st {};
+  if (!task.empty() && stat(task.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    files.taskFound = Absolute(task);
+  }
+  return files;
+}
+
+std::vector<std::string> UsageLines(const DefaultsBlock& b, const UsageFiles& files) {
+  std::vector<std::string> out;
+  out.push_back("Usage: solmek [option [argument]] ...");
+  out.push_back("Prints framed daily, weekly or monthly calendar pages of an appointment");
+  out.push_back("calendar on the terminal, into a disk file or on the printer.");
+  out.emplace_back();
+  AddParagraph(out,
+               "An option begins with / or - and only its second letter counts, in either "
+               "case (/Print is /P). An argument is the next parameter: a space is required "
+               "between an option and its argument. In an argument #nnn stands for the "
+               "character of code nnn (#32 is a blank). A parameter that begins with / and "
+               "holds a further / is a file name.");
+  out.emplace_back();
+  for (const OptionRow& row : OptionRows(b)) AddRow(out, row.option, row.text);
+  out.emplace_back();
+
+  std::string program = files.programFile.empty() ? "this program file" : files.programFile;
+  out.push_back("Installed defaults, read from " + program + ":");
+  const bool hours12 = b.TimeFormat() != 0;
+  AddRow(out, "report", ReportText(b));
+  AddRow(out, "calendar file", NameOrNone(b.CalendarFile()));
+  AddRow(out, "", FoundText(files.calendarFound));
+  AddRow(out, "task file", NameOrNone(b.TaskFile()) + " (read with /T)");
+  AddRow(out, "", FoundText(files.taskFound));
+  AddRow(out, "output file", NameOrNone(b.OutputFile()) + " (written with /F)");
+  AddRow(out, "notes",
+         b.PrintNotes() ? "printed, at most " + to_string(rules::kDefaultNoteLimit) +
+                              " lines of each without /N"
+                        : "not printed without /N");
+  AddRow(out, "line draw", OnOff(b.UseLineDraw()));
+  AddRow(out, "video max", OnOff(b.VideoMax()));
+  AddRow(out, "page length", to_string(b.PageLength()) + " lines (disk file and printer)");
+  AddRow(out, "time format", hours12 ? "12-hour (08:30a)" : "24-hour (08:30)");
+  AddRow(out, "daily start", FormatTime(b.DailyStartTime(), hours12 ? "hh:mmt" : "hh:mm"));
+  AddRow(out, "end times", b.PrintEndTime() ? "shown" : "not shown");
+  AddRow(out, "tasks",
+         b.TasksFirst() ? "before the day's appointments" : "after the day's appointments");
+  AddRow(out, "printer set-up", Shown(b.PrinterSetup()));
+  AddRow(out, "printer end", Shown(b.PrinterTermination()));
+  out.emplace_back();
+
+  AddParagraph(out, "The calendar file is " + std::string(rules::kCalendarLookUp) + ".");
+  if (!files.ownDirectory.empty()) {
+    AddParagraph(out, "The directory of the solmek program is " + files.ownDirectory + ".");
+  }
+  AddParagraph(out, "The task file is " + std::string(rules::kTaskLookUp) + ".");
+  out.emplace_back();
+  AddParagraph(out, "The manual: " + std::string(rules::kManual) +
+                        ". The installed defaults are changed with solinst (man solinst).");
+  return out;
+}
+
+}  // namespace solmek
