@@ -7,6 +7,7 @@
 #include "tests/support/calendar_builder.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/task_builder.h"
+#include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
 namespace {
@@ -80,6 +81,33 @@ TEST(CalendarNames, EveryLengthIsFoundAndFitsTheHeader) {
     EXPECT_NE(report.find("Mother's Day"), std::string::npos) << label;
     ExpectHeaders(report, name, label);
   }
+}
+
+// The screen and a pipe get the same calendar line as the file (in their own frame glyphs).
+TEST(CalendarNames, ScreenAndPipeShowTheSameShortenedName) {
+  TempDir dir;
+  std::string name = NameOfLength(60);
+  std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());
+  CalendarBuilder().WriteTo(dir.File(name));
+  const std::string shown = "Calendar: " + Shown(name) + "   As Of: 05/14/95 08:30am";
+
+  ProgramRun piped =
+      RunProgram(kSolmek, {"/C", name},
+                 {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_NE(piped.out.find(shown), std::string::npos) << piped.out.substr(0, 800);
+
+  TmuxSession s({kSolmek, "/C", name},
+                {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  ASSERT_TRUE(s.WaitForText("As Of:"));
+  EXPECT_EQ(s.StringAt(3, 1, 79), "│" + shown + "│");
+  // Esc continues at a mid-page pause and ends the run at the end of the page.
+  std::optional<int> status;
+  for (int key = 0; key < 4 && !status; ++key) {
+    s.SendKeys({"Escape"});
+    status = s.WaitForExit(1000);
+  }
+  EXPECT_EQ(status, 1);
 }
 
 // Long absolute paths on the command line for all three files: each is used as named, and the
