@@ -136,6 +136,25 @@ TEST(CalendarNames, LongAbsolutePathsForCalendarReportAndTasks) {
   ExpectHeaders(bytes, calendar, "absolute path");
 }
 
+// An iCalendar file under a long name is read as one, with the same header.
+TEST(CalendarNames, LongICalendarName) {
+  TempDir dir;
+  std::string name = NameOfLength(200);
+  name.replace(name.size() - 4, 4, ".ics");
+  std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());
+  WriteFile(dir.File(name),
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n"
+            "BEGIN:VEVENT\r\nUID:d\r\nDTSTART:19950514T090000Z\r\nSUMMARY:Dentist\r\n"
+            "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  ProgramRun r = RunProgram(kSolmek, {"/C", name, "/D", "1", "/F", "day.rpt"},
+                            {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+  std::string report = ReadFile(dir.File("day.rpt"));
+  EXPECT_NE(report.find("Dentist"), std::string::npos);
+  ExpectHeaders(report, name, "iCalendar");
+}
+
 // A long name that does not exist is named whole in the error.
 TEST(CalendarNames, MissingLongNameIsNamedWhole) {
   TempDir dir;
