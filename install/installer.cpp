@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,14 @@ constexpr int kStatusColumn = 2;
 constexpr size_t kStatusWidth = 78;
 constexpr int kHelpLeft = 6;
 constexpr int kHelpRight = 75;
+
+// The absolute form of a file name as it was found (current directory, own directory or a
+// PATH entry, which may be relative); links and ".." are left as they are.
+std::string FullPath(const std::string& found) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(found, error);
+  return error ? found : full.string();
+}
 
 void WriteLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
@@ -97,7 +106,8 @@ class Installer {
       return Error(lines);
     }
     screen_->Close();
-    WriteLines({"", std::string(m::kSuccess) + id_, ""});
+    WriteLines({"", std::string(m::kSuccess) + id_, std::string(m::kChangedFile) + FullPath(*path),
+                ""});
     return 0;
   }
 

@@ -24,6 +24,8 @@ inline constexpr std::string_view kFormKeysAfterHelp =
 
 // Final lines.
 inline constexpr std::string_view kSuccess = "Defaults successfully installed for ";  // + IdString
+// The line after kSuccess: + the full path of the program file written.
+inline constexpr std::string_view kChangedFile = "Program file changed: ";
 inline constexpr std::string_view kCancelled = "VEDNIX Installation Cancelled";
 
 // The error screen: kErrorTitle, then one of the texts below.

@@ -229,25 +229,26 @@ class CursesScreen final : public InstallScreen {
     const unsigned char kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC,
                         kHorizontal = 0xCD, kVertical = 0xBA;
     size_t inner = static_cast<size_t>(right - left - 1);
-    std::string topLine(inner, static_cast<char>(kHorizontal));
+    // Each rule is made in one piece and its corners set in place: the same line built with
+    // operator+ trips a false -Wrestrict report of g++ 12 at -O2 and above.
+    auto rule = [inner](unsigned char first, unsigned char last) {
+      std::string line(inner + 2, static_cast<char>(kHorizontal));
+      line.front() = static_cast<char>(first);
+      line.back() = static_cast<char>(last);
+      return line;
+    };
+    std::string topLine = rule(kTopLeft, kTopRight);
     if (!title.empty() && title.size() <= inner) {
       size_t at = (inner - title.size()) / 2;
-      topLine.replace(at, title.size(), title);
+      topLine.replace(1 + at, title.size(), title);
     }
-    WriteIn(w, left, top,
-            std::string(1, static_cast<char>(kTopLeft)) + topLine +
-                std::string(1, static_cast<char>(kTopRight)),
-            attribute);
+    WriteIn(w, left, top, topLine, attribute);
     std::string side(1, static_cast<char>(kVertical));
     for (int y = top + 1; y < bottom; ++y) {
       WriteIn(w, left, y, side, attribute);
       WriteIn(w, right, y, side, attribute);
     }
-    WriteIn(w, left, bottom,
-            std::string(1, static_cast<char>(kBottomLeft)) +
-                std::string(inner, static_cast<char>(kHorizontal)) +
-                std::string(1, static_cast<char>(kBottomRight)),
-            attribute);
+    WriteIn(w, left, bottom, rule(kBottomLeft, kBottomRight), attribute);
   }
 
   KeyWord ReadFrom(WINDOW* w) {

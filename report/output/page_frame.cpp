@@ -12,6 +12,8 @@ namespace {
 constexpr size_t kTopMarks[] = {12, 40, 67};
 // Width the calendar name is padded to before the "As Of" text.
 constexpr size_t kCalendarField = 52;
+// A calendar name too long for its field is shown by its end behind this mark.
+constexpr std::string_view kShortenedMark = "...";
 // Column of the cross in the weekly separator: between the two day cells.
 constexpr size_t kCrossColumn = 40;
 
@@ -25,9 +27,20 @@ constexpr std::string_view kWeekdayNames[] = {" Sunday   ", " Monday   ", " Tues
 static_assert(kNotesTitle.size() == 27);
 static_assert(25 + kNotesTitle.size() + 25 == kInnerWidth);
 static_assert(kCalendarField + kAsOfLabel.size() + 9 + 7 + 1 == kPageWidth);
+// The room of the calendar name: the field behind the bar and the label (41 characters).
+constexpr size_t kCalendarNameRoom = kCalendarField - 1 - kCalendarLabel.size();
+static_assert(kCalendarNameRoom == 41);
 
 std::string Line(char left, char fill, char right) {
   return std::string(1, left) + std::string(kInnerWidth, fill) + std::string(1, right);
+}
+
+// `name` as it fits in `room` characters: whole when it fits, else its end behind the mark,
+// so that the file's own name, at the end of a path, stays readable.
+std::string ShortenedName(std::string_view name, size_t room) {
+  if (name.size() <= room) return std::string(name);
+  size_t kept = room - kShortenedMark.size();
+  return std::string(kShortenedMark) + std::string(name.substr(name.size() - kept));
 }
 
 }  // namespace
@@ -41,9 +54,9 @@ PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings) {
       std::string(1, c.vertical) + settings.defaults.IdString() + std::string(msg::kTitle);
   f.titleLine = FitTo(f.titleLine, kPageWidth - 1) + c.vertical;
 
-  std::string cal =
-      std::string(1, c.vertical) + std::string(kCalendarLabel) + settings.calendarPath;
-  cal = PadRight(Cut(cal, kPageWidth), kCalendarField);
+  std::string cal = std::string(1, c.vertical) + std::string(kCalendarLabel) +
+                    ShortenedName(settings.calendarPath, kCalendarNameRoom);
+  cal = PadRight(cal, kCalendarField);
   cal += std::string(kAsOfLabel) + settings.todayText + settings.nowText + c.vertical;
   f.calendarLine = std::string(Cut(cal, kPageWidth));
 

@@ -13,8 +13,7 @@ inline constexpr size_t kPageWidth = 79;
 /// Inside the two side bars.
 inline constexpr size_t kInnerWidth = kPageWidth - 2;
 
-/// The prepared lines, each exactly kPageWidth characters (the calendar line may be cut
-/// short of its closing bar by a long calendar name, but is never longer).
+/// The prepared lines, each exactly kPageWidth characters.
 struct PageFrame {
   std::string topBorder;
   std::string titleLine;

@@ -254,7 +254,11 @@ TEST(RenderReportPdf, CellsFillThePage) {
   EXPECT_DOUBLE_EQ(2 * r.geometry.margin + kPageLength * r.geometry.cellHeight, a4.height);
 
   std::string longPage;
-  for (int i = 0; i < 70; ++i) longPage += "|" + Pad("line " + std::to_string(i), 80) + "|\r\n";
+  for (int i = 0; i < 70; ++i) {
+    longPage += "|";
+    longPage += Pad("line " + std::to_string(i), 80);
+    longPage += "|\r\n";
+  }
   longPage += "\f";
   r = Render(longPage);
   EXPECT_EQ(r.geometry.rows, 70);

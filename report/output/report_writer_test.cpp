@@ -109,13 +109,33 @@ TEST(Frame, EveryPreparedLineIsSeventyNineWide) {
   }
 }
 
-TEST(Frame, LongCalendarNamePushesTheDateAndIsCut) {
-  ReportFixture f;
-  f.settings.calendarPath = "/home/someone/calendars/" + std::string(26, 'x') + ".APP";  // 54
-  PageFrame frame = BuildPageFrame(PlainFrameChars(ReportKind::kWeekly), f.settings);
-  EXPECT_EQ(frame.calendarLine.size(), 79u);
-  EXPECT_EQ(frame.calendarLine,
-            ("|Calendar: " + f.settings.calendarPath + "   As Of: 05/14/95 08:30am").substr(0, 79));
+// A name that fits is shown whole; a longer one keeps its end behind "...", and the "As Of"
+// text and the closing bar stay where they are.
+TEST(Frame, CalendarNameIsShortenedToItsRoom) {
+  const std::string asOf = "   As Of: 05/14/95 08:30am|";
+  const std::string fits41 = "/home/someone/calendars/xxxxxxxxxxxxx.APP";
+  const std::string long60 = "/home/someone/calendars/" + std::string(32, 'y') + ".APP";
+  const std::string long200 = "/srv/" + std::string(187, 'z') + "/END.APP";
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"PERSONAL.APP", "PERSONAL.APP" + std::string(29, ' ')},
+      {fits41, fits41},
+      {fits41 + "x", "..." + (fits41 + "x").substr(4)},
+      {long60, "..." + long60.substr(60 - 38)},
+      {long200, "..." + long200.substr(200 - 38)},
+  };
+  ASSERT_EQ(fits41.size(), 41u);
+  ASSERT_EQ(long60.size(), 60u);
+  ASSERT_EQ(long200.size(), 200u);
+  for (const Case& c : cases) {
+    ReportFixture f;
+    f.settings.calendarPath = c.name;
+    PageFrame frame = BuildPageFrame(PlainFrameChars(ReportKind::kWeekly), f.settings);
+    ASSERT_EQ(c.shown.size(), 41u) << c.name;
+    EXPECT_EQ(frame.calendarLine, "|Calendar: " + c.shown + asOf) << c.name;
+  }
 }
 
 TEST(WeekEnds, FromTheFirstSundayToTheFirstSundayAfterTheEnd) {

@@ -11,7 +11,8 @@ namespace solmek {
 namespace {
 
 using rules::MaxPeriodCount;
-// Parameters are looked at through a working copy of this many characters.
+// Parameters are looked at through a working copy of this many characters; file names are
+// taken whole.
 constexpr size_t kParameterCopy = 80;
 constexpr size_t kDateTextCapacity = 10;
 
@@ -54,12 +55,20 @@ class ParameterWalk {
   size_t index = 0;  // 0-based position of the current parameter
 
   bool HasNext() const { return index + 1 < params_.size(); }
-  std::string Current() const { return std::string(Cut(params_[index], kParameterCopy)); }
+  const std::string& Whole() const { return params_[index]; }
+  std::string Current() const { return std::string(Cut(Whole(), kParameterCopy)); }
 
   std::string NextString() {
     if (!HasNext()) return Current();
     ++index;
     return ExpandCharacterCodes(Cut(params_[index], kParameterCopy));
+  }
+
+  // A file name argument: as NextString, but never cut, so that any path can be named.
+  std::string NextName() {
+    if (!HasNext()) return Whole();
+    ++index;
+    return ExpandCharacterCodes(params_[index]);
   }
 
   int16_t NextNumber() {
@@ -160,7 +169,8 @@ OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSetting
     std::string p = walk.Current();
     if (p == "--help") return {OptionOutcome::kUsage, ""};
     if (p == "--version") return {OptionOutcome::kVersion, ""};
-    if (!IsOption(p)) continue;
+    // Whether it is an option, or an absolute file name, is seen on the whole parameter.
+    if (!IsOption(walk.Whole())) continue;
     size_t option = walk.index;
     auto count = [&](ReportKind kind) {
       block.SetReportKind(kind);
@@ -174,7 +184,7 @@ OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSetting
         beginText = std::string(Cut(walk.NextString(), kDateTextCapacity));
         break;
       case 'C':
-        s.calendarPath = walk.NextString();
+        s.calendarPath = walk.NextName();
         break;
       case 'D':
         count(ReportKind::kDaily);
@@ -184,7 +194,7 @@ OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSetting
         break;
       case 'F': {
         s.fileOut = true;
-        std::string arg = walk.NextString();
+        std::string arg = walk.NextName();
         if (LooksLikeOption(arg)) {
           s.outputPath = block.OutputFile();
           walk.index = option;
@@ -217,7 +227,7 @@ OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSetting
         break;
       case 'T': {
         s.readTasks = true;
-        std::string arg = walk.NextString();
+        std::string arg = walk.NextName();
         if (LooksLikeOption(arg)) {
           s.taskPath = block.TaskFile();
           walk.index = option;

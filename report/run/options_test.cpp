@@ -198,6 +198,26 @@ TEST_F(Options, FileAndTaskNames) {
   EXPECT_EQ(console_.prompts, 0);
 }
 
+// File names are taken whole, however long; only the text of a warning is limited to 80.
+TEST_F(Options, LongFileNamesAreNotCut) {
+  // The second "/" of this absolute path lies beyond the first 80 characters.
+  const std::string deep = "/x" + std::string(120, 'd') + "/x.rpt";
+  const std::string name = std::string(150, 'n') + "#32.APP";
+  Parse({"/C", name, "/F", deep, "/T", deep + ".DAT"});
+  EXPECT_EQ(settings_.calendarPath, std::string(150, 'n') + " .APP");
+  EXPECT_EQ(settings_.outputPath, deep);
+  EXPECT_EQ(settings_.taskPath, deep + ".DAT");
+
+  // An absolute path alone is passed over, without a warning.
+  console_.written.clear();
+  Parse({deep});
+  EXPECT_EQ(console_.written, "");
+
+  const std::string unknown = "/X" + std::string(100, 'x');
+  Parse({unknown});
+  EXPECT_EQ(console_.written, "Unrecognized option: " + unknown.substr(0, 80) + "\r\n<any key>");
+}
+
 TEST_F(Options, HelpVersionAndUnknownLetters) {
   EXPECT_EQ(Parse({"/?"}).outcome, OptionOutcome::kHelp);
   EXPECT_EQ(Parse({"-h"}).outcome, OptionOutcome::kHelp);

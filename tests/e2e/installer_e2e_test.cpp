@@ -196,6 +196,50 @@ TEST(Installer, F2RestoresTheLoadedValues) {
   EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
 }
 
+// The success message names the file written by its full path, wherever it was found: the
+// current directory, the installer's own directory, an absolute or a relative PATH entry.
+TEST(Installer, SuccessNamesTheChangedFile) {
+  struct Case {
+    const char* where;
+    std::string program;  // where solmek lies, below the test's directory
+    std::string pathList;  // PATH, "{dir}" standing for the test's directory
+    bool ownCopy;          // solinst runs from a copy in the "tools" directory
+  } cases[] = {
+      {"current directory", "work/solmek", "/usr/bin:/bin", false},
+      {"own directory", "tools/solmek", "/usr/bin:/bin", true},
+      {"absolute PATH entry", "bin/solmek", "{dir}/bin:/usr/bin:/bin", false},
+      {"relative PATH entry", "work/rel/solmek", "rel:/usr/bin:/bin", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const char* sub : {"bin", "tools", "work/rel"}) {
+      std::filesystem::create_directories(dir.File(sub));
+    }
+    std::string original = CopySolmek(dir.File(c.program));
+    std::string solinst = kSolinst;
+    if (c.ownCopy) {
+      solinst = dir.File("tools/solinst");
+      WriteFile(solinst, ReadFile(kSolinst));
+      chmod(solinst.c_str(), 0755);
+    }
+    std::string pathList = c.pathList;
+    if (pathList.starts_with("{dir}")) pathList.replace(0, 5, dir.Path());
+    TmuxSession s({solinst}, {.columns = 200,
+                              .workingDirectory = dir.File("work"),
+                              .env = {{"PATH", pathList}}});
+    ASSERT_TRUE(s.WaitForText(kFormKeys)) << c.where;
+    s.SendKeys({"Enter", "C-y", "week.rpt", "F10"});
+    ASSERT_TRUE(s.WaitForText(kSuccess)) << c.where;
+    EXPECT_EQ(s.WaitForExit(), 0) << c.where;
+    std::vector<std::string> screen = s.Screen();
+    auto success = std::find(screen.begin(), screen.end(), kSuccess);
+    ASSERT_NE(success, screen.end()) << c.where;
+    ASSERT_NE(success + 1, screen.end()) << c.where;
+    EXPECT_EQ(*(success + 1), "Program file changed: " + dir.File(c.program)) << c.where;
+    EXPECT_FALSE(ReadFile(dir.File(c.program)) == original) << c.where;
+  }
+}
+
 TEST(Installer, SolmekAlongPathIsPatchedThere) {
   TempDir dir;
   std::filesystem::create_directories(dir.File("bin"));

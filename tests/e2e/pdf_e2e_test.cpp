@@ -64,6 +64,22 @@ TEST(PdfRun, PdfHoldsTheTextReport) {
   }
 }
 
+// A calendar name too long for the header: the PDF shows the same shortened line as the file.
+TEST(PdfRun, LongCalendarNameIsShortenedAsInTheTextReport) {
+  TempDir dir;
+  std::string folder = std::string(50, 'f') + "/" + std::string(30, 'g');
+  std::filesystem::create_directories(dir.File(folder));
+  std::string name = folder + "/month-end.APP";
+  WriteCalendar(dir.File(name));
+  ASSERT_EQ(RunProgram(kSolmek, {"/C", name, "/M", "/F", "m.rpt"}, In(dir)).exitCode, 0);
+  ASSERT_EQ(RunProgram(kSolmek, {"/C", name, "/M", "/F", "m.pdf"}, In(dir)).exitCode, 0);
+  std::string report = ReadFile(dir.File("m.rpt"));
+  std::string shown = "|Calendar: ..." + name.substr(name.size() - 38) +
+                      "   As Of: 05/14/95 08:30am|";
+  ASSERT_NE(report.find(shown + "\r\n"), std::string::npos);
+  EXPECT_EQ(CompareTextLayer(report, ReadFile(dir.File("m.pdf"))), "");
+}
+
 TEST(PdfRun, PdfNeverOverAnInput) {
   TempDir dir;
   WriteCalendar(dir.File("CAL.PDF"));

@@ -76,7 +76,8 @@ std::vector<std::string> EmptyDailyPage(const std::string& calendar) {
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d%c ", hour, minutes % 60,
                   minutes < 12 * 60 ? 'a' : 'p');
-    std::string todo = slot == 0 ? "            To Do's          " : " " + Times("─", 27) + " ";
+    std::string todo = "            To Do's          ";
+    if (slot > 0) todo = " " + Times("─", 27).append(" ");
     page.push_back("│" + std::string(time) + Times("─", 39) + " │" + todo + "│");
   }
   page.push_back("└" + Times("─", 77) + "┘");

@@ -1,0 +1,170 @@
+// Calendar, report and task file names of any length through the real report program: the
+// files are found, and the header keeps its 79 characters with the name's end in view.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/calendar_builder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/task_builder.h"
+#include "tests/support/tmux_session.h"
+
+namespace solmek::testing {
+namespace {
+
+const std::string kSolmek = SOLMEK_BINARY;
+const std::string kAsOf = "   As Of: 05/14/95 08:30am|";
+// The room of the name in the header line.
+constexpr size_t kNameRoom = 41;
+
+// A relative file name of exactly `length` characters ending in ".APP", in directories of
+// at most 50 characters; its letters run through the alphabet, so that a name shown from the
+// wrong place differs from the expected one.
+std::string NameOfLength(size_t length) {
+  std::string name;
+  for (size_t i = 0; name.size() < length - 4; ++i) {
+    bool slash = name.size() % 50 == 49 && length - 4 - name.size() > 10;
+    name += slash ? '/' : static_cast<char>('a' + i % 26);
+  }
+  return name + ".APP";
+}
+
+// The lines of a report file: CR LF ends, form feeds removed.
+std::vector<std::string> ReportLines(const std::string& report) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end = report.find("\r\n"); end != std::string::npos;
+       start = end + 2, end = report.find("\r\n", start)) {
+    std::string line = report.substr(start, end - start);
+    while (!line.empty() && line[0] == '\f') line.erase(0, 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// What the header shows of `name`: the name whole when it fits, else "..." and its end.
+std::string Shown(const std::string& name) {
+  if (name.size() <= kNameRoom) return name + std::string(kNameRoom - name.size(), ' ');
+  return "..." + name.substr(name.size() - (kNameRoom - 3));
+}
+
+// Every line of the report is 79 characters, and each page's calendar line shows `name` as
+// it fits, with the "As Of" text and the closing bar in place.
+void ExpectHeaders(const std::string& report, const std::string& name, const std::string& label) {
+  std::vector<std::string> lines = ReportLines(report);
+  ASSERT_FALSE(lines.empty()) << label;
+  int calendarLines = 0;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;  // the end of the file after the last form feed
+    EXPECT_EQ(line.size(), 79u) << label << ": " << line;
+    if (line.rfind("|Calendar: ", 0) != 0) continue;
+    ++calendarLines;
+    EXPECT_EQ(line, "|Calendar: " + Shown(name) + kAsOf) << label;
+  }
+  EXPECT_GE(calendarLines, 1) << label;
+}
+
+TEST(CalendarNames, EveryLengthIsFoundAndFitsTheHeader) {
+  for (size_t length : {12u, 41u, 42u, 60u, 200u}) {
+    TempDir dir;
+    std::string name = length == 12 ? "PERSONAL.APP" : NameOfLength(length);
+    ASSERT_EQ(name.size(), length);
+    std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());
+    CalendarBuilder().Add(DayRecord{.text = "Mother's Day"}).WriteTo(dir.File(name));
+    ProgramRun r =
+        RunProgram(kSolmek, {"/C", name, "/W", "2", "/F", "out.rpt"},
+                   {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+    std::string label = std::to_string(length) + " characters";
+    EXPECT_EQ(r.exitCode, 0) << label << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Not Found"), std::string::npos) << label << "\n" << r.err;
+    std::string report = ReadFile(dir.File("out.rpt"));
+    EXPECT_NE(report.find("Mother's Day"), std::string::npos) << label;
+    ExpectHeaders(report, name, label);
+  }
+}
+
+// The screen and a pipe get the same calendar line as the file (in their own frame glyphs).
+TEST(CalendarNames, ScreenAndPipeShowTheSameShortenedName) {
+  TempDir dir;
+  std::string name = NameOfLength(60);
+  std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());
+  CalendarBuilder().WriteTo(dir.File(name));
+  const std::string shown = "Calendar: " + Shown(name) + "   As Of: 05/14/95 08:30am";
+
+  ProgramRun piped =
+      RunProgram(kSolmek, {"/C", name},
+                 {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_NE(piped.out.find(shown), std::string::npos) << piped.out.substr(0, 800);
+
+  TmuxSession s({kSolmek, "/C", name},
+                {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  ASSERT_TRUE(s.WaitForText("As Of:"));
+  EXPECT_EQ(s.StringAt(3, 1, 79), "│" + shown + "│");
+  // Esc continues at a mid-page pause and ends the run at the end of the page.
+  std::optional<int> status;
+  for (int key = 0; key < 4 && !status; ++key) {
+    s.SendKeys({"Escape"});
+    status = s.WaitForExit(1000);
+  }
+  EXPECT_EQ(status, 1);
+}
+
+// Long absolute paths on the command line for all three files: each is used as named, and the
+// routing line names the report file whole.
+TEST(CalendarNames, LongAbsolutePathsForCalendarReportAndTasks) {
+  TempDir dir;
+  std::string deep = dir.File(std::string(60, 'p') + "/" + std::string(60, 'q'));
+  std::filesystem::create_directories(deep);
+  std::string calendar = deep + "/my calendar.app";
+  std::string report = deep + "/" + std::string(70, 'r') + ".rpt";
+  std::string tasks = deep + "/" + std::string(70, 't') + ".dat";
+  ASSERT_GE(calendar.size(), 150u);
+  CalendarBuilder().WriteTo(calendar);
+  TaskFileBuilder().Add({.description = "Call the garage", .shortText = "Car"}).WriteTo(tasks);
+  // "#32" stands for the blank in the calendar's name.
+  std::string calendarParameter = deep + "/my#32calendar.app";
+  ProgramRun r = RunProgram(kSolmek, {"/C", calendarParameter, "/D", "/F", report, "/T", tasks},
+                            {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("SOLMEK 1.04 : SOLMEK being routed to: " + report + "\n"),
+            std::string::npos)
+      << r.err;
+  std::string bytes = ReadFile(report);
+  EXPECT_NE(bytes.find("Call the garage"), std::string::npos);
+  ExpectHeaders(bytes, calendar, "absolute path");
+}
+
+// An iCalendar file under a long name is read as one, with the same header.
+TEST(CalendarNames, LongICalendarName) {
+  TempDir dir;
+  std::string name = NameOfLength(200);
+  name.replace(name.size() - 4, 4, ".ics");
+  std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());
+  WriteFile(dir.File(name),
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n"
+            "BEGIN:VEVENT\r\nUID:d\r\nDTSTART:19950514T090000Z\r\nSUMMARY:Dentist\r\n"
+            "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  ProgramRun r = RunProgram(kSolmek, {"/C", name, "/D", "1", "/F", "day.rpt"},
+                            {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+  std::string report = ReadFile(dir.File("day.rpt"));
+  EXPECT_NE(report.find("Dentist"), std::string::npos);
+  ExpectHeaders(report, name, "iCalendar");
+}
+
+// A long name that does not exist is named whole in the error.
+TEST(CalendarNames, MissingLongNameIsNamedWhole) {
+  TempDir dir;
+  std::string name = NameOfLength(200);
+  ProgramRun r = RunProgram(kSolmek, {"/C", name}, {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("  *** ERROR! - " + name + " Not Found or Invalid Calendar File Specified.\n"),
+            std::string::npos)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace solmek::testing
