@@ -32,7 +32,10 @@ std::string NameOrNone(const std::string& name) { return name.empty() ? "none" :
 
 std::vector<OptionRow> OptionRows(const DefaultsBlock& b) {
   using namespace rules;
-  const std::string counts = "(" + Range(kMinCount, kMaxCount) + ")";
+  // Built by appending: g++ 12 at -O3 warns falsely about "(" + a temporary string.
+  std::string counts = "(";
+  counts += Range(kMinCount, kMaxCount);
+  counts += ")";
   return {
       {"/B mm/dd/yy", "begin date (default today); mm/dd/yyyy too; two-digit years " +
                           Range(kCenturyPivot, 99) + " are " + Range(1900 + kCenturyPivot, 1999) +
@@ -127,7 +130,8 @@ std::string Shown(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     if (c < 32 || c > 126 || c == '#') {
-      out += "#" + to_string(c);
+      out += '#';
+      out += to_string(c);
     } else {
       out += static_cast<char>(c);
     }
