@@ -126,8 +126,8 @@ std::unique_ptr<InstallScreen> OpenInstallScreen(std::string_view farewell, std:
     return nullptr;
   }
   std::setlocale(LC_ALL, "");
-  // Caught before curses starts (the modes saved are the shell's), also when ignored: the
-  // form would be lost with its terminal.
+  // Caught before curses starts, so that the modes saved are the shell's; the installer
+  // catches its signals also where the parent ignores them.
   CatchEndSignals({.hangup = true, .evenIgnored = true, .farewell = farewell});
   std::unique_ptr<CursesSession> session = CursesSession::Start({.rawKeys = true});
   if (!session) {
