@@ -8,7 +8,7 @@
 
 #include "common/defaults_block.h"
 #include "common/run_settings.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "platform/text.h"
 #include "report/calendar/appointment_table.h"
 #include "report/output/report_output.h"

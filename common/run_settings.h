@@ -7,7 +7,7 @@
 
 #include "common/defaults_block.h"
 #include "platform/day_number.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace solmek {
 

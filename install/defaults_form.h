@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/defaults_block.h"
-#include "platform/entry_form.h"
+#include "platform/terminal/entry_form.h"
 
 namespace solmek {
 

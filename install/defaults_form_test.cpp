@@ -177,7 +177,7 @@ TEST(DefaultsForm, EditingChangesOnlyTheEditedFields) {
   std::vector<EntryField> fields = DefaultsFields(DefaultsBlock(bytes.data()), screen);
   FormOptions options;
   options.exitCommands = {{kKeyF10, true}};
-  screen.Keys({edit_key::kCtrlY});
+  screen.Keys({kKeyCtrlY});
   screen.Type("cal/my.app");
   screen.Keys({kKeyEnter, kKeyEnter});
   screen.Type("--");  // Weekly, Daily, Monthly

@@ -15,7 +15,7 @@
 #include "install/installer_messages.h"
 #include "install/program_file.h"
 #include "platform/file_search.h"
-#include "platform/install_screen.h"
+#include "platform/terminal/install_screen.h"
 #include "platform/text.h"
 
 namespace solmek {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/run_settings.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "report/calendar/appointment_table.h"
 #include "report/output/frame_chars.h"
 #include "report/output/page_frame.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/run_settings.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "report/calendar/appointment_table.h"
 #include "report/output/report_output.h"
 

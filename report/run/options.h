@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/run_settings.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace solmek {
 

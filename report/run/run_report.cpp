@@ -19,7 +19,7 @@
 #include "platform/file_search.h"
 #include "platform/picture.h"
 #include "platform/printer.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "platform/text.h"
 #include "report/calendar/appointment_table.h"
 #include "report/calendar/ics_reader.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/entry_form.h"
+#include "platform/terminal/entry_form.h"
 
 namespace solmek::testing {
 

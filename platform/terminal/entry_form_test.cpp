@@ -1,5 +1,5 @@
 // The entry-screen editor on a test screen.
-#include "platform/entry_form.h"
+#include "platform/terminal/entry_form.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST(EntryForm, TextScrollsSidewaysAndIsStoredOnLeaving) {
   FakeFormScreen s;
   std::string longName(60, 'a');
   longName += "/end.app";
-  s.Keys({edit_key::kCtrlY});
+  s.Keys({kKeyCtrlY});
   s.Type(longName);
   FormResult r{};
   // Before leaving, the window shows the last 40 characters up to the cursor.
@@ -113,7 +113,7 @@ TEST(EntryForm, TextScrollsSidewaysAndIsStoredOnLeaving) {
 TEST(EntryForm, TextStopsAtItsCapacity) {
   Form f;
   FakeFormScreen s;
-  s.Keys({edit_key::kCtrlY});
+  s.Keys({kKeyCtrlY});
   s.Type(std::string(85, 'x'));
   s.Keys({kKeyF10});
   EditForm(s, f.fields, f.options);
@@ -125,9 +125,9 @@ TEST(EntryForm, EditingKeys) {
   Form f;
   FakeFormScreen s;
   // "first.app": Home, Del, Right, Insert off, type "X", End, Backspace.
-  s.Keys({edit_key::kHome, edit_key::kDelete, edit_key::kRight, edit_key::kInsert});
+  s.Keys({kKeyHome, kKeyDelete, kKeyRight, kKeyInsert});
   s.Type("X");
-  s.Keys({edit_key::kEnd, edit_key::kBackspace, kKeyF10});
+  s.Keys({kKeyEnd, kKeyBackspace, kKeyF10});
   EditForm(s, f.fields, f.options);
   EXPECT_EQ(f.name, "iXst.ap");
 }
@@ -160,9 +160,9 @@ TEST(EntryForm, NumberFieldChecksOnLeaving) {
   for (const Case& c : cases) {
     Form f;
     FakeFormScreen s;
-    s.Keys({edit_key::kPageDown, edit_key::kUp});  // to the number field
+    s.Keys({kKeyPgDn, kKeyUp});  // to the number field
     if (c.typed.empty()) {
-      s.Keys({edit_key::kDelete});
+      s.Keys({kKeyDelete});
     } else {
       s.Type(c.typed);  // the first character typed replaces the number
     }
@@ -180,7 +180,7 @@ TEST(EntryForm, NumberFieldChecksOnLeaving) {
 TEST(EntryForm, NumberFieldTakesDigitsOnly) {
   Form f;
   FakeFormScreen s;
-  s.Keys({edit_key::kPageDown, edit_key::kUp});
+  s.Keys({kKeyPgDn, kKeyUp});
   s.Type("4a2");
   s.Keys({kKeyF10});
   EditForm(s, f.fields, f.options);
@@ -191,9 +191,9 @@ TEST(EntryForm, NumberFieldTakesDigitsOnly) {
 TEST(EntryForm, BackspaceEmptiesAFullField) {
   Form f;
   FakeFormScreen s;
-  s.Keys({edit_key::kPageDown, edit_key::kUp});
+  s.Keys({kKeyPgDn, kKeyUp});
   s.Type("400");
-  s.Keys({edit_key::kBackspace, edit_key::kBackspace});
+  s.Keys({kKeyBackspace, kKeyBackspace});
   s.Type("2");
   s.Keys({kKeyF10});
   EditForm(s, f.fields, f.options);
@@ -205,7 +205,7 @@ TEST(EntryForm, UntouchedNumberOutsideItsRangeMayBePassed) {
   Form f;
   f.count = 0;
   FakeFormScreen s;
-  s.Keys({edit_key::kPageDown, edit_key::kUp, kKeyEnter, kKeyF10});
+  s.Keys({kKeyPgDn, kKeyUp, kKeyEnter, kKeyF10});
   FormResult r = EditForm(s, f.fields, f.options);
   EXPECT_FALSE(r.cancelled);
   EXPECT_EQ(f.count, 0);
@@ -215,7 +215,7 @@ TEST(EntryForm, UntouchedNumberOutsideItsRangeMayBePassed) {
 TEST(EntryForm, ChoiceStepsAndCannotBeTypedInto) {
   Form f;
   FakeFormScreen s;
-  s.Keys({edit_key::kPageDown});
+  s.Keys({kKeyPgDn});
   s.Type("+ x-");
   s.Keys({kKeyF10});
   EditForm(s, f.fields, f.options);
@@ -227,20 +227,20 @@ TEST(EntryForm, ChoiceStepsAndCannotBeTypedInto) {
 TEST(EntryForm, CursorOrderWrapsRound) {
   Form f;
   FakeFormScreen s;
-  s.Keys({edit_key::kUp, kKeyF2});
+  s.Keys({kKeyUp, kKeyF2});
   FormResult r = EditForm(s, f.fields, f.options);
   EXPECT_EQ(r.field, 3u);
   EXPECT_EQ(r.key, kKeyF2);
   s.Keys({kKeyEnter, kKeyF2});
   r = EditForm(s, f.fields, f.options, 3);
   EXPECT_EQ(r.field, 0u);
-  s.Keys({edit_key::kTab, edit_key::kShiftTab, edit_key::kShiftTab, kKeyF2});
+  s.Keys({kKeyTab, kKeyShiftTab, kKeyShiftTab, kKeyF2});
   r = EditForm(s, f.fields, f.options, 1);
   EXPECT_EQ(r.field, 0u);
 }
 
 TEST(EntryForm, CancelKeysStoreNothingOfTheCurrentField) {
-  for (KeyWord cancel : {kKeyEsc, edit_key::kCtrlC, edit_key::kCtrlBreak}) {
+  for (KeyWord cancel : {kKeyEsc, kKeyCtrlC}) {
     Form f;
     FakeFormScreen s;
     s.Type("zz");
@@ -249,6 +249,22 @@ TEST(EntryForm, CancelKeysStoreNothingOfTheCurrentField) {
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.key, cancel);
     EXPECT_EQ(f.name, "first.app");
+  }
+}
+
+// A key the table has no word for (kKeyUnknown, the PC's word of Ctrl-Break) only beeps, in
+// a text field as in a choice field.
+TEST(EntryForm, UnknownKeyBeepsAndChangesNothing) {
+  for (size_t field : {0u, 3u}) {
+    Form f;
+    FakeFormScreen s;
+    s.Keys({kKeyUnknown, kKeyF10});
+    FormResult r = EditForm(s, f.fields, f.options, field);
+    EXPECT_FALSE(r.cancelled) << field;
+    EXPECT_EQ(r.key, kKeyF10) << field;
+    EXPECT_EQ(s.Beeps(), 1) << field;
+    EXPECT_EQ(f.name, "first.app");
+    EXPECT_EQ(f.choice, 0);
   }
 }
 

@@ -1,26 +1,14 @@
-// The text screen as both programs use it: console lines, key prompts, and the windows,
-// colours and pauses of a screen report.
+// The report program's text screen: console lines, key prompts, and the windows, colours
+// and pauses of a screen report.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "platform/terminal/key_words.h"
+
 namespace solmek {
-
-/// A key as the PC keyboard reports it: scan code in the high byte, character in the low
-/// byte (0 for keys without a character, such as Alt combinations and function keys).
-struct KeyWord {
-  uint16_t value = 0;
-  constexpr bool operator==(const KeyWord&) const = default;
-};
-
-inline constexpr KeyWord kKeyEsc{0x011B};
-inline constexpr KeyWord kKeyEnter{0x1C0D};
-inline constexpr KeyWord kKeyAltP{0x1900};
-inline constexpr KeyWord kKeyF1{0x3B00};
-inline constexpr KeyWord kKeyF2{0x3C00};
-inline constexpr KeyWord kKeyF10{0x4400};
 
 /// One of the 16 text colours (0 Black .. 15 bright white); backgrounds use 0 to 7.
 using ColourNumber = uint8_t;
@@ -70,10 +58,6 @@ class Terminal {
 /// lines. A prompt reads one key when standard input and output are terminals; otherwise it
 /// writes its text and goes on as if Enter had been pressed.
 std::unique_ptr<Terminal> MakePlainTerminal();
-
-}  // namespace solmek
-
-namespace solmek {
 
 /// The terminal of this run: the full screen when standard input and output are terminals,
 /// else the plain terminal.

@@ -1,15 +1,14 @@
-// The installer's full screen on the terminal: PC attributes, frames, a help window, keys as
-// key words, and the terminal given back on every way out.
+// The installer's full screen on the curses session: PC attributes, frames, a help window,
+// keys as key words, and the terminal given back on every way out.
 #pragma once
-
-#include <signal.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/entry_form.h"
+#include "platform/terminal/end_signals.h"
+#include "platform/terminal/entry_form.h"
 
 namespace solmek {
 
@@ -33,19 +32,7 @@ class InstallScreen : public FormScreen {
 /// Takes over the terminal on standard input and output; none with the reason in `error`
 /// when they are not a terminal or the terminal is unknown. Until the screen is closed, a
 /// SIGINT, SIGTERM or SIGHUP gives the terminal back, writes `farewell` as a line and ends
-/// the program with exit code 0.
+/// the program with exit code 0 (SignalHold holds them off while a file is written).
 std::unique_ptr<InstallScreen> OpenInstallScreen(std::string_view farewell, std::string& error);
-
-/// Holds off the signals above for its lifetime, so that a write in progress is completed.
-class SignalHold {
- public:
-  SignalHold();
-  ~SignalHold();
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 }  // namespace solmek

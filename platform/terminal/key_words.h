@@ -1,13 +1,25 @@
-// The PC keyboard's key words for the keys a terminal can send: what both programs compare
-// the keys they read against.
+// The PC keyboard's key words for the keys a terminal can send: the one table both programs
+// compare the keys they read against.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
-
-#include "platform/terminal.h"
 
 namespace solmek {
 
+/// A key as the PC keyboard reports it: scan code in the high byte, character in the low
+/// byte (0 for keys without a character, such as Alt combinations and function keys).
+struct KeyWord {
+  uint16_t value = 0;
+  constexpr bool operator==(const KeyWord&) const = default;
+};
+
+inline constexpr KeyWord kKeyEsc{0x011B};
+inline constexpr KeyWord kKeyEnter{0x1C0D};
+inline constexpr KeyWord kKeyAltP{0x1900};
+inline constexpr KeyWord kKeyF1{0x3B00};
+inline constexpr KeyWord kKeyF2{0x3C00};
+inline constexpr KeyWord kKeyF10{0x4400};
 inline constexpr KeyWord kKeyBackspace{0x0E08};
 inline constexpr KeyWord kKeyTab{0x0F09};
 inline constexpr KeyWord kKeyShiftTab{0x0F00};
@@ -21,7 +33,11 @@ inline constexpr KeyWord kKeyDown{0x5000};
 inline constexpr KeyWord kKeyPgDn{0x5100};
 inline constexpr KeyWord kKeyInsert{0x5200};
 inline constexpr KeyWord kKeyDelete{0x5300};
-/// A key the terminal sent that the PC keyboard has no word for.
+inline constexpr KeyWord kKeyCtrlC{0x2E03};
+inline constexpr KeyWord kKeyCtrlY{0x1519};
+/// A key the terminal sent that the PC keyboard has no word for. The PC gives 0x0000 for
+/// Ctrl-Break, a key no terminal sends (its Break is the interrupt signal), so the word is
+/// free; nothing takes it as a command.
 inline constexpr KeyWord kKeyUnknown{0x0000};
 
 /// The key word of a typed character: the scan code of its key on a US keyboard in the high

@@ -1,5 +1,5 @@
 // The entry-screen editor.
-#include "platform/entry_form.h"
+#include "platform/terminal/entry_form.h"
 
 #include <algorithm>
 
@@ -12,9 +12,9 @@ using Kind = EntryField::Kind;
 
 bool Is(KeyWord key, KeyWord other) { return key == other; }
 
-bool IsCancel(KeyWord key) {
-  return Is(key, kKeyEsc) || Is(key, edit_key::kCtrlC) || Is(key, edit_key::kCtrlBreak);
-}
+// The PC's third cancel key, Ctrl-Break, is no key on a terminal: its Break comes as the
+// interrupt signal, which cancels the installer as well.
+bool IsCancel(KeyWord key) { return Is(key, kKeyEsc) || Is(key, kKeyCtrlC); }
 
 // The state of the field being edited. Text and number fields are edited in a buffer that
 // goes back to the field when the cursor leaves it.
@@ -81,14 +81,14 @@ class Editor {
 
   std::optional<size_t> Movement(KeyWord key) const {
     size_t count = fields_.size();
-    if (Is(key, kKeyEnter) || Is(key, edit_key::kTab) || Is(key, edit_key::kDown)) {
+    if (Is(key, kKeyEnter) || Is(key, kKeyTab) || Is(key, kKeyDown)) {
       return (current_ + 1) % count;
     }
-    if (Is(key, edit_key::kShiftTab) || Is(key, edit_key::kUp)) {
+    if (Is(key, kKeyShiftTab) || Is(key, kKeyUp)) {
       return (current_ + count - 1) % count;
     }
-    if (Is(key, edit_key::kPageUp)) return 0;
-    if (Is(key, edit_key::kPageDown)) return count - 1;
+    if (Is(key, kKeyPgUp)) return 0;
+    if (Is(key, kKeyPgDn)) return count - 1;
     return std::nullopt;
   }
 
@@ -149,29 +149,29 @@ class Editor {
     size_t last = length;
     bool typed = IsCharacterKey(key);
     if (!typed) clearOnType_ = false;
-    if (Is(key, edit_key::kLeft)) {
+    if (Is(key, kKeyLeft)) {
       if (cursor_ > 0) --cursor_;
-    } else if (Is(key, edit_key::kRight)) {
+    } else if (Is(key, kKeyRight)) {
       if (cursor_ < last) ++cursor_;
-    } else if (Is(key, edit_key::kHome)) {
+    } else if (Is(key, kKeyHome)) {
       cursor_ = 0;
-    } else if (Is(key, edit_key::kEnd)) {
+    } else if (Is(key, kKeyEnd)) {
       cursor_ = last;
-    } else if (Is(key, edit_key::kInsert)) {
+    } else if (Is(key, kKeyInsert)) {
       insert_ = !insert_;
-    } else if (Is(key, edit_key::kBackspace)) {
+    } else if (Is(key, kKeyBackspace)) {
       if (cursor_ == 0) {
         screen_.Beep();
       } else {
         buffer_.erase(--cursor_, 1);
         changed_ = true;
       }
-    } else if (Is(key, edit_key::kDelete)) {
+    } else if (Is(key, kKeyDelete)) {
       if (cursor_ < length) {
         buffer_.erase(cursor_, 1);
         changed_ = true;
       }
-    } else if (Is(key, edit_key::kCtrlY)) {
+    } else if (Is(key, kKeyCtrlY)) {
       buffer_.clear();
       cursor_ = 0;
       changed_ = true;
@@ -263,8 +263,8 @@ class Editor {
 bool IsCharacterKey(KeyWord key) {
   unsigned char c = static_cast<unsigned char>(key.value & 0xFF);
   if (c < 0x20 || c == 0x7F) return false;
-  return !(key == kKeyEsc || key == kKeyEnter || key == edit_key::kBackspace ||
-           key == edit_key::kTab || key == edit_key::kUnknown);
+  return !(key == kKeyEsc || key == kKeyEnter || key == kKeyBackspace || key == kKeyTab ||
+           key == kKeyUnknown);
 }
 
 bool ParseFormNumber(std::string_view text, long minimum, long maximum, long& value,

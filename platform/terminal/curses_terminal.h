@@ -1,9 +1,9 @@
-// The full-screen terminal on ncurses, and the key reader both programs share.
+// The report program's full screen on the curses session.
 #pragma once
 
 #include <memory>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace solmek {
 
@@ -14,10 +14,5 @@ namespace solmek {
 /// screen, modes, colours, cursor and size; after it the terminal writes plain lines like
 /// the plain terminal.
 std::unique_ptr<Terminal> MakeCursesTerminal();
-
-/// One key from the curses screen as a key word: Esc alone is Esc, Esc followed by a letter
-/// or digit is Alt with it, function and cursor keys give their PC words. Window size
-/// changes are no keys and are skipped. Curses must be running (initscr or newterm).
-KeyWord ReadCursesKey();
 
 }  // namespace solmek

@@ -1,5 +1,5 @@
 // Key words of typed characters and function keys.
-#include "platform/key_words.h"
+#include "platform/terminal/key_words.h"
 
 #include <cstdint>
 

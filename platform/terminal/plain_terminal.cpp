@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/end_signals.h"
-#include "platform/key_words.h"
-#include "platform/terminal.h"
+#include "platform/terminal/end_signals.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal.h"
 
 namespace solmek {
 
@@ -41,18 +41,57 @@ std::string PlainLines(std::string_view text, bool report) {
   return out;
 }
 
-// Reads one byte within `tenths` tenths of a second (0: only what is there already).
-bool ReadFollowing(termios& raw, int tenths, unsigned char& c) {
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = static_cast<cc_t>(tenths);
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  return read(STDIN_FILENO, &c, 1) == 1;
-}
+// The keys of a terminal on standard input in raw mode: a UTF-8 character as one unit, the
+// bytes after an ESC one by one, each within a tenth of a second.
+class RawKeys final : public KeySource {
+ public:
+  explicit RawKeys(termios& raw) : raw_(raw) {}
 
-// One key from a terminal on standard input, in raw mode, as the full screen reads it: Esc
-// alone is Esc, Esc and a letter or digit is Alt with it, cursor and function keys give
-// their PC words, a UTF-8 character its CP437 key word. All the bytes of a key are read
-// with it, so that none of them answers the next prompt.
+  // A read that fails answers the prompt as Enter.
+  Unit First() override {
+    unsigned char c = 0;
+    if (read(STDIN_FILENO, &c, 1) != 1) return {Unit::Kind::kKey, 0, kKeyEnter};
+    if (c < 0x80) return {Unit::Kind::kCharacter, c, {}};
+    // A UTF-8 character: its lead byte says how many bytes follow.
+    int more = c >= 0xF0 ? 3 : (c >= 0xE0 ? 2 : (c >= 0xC0 ? 1 : 0));
+    char32_t code = more == 3 ? (c & 0x07) : (more == 2 ? (c & 0x0F) : (c & 0x1F));
+    bool whole = more > 0;
+    for (int i = 0; i < more; ++i) {
+      unsigned char next = 0;
+      if (!ReadFollowing(next) || (next & 0xC0) != 0x80) {
+        whole = false;
+        break;
+      }
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (!whole) return {Unit::Kind::kKey, 0, kKeyUnknown};
+    return {Unit::Kind::kCharacter, code, {}};
+  }
+
+  Unit Following() override {
+    unsigned char c = 0;
+    if (!ReadFollowing(c)) return {};
+    return {Unit::Kind::kCharacter, c, {}};
+  }
+
+  // A prompt reads one key; a character after an Esc that makes no Alt combination is
+  // dropped with it.
+  void PutBack(char32_t) override {}
+
+ private:
+  bool ReadFollowing(unsigned char& c) {
+    raw_.c_cc[VMIN] = 0;
+    raw_.c_cc[VTIME] = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw_);
+    return read(STDIN_FILENO, &c, 1) == 1;
+  }
+
+  termios& raw_;
+};
+
+// One key from a terminal on standard input, in raw mode, through the decoder of the full
+// screen. All the bytes of a key are read with it, so that none of them answers the next
+// prompt; a sequence the table does not know answers as kKeyUnknown.
 KeyWord ReadOneKey() {
   termios saved{};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) return kKeyEnter;
@@ -61,42 +100,8 @@ KeyWord ReadOneKey() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  unsigned char c = 0;
-  KeyWord key = kKeyEnter;
-  if (read(STDIN_FILENO, &c, 1) == 1) {
-    unsigned char next = 0;
-    if (c == 0x1B) {
-      key = kKeyEsc;
-      if (ReadFollowing(raw, 1, next)) {
-        if (next == '[' || next == 'O') {
-          std::string sequence(1, static_cast<char>(next));
-          while (ReadFollowing(raw, 1, next)) {
-            sequence += static_cast<char>(next);
-            if (next >= 0x40 && next <= 0x7E) break;
-          }
-          key = SequenceKeyWord(sequence);
-        } else {
-          KeyWord alt = AltKeyWord(next);
-          key = alt != kKeyUnknown ? alt : kKeyEsc;
-        }
-      }
-    } else if (c < 0x80) {
-      key = CharKeyWord(c);
-    } else {
-      // A UTF-8 character: its lead byte says how many bytes follow.
-      int more = c >= 0xF0 ? 3 : (c >= 0xE0 ? 2 : (c >= 0xC0 ? 1 : 0));
-      char32_t code = more == 3 ? (c & 0x07) : (more == 2 ? (c & 0x0F) : (c & 0x1F));
-      bool whole = more > 0;
-      for (int i = 0; i < more; ++i) {
-        if (!ReadFollowing(raw, 1, next) || (next & 0xC0) != 0x80) {
-          whole = false;
-          break;
-        }
-        code = (code << 6) | (next & 0x3F);
-      }
-      key = whole ? CharKeyWord(code) : kKeyUnknown;
-    }
-  }
+  RawKeys keys(raw);
+  KeyWord key = DecodeKey(keys).value_or(kKeyUnknown);
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return key;
 }
@@ -105,8 +110,7 @@ class PlainTerminal final : public Terminal {
  public:
   // Console text shares standard output only with someone at the keyboard: when no key can
   // be read (cron, scripts, </dev/null), warnings and their prompts belong on standard error.
-  PlainTerminal()
-      : console_(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? stdout : stderr) {}
+  PlainTerminal() : console_(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? stdout : stderr) {}
 
   void Write(std::string_view cp437) override { Put(console_, cp437); }
 

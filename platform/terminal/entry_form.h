@@ -11,31 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal.h"
+#include "platform/terminal/key_words.h"
 
 namespace solmek {
-
-/// Key words of the editing keys, as the PC keyboard gives them.
-namespace edit_key {
-inline constexpr KeyWord kUp{0x4800};
-inline constexpr KeyWord kDown{0x5000};
-inline constexpr KeyWord kLeft{0x4B00};
-inline constexpr KeyWord kRight{0x4D00};
-inline constexpr KeyWord kHome{0x4700};
-inline constexpr KeyWord kEnd{0x4F00};
-inline constexpr KeyWord kPageUp{0x4900};
-inline constexpr KeyWord kPageDown{0x5100};
-inline constexpr KeyWord kInsert{0x5200};
-inline constexpr KeyWord kDelete{0x5300};
-inline constexpr KeyWord kBackspace{0x0E08};
-inline constexpr KeyWord kTab{0x0F09};
-inline constexpr KeyWord kShiftTab{0x0F00};
-inline constexpr KeyWord kCtrlC{0x2E03};
-inline constexpr KeyWord kCtrlY{0x1519};
-inline constexpr KeyWord kCtrlBreak{0x0000};
-/// A key the terminal sent that has no key word here.
-inline constexpr KeyWord kUnknown{0xFFFF};
-}  // namespace edit_key
 
 /// A key that types a character: its low byte is a printable CP437 character and it is none
 /// of the editing keys.
@@ -107,7 +85,7 @@ struct FormOptions {
 };
 
 struct FormResult {
-  /// Cancelled with Esc, Ctrl-C or Ctrl-Break; otherwise ended by `key`, one of the exit
+  /// Cancelled with Esc or Ctrl-C; otherwise ended by `key`, one of the exit
   /// commands.
   bool cancelled = false;
   KeyWord key;
