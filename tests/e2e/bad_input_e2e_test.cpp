@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/task_builder.h"
 #include "tests/support/tmux_session.h"
@@ -18,7 +19,6 @@ namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
 const std::string kSolinst = SOLINST_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 const std::string kShortHelp = "  Enter: SOLMEK /? for Short Help.\n";
 const std::string kNoRepeats =
     "  *** Warning: - No Repeating Appointments Found. Possible Bad .APP File.\n";
@@ -350,13 +350,6 @@ TEST(BadInput, OptionsWithOddNumbers) {
   }
 }
 
-std::string CopySolmek(const std::string& to) {
-  std::string bytes = ReadFile(kSolmek);
-  WriteFile(to, bytes);
-  chmod(to.c_str(), 0755);
-  return bytes;
-}
-
 // The installer searches for the ID string from the end of the file, so a file that holds it
 // twice gets the last copy patched. The built program holds it once, which makes the search
 // unambiguous.
@@ -387,7 +380,7 @@ TEST(BadInput, ReadOnlyProgramFileIsNotPatched) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "no setpriv to drop root";
   TempDir dir;
   chmod(dir.Path().c_str(), 0777);
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   chmod(dir.File("solmek").c_str(), 0555);
   std::vector<std::string> command{kSolinst};
   if (geteuid() == 0) {

@@ -8,6 +8,7 @@
 
 #include "common/defaults_block.h"
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/tmux_session.h"
 
@@ -16,24 +17,8 @@ namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
 const std::string kSolinst = SOLINST_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 const std::string kFormKeys = "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit";
 const std::string kSuccess = "Defaults successfully installed for SOLMEK 1.04";
-
-std::string CopySolmek(const std::string& to) {
-  std::string bytes = ReadFile(kSolmek);
-  WriteFile(to, bytes);
-  chmod(to.c_str(), 0755);
-  return bytes;
-}
-
-// The bytes of the block inside a program file, seen through the block's field setters.
-struct PatchedCopy {
-  std::string bytes;
-  size_t at;
-  explicit PatchedCopy(std::string b) : bytes(std::move(b)), at(bytes.find(kId)) {}
-  DefaultsBlock Block() { return DefaultsBlock(reinterpret_cast<uint8_t*>(bytes.data() + at)); }
-};
 
 // The number of lines of every page of a disk-file report (pages end with a form feed).
 std::vector<size_t> PageLineCounts(const std::string& report) {
@@ -63,7 +48,7 @@ std::string FirstDifference(const std::string& want, const std::string& got) {
 
 TEST(Installer, TitleScreenAndForm) {
   TempDir dir;
-  CopySolmek(dir.File("solmek"));
+  CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   EXPECT_NE(s.StringAt(1, 1, 80).find(" Installation Program for SOLMEK 1.04  "),
@@ -97,7 +82,7 @@ TEST(Installer, TitleScreenAndForm) {
 
 TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"C-y",   "my.app", "Enter",                  // calendar file, typed in lower case
@@ -112,15 +97,15 @@ TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
   ASSERT_TRUE(s.WaitForText(kSuccess));
   EXPECT_EQ(s.WaitForExit(), 0);
 
-  PatchedCopy want(original);
-  DefaultsBlock b = want.Block();
+  std::string want = original;
+  DefaultsBlock b = BlockIn(want);
   b.SetString(defaults_offset::kCalendarFile, kFileNameCapacity, "my.app");
   b.SetByte(defaults_offset::kReportKind, 2);
   b.SetByte(defaults_offset::kMessageBack, 0);
   b.SetU16(defaults_offset::kPageLength, 40);
   b.SetI32(defaults_offset::kDailyStartTime, 25200);
   std::string got = ReadFile(dir.File("solmek"));
-  EXPECT_TRUE(got == want.bytes) << FirstDifference(want.bytes, got);
+  EXPECT_TRUE(got == want) << FirstDifference(want, got);
 
   // The patched copy runs with its new defaults.
   ProgramRun r = RunProgram(dir.File("solmek"), {}, {.workingDirectory = dir.Path()});
@@ -159,7 +144,7 @@ TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
 TEST(Installer, CancelLeavesTheFileUntouched) {
   for (const char* cancel : {"Escape", "C-c"}) {
     TempDir dir;
-    std::string original = CopySolmek(dir.File("solmek"));
+    std::string original = CopyProgram(kSolmek, dir.File("solmek"));
     TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
     ASSERT_TRUE(s.WaitForText(kFormKeys));
     s.SendKeys({"C-y", "other.app", "Enter", "Enter", "+", cancel});
@@ -171,7 +156,7 @@ TEST(Installer, CancelLeavesTheFileUntouched) {
 
 TEST(Installer, SavingWithoutChangesKeepsEveryByte) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"F10"});
@@ -183,7 +168,7 @@ TEST(Installer, SavingWithoutChangesKeepsEveryByte) {
 
 TEST(Installer, F2RestoresTheLoadedValues) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"C-y", "x.app", "Enter", "Enter", "+"});
@@ -200,23 +185,23 @@ TEST(Installer, SolmekAlongPathIsPatchedThere) {
   TempDir dir;
   std::filesystem::create_directories(dir.File("bin"));
   std::filesystem::create_directories(dir.File("work"));
-  std::string original = CopySolmek(dir.File("bin/solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("bin/solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.File("work"),
                              .env = {{"PATH", dir.File("bin") + ":/usr/bin:/bin"}}});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"Enter", "C-y", "week.rpt", "F10"});
   ASSERT_TRUE(s.WaitForText(kSuccess));
   EXPECT_EQ(s.WaitForExit(), 0);
-  PatchedCopy want(original);
-  want.Block().SetString(defaults_offset::kOutputFile, kFileNameCapacity, "week.rpt");
+  std::string want = original;
+  BlockIn(want).SetString(defaults_offset::kOutputFile, kFileNameCapacity, "week.rpt");
   std::string got = ReadFile(dir.File("bin/solmek"));
-  EXPECT_TRUE(got == want.bytes) << FirstDifference(want.bytes, got);
+  EXPECT_TRUE(got == want) << FirstDifference(want, got);
   EXPECT_FALSE(std::filesystem::exists(dir.File("work/solmek")));
 }
 
 TEST(Installer, HelpWindowsNeverCoverTheField) {
   TempDir dir;
-  CopySolmek(dir.File("solmek"));
+  CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"F1"});
@@ -247,7 +232,7 @@ TEST(Installer, HelpWindowsNeverCoverTheField) {
 
 TEST(Installer, NumbersOutOfRangeAreRefused) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"Enter", "Enter", "Enter", "400", "Enter"});
@@ -258,9 +243,9 @@ TEST(Installer, NumbersOutOfRangeAreRefused) {
   ASSERT_TRUE(s.WaitForText("Invalid number format."));
   s.SendKeys({"7", "F10"});
   ASSERT_TRUE(s.WaitForText(kSuccess));
-  PatchedCopy want(original);
-  want.Block().SetU16(defaults_offset::kPeriodCount, 7);
-  EXPECT_TRUE(ReadFile(dir.File("solmek")) == want.bytes);
+  std::string want = original;
+  BlockIn(want).SetU16(defaults_offset::kPeriodCount, 7);
+  EXPECT_TRUE(ReadFile(dir.File("solmek")) == want);
 }
 
 struct ErrorCase {
@@ -300,7 +285,7 @@ TEST(Installer, ErrorScreens) {
 
 TEST(Installer, RunningSolmekIsNotPatched) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
   // solmek waits at a warning's key prompt while the installer tries to open it.
   TmuxSession running({dir.File("solmek"), "/Q", "/F", "x.rpt"}, {.workingDirectory = dir.Path()});
@@ -319,7 +304,7 @@ TEST(Installer, RunningSolmekIsNotPatched) {
 TEST(Installer, ReadOnlyFileIsNotPatched) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write to a read-only file";
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   chmod(dir.File("solmek").c_str(), 0555);
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   EXPECT_EQ(s.WaitForExit(), 0);

@@ -1,19 +1,18 @@
 // The report program run as a user runs it: help, version, fatal errors, the defaults block
 // inside the program file.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
 
 namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 const std::string kFatalTail = "  Enter: SOLMEK /? for Short Help.\n";
 
 size_t CountOccurrences(const std::string& hay, const std::string& needle) {
@@ -111,15 +110,11 @@ TEST(Run, DefaultsBlockLiesOnceInTheProgramFile) {
 
 TEST(Run, PatchedProgramFileChangesTheNextRun) {
   TempDir dir;
-  std::string bytes = ReadFile(kSolmek);
-  size_t at = bytes.find(kId);
-  ASSERT_NE(at, std::string::npos);
-  std::string name = "OTHER.APP";
-  bytes[at + 13] = static_cast<char>(name.size());
-  bytes.replace(at + 14, name.size(), name);
-  std::string copy = dir.File("solmek");
-  WriteFile(copy, bytes);
-  chmod(copy.c_str(), 0755);
+  std::string copy = PatchedProgram(kSolmek, dir, [](DefaultsBlock& b) {
+    const std::string name = "OTHER.APP";
+    b.SetByte(13, static_cast<uint8_t>(name.size()));
+    std::copy(name.begin(), name.end(), b.Bytes() + 14);
+  });
   ProgramRun r = RunProgram(copy, {}, {.workingDirectory = dir.Path()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("  *** ERROR! - OTHER.APP Not Found or Invalid Calendar File Specified."),

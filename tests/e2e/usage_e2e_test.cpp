@@ -1,36 +1,21 @@
 // --help run as a user runs it: the usage text on standard output with the defaults installed
 // in the program file that runs and the files it would read.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "common/defaults_block.h"
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
 
 namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
-}
-
-// A copy of the program in `dir` whose defaults block `change` has rewritten.
-template <typename Change>
-std::string PatchedCopy(const TempDir& dir, Change change) {
-  std::string bytes = ReadFile(kSolmek);
-  size_t at = bytes.find(kId);
-  EXPECT_NE(at, std::string::npos);
-  DefaultsBlock block(reinterpret_cast<uint8_t*>(bytes.data() + at));
-  change(block);
-  std::string copy = dir.File("solmek");
-  WriteFile(copy, bytes);
-  chmod(copy.c_str(), 0755);
-  return copy;
 }
 
 TEST(Usage, ShowsRangesAndShippedDefaultsOnStandardOutput) {
@@ -56,7 +41,7 @@ TEST(Usage, ShowsRangesAndShippedDefaultsOnStandardOutput) {
 TEST(Usage, ShowsTheDefaultsInstalledInThisProgramFile) {
   TempDir dir;
   std::filesystem::create_directories(dir.File("work"));
-  std::string copy = PatchedCopy(dir, [](DefaultsBlock& b) {
+  std::string copy = PatchedProgram(kSolmek, dir, [](DefaultsBlock& b) {
     b.SetString(defaults_offset::kCalendarFile, kFileNameCapacity, "other.app");
     b.SetString(defaults_offset::kTaskFile, kFileNameCapacity, "TODO.DAT");
     b.SetByte(defaults_offset::kReportKind, 2);
