@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "common/defaults_block.h"
 #include "tests/support/calendar_builder.h"
 #include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/shipped_defaults_image.h"
 #include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
@@ -139,6 +141,77 @@ TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
   report = ReadFile(dir.File("out.rpt"));
   EXPECT_NE(report.find("\r\n|07:00a ____"), std::string::npos) << report.substr(0, 800);
   EXPECT_EQ(report.find("|06:30a "), std::string::npos);
+}
+
+// Every field of the form is stored at its offset, and the bytes the form has no field for
+// travel unchanged: the block after F10 is compared with the shipped image changed by hand
+// at the fields' offsets.
+TEST(Installer, EveryFieldIsStoredAtItsOffset) {
+  TempDir dir;
+  // Reserved bytes and TasksFirst carry values of their own into the installer.
+  const std::map<size_t, std::string> kept = {
+      {253, std::string(1, '\0')}, {258, "\xA1"}, {262, "\xA2\xA3"}, {332, "\xA4"}, {336, "\xA5"}};
+  std::string original = ReadFile(PatchedProgram(kSolmek, dir, [&](DefaultsBlock& b) {
+    for (const auto& [offset, bytes] : kept) std::copy(bytes.begin(), bytes.end(), b.Bytes() + offset);
+  }));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  s.SendKeys({"C-y", "a.app", "Enter",  // CalendarFile
+              "C-y", "b.rpt", "Enter",  // OutputFile
+              "+", "Enter",             // ReportKind weekly -> monthly
+              "9", "Enter",             // PeriodCount
+              "+", "Enter",             // StandardFore 15 -> 0
+              "+", "Enter",             // StandardBack 1 -> 2
+              "+", "Enter",             // MessageFore 0 -> 1
+              "+", "Enter",             // MessageBack 7 -> 0
+              "AB", "Enter",            // PrinterSetup
+              "C", "Enter",             // PrinterTermination
+              "66", "Enter",            // PageLength
+              "+", "Enter",             // TimeFormat -> 24-hour
+              "+", "Enter",             // DailyStartTime 8:00 -> 8:30
+              "+", "Enter",             // PrintEndTime -> on
+              "+", "Enter",             // VideoMax -> on
+              "+", "Enter",             // PrintNotes -> off
+              "+", "Enter",             // UseLineDraw -> on
+              "C-y", "t.dat", "F10"});  // TaskFile
+  ASSERT_TRUE(s.WaitForText(kSuccess));
+  EXPECT_EQ(s.WaitForExit(), 0);
+
+  std::string image(std::begin(kShippedDefaultsImage), std::end(kShippedDefaultsImage));
+  auto put = [&image](size_t offset, const std::string& bytes) {
+    image.replace(offset, bytes.size(), bytes);
+  };
+  for (const auto& [offset, bytes] : kept) put(offset, bytes);
+  // A shorter name keeps the old characters behind its length.
+  put(13, "\x05" "a.app");
+  put(93, "\x05" "b.rpt");
+  put(173, "\x05" "t.dat");
+  put(254, std::string("\x09\x00", 2));
+  put(256, "\x02");
+  put(257, std::string(1, '\0'));
+  put(259, "\x02");
+  put(260, "\x01");
+  put(261, std::string(1, '\0'));
+  put(264, "\x02" "AB");
+  put(294, "\x01" "C");
+  put(324, std::string("\x42\x00", 2));
+  put(326, std::string("\x88\x77\x00\x00", 4));  // 30600 s, 8:30
+  put(330, "\x01");
+  put(331, "\x01");
+  put(333, std::string(1, '\0'));
+  put(334, std::string(1, '\0'));
+  put(335, "\x01");
+
+  std::string got = ReadFile(dir.File("solmek"));
+  size_t at = original.find(kId);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(got.size(), original.size());
+  for (size_t i = 0; i < image.size(); ++i) {
+    EXPECT_EQ(static_cast<uint8_t>(got[at + i]), static_cast<uint8_t>(image[i])) << "offset " << i;
+  }
+  // Nothing outside the block changed.
+  EXPECT_TRUE(got.substr(0, at) == original.substr(0, at));
+  EXPECT_TRUE(got.substr(at + image.size()) == original.substr(at + image.size()));
 }
 
 TEST(Installer, CancelLeavesTheFileUntouched) {

@@ -8,6 +8,7 @@
 #include "tests/support/calendar_builder.h"
 #include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/shipped_defaults_image.h"
 
 namespace solmek::testing {
 namespace {
@@ -106,6 +107,20 @@ TEST(Run, DefaultsBlockLiesOnceInTheProgramFile) {
   // The shipped values follow the ID string byte for byte.
   EXPECT_EQ(bytes.substr(at + 13, 13), std::string("\x0cPERSONAL.APP"));
   EXPECT_EQ(static_cast<uint8_t>(bytes[at + 324]), 59);
+}
+
+// The 337 bytes behind the ID string in the built program are the shipped image, byte for
+// byte: a field that moves in the code shows here.
+TEST(Run, BuiltProgramHoldsTheShippedImage) {
+  std::string bytes = ReadFile(kSolmek);
+  size_t at = bytes.find(kId);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_GE(bytes.size() - at, sizeof kShippedDefaultsImage);
+  const std::string image(std::begin(kShippedDefaultsImage), std::end(kShippedDefaultsImage));
+  const std::string block = bytes.substr(at, image.size());
+  for (size_t i = 0; i < image.size(); ++i) {
+    EXPECT_EQ(static_cast<uint8_t>(block[i]), static_cast<uint8_t>(image[i])) << "offset " << i;
+  }
 }
 
 TEST(Run, PatchedProgramFileChangesTheNextRun) {

@@ -2,12 +2,15 @@
 // in the program file that runs and the files it would read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "common/defaults_block.h"
 #include "tests/support/calendar_builder.h"
 #include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/shipped_defaults_image.h"
 
 namespace solmek::testing {
 namespace {
@@ -83,6 +86,56 @@ TEST(Usage, ShowsTheDefaultsInstalledInThisProgramFile) {
       Has(r.out, "  task file       TODO.DAT (read with /T)\n                  found now: " +
                      dir.File("TODO.DAT") + "\n"))
       << r.out;
+}
+
+// The report program reads each field at its offset: a copy whose block is the shipped
+// image with bytes changed at the fields' offsets (written here, not through the block's
+// setters) shows the changed values and keeps the others.
+TEST(Usage, ReadsEachFieldAtItsOffset) {
+  TempDir dir;
+  const std::map<size_t, std::string> changes = {
+      {13, "\x05" "X.APP"},    // CalendarFile
+      {93, "\x05" "X.RPT"},    // OutputFile
+      {173, "\x05" "X.DAT"},   // TaskFile
+      {253, std::string(1, '\0')},                // TasksFirst
+      {254, std::string("\x03\x00", 2)},          // PeriodCount 3
+      {256, std::string("\x00", 1)},              // ReportKind daily
+      {264, "\x02" "AB"},      // PrinterSetup
+      {294, "\x01" "Z"},       // PrinterTermination
+      {324, std::string("\x42\x00", 2)},          // PageLength 66
+      {326, std::string("\x90\x7E\x00\x00", 4)},  // DailyStartTime 9:00
+      {330, "\x01"},           // UseLineDraw
+      {331, "\x01"},           // VideoMax
+      {333, std::string(1, '\0')},                // PrintNotes
+      {334, std::string(1, '\0')},                // TimeFormat 24-hour
+      {335, "\x01"},           // PrintEndTime
+  };
+  std::string copy = PatchedProgram(kSolmek, dir, [&](DefaultsBlock& b) {
+    std::copy(std::begin(kShippedDefaultsImage), std::end(kShippedDefaultsImage), b.Bytes());
+    for (const auto& [offset, bytes] : changes) {
+      std::copy(bytes.begin(), bytes.end(), b.Bytes() + offset);
+    }
+  });
+  ProgramRun r = RunProgram(copy, {"--help"}, {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* part : {
+           "  report          daily, 3 days\n",
+           "  calendar file   X.APP\n",
+           "  task file       X.DAT (read with /T)\n",
+           "  output file     X.RPT (written with /F)\n",
+           "  notes           not printed without /N\n",
+           "  line draw       on\n",
+           "  video max       on\n",
+           "  page length     66 lines",
+           "  time format     24-hour (08:30)\n",
+           "  daily start     09:00\n",
+           "  end times       shown\n",
+           "  tasks           after the day's appointments\n",
+           "  printer set-up  \"AB\"\n",
+           "  printer end     \"Z\"\n",
+       }) {
+    EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
+  }
 }
 
 TEST(Usage, CalendarAlongPath) {
