@@ -8,6 +8,7 @@
 #include <map>
 
 #include "common/defaults_block.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/calendar_builder.h"
 #include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
@@ -374,17 +375,20 @@ TEST(Installer, RunningSolmekIsNotPatched) {
   EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
 }
 
+// Run as nobody when the tests run as root, who may write to a read-only file.
 TEST(Installer, ReadOnlyFileIsNotPatched) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write to a read-only file";
+  if (!CanRunAsNobody()) GTEST_SKIP() << "no setpriv to drop root";
   TempDir dir;
+  chmod(dir.Path().c_str(), 0755);
   std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   chmod(dir.File("solmek").c_str(), 0555);
-  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  TmuxSession s(AsNobody({kSolinst}), {.workingDirectory = dir.Path()});
   EXPECT_EQ(s.WaitForExit(), 0);
   std::vector<std::string> screen = s.Screen();
   EXPECT_NE(std::find(screen.begin(), screen.end(),
                       "Cannot open for reading and writing: solmek: Permission denied"),
             screen.end());
+  EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
 }
 
 }  // namespace
