@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "install/help_texts.h"
@@ -93,47 +94,45 @@ TEST(StepRoutines, DailyStartTime) {
   }
 }
 
-TEST(DefaultsForm, FieldsInCursorOrder) {
+// The order of the fields, their places, prompts and help topics are pinned on the real
+// terminal (InstallerKeys.TabWalksTheFieldsInOrder); here what the screen cannot show: the
+// widths, the capacities behind them and the number ranges.
+TEST(DefaultsForm, FieldSizesAndRanges) {
   DefaultsBytes bytes = ShippedDefaults();
   FakeFormScreen screen;
   std::vector<EntryField> fields = DefaultsFields(DefaultsBlock(bytes.data()), screen);
   struct Expected {
     const char* prompt;
-    int promptRow, promptColumn, row, column;
+    int row;
     size_t width, capacity;
-    int topic;
   } expected[] = {
-      {"Appointment File Location", 2, 3, 2, 30, 40, 79, 1},
-      {"Default Output Disk File ", 3, 3, 3, 30, 40, 79, 2},
-      {"Report Type", 5, 3, 5, 15, 7, 7, 3},
-      {"Days/Weeks/Months to Preview", 5, 30, 5, 24, 3, 3, 4},
-      {"Standard Fore/Background", 7, 3, 7, 30, 7, 7, 5},
-      {"/", 7, 37, 7, 38, 7, 7, 5},
-      {"Message  Fore/Background", 8, 3, 8, 30, 7, 7, 5},
-      {"/", 8, 37, 8, 38, 7, 7, 5},
-      {"Printer Setup String", 10, 3, 10, 30, 29, 29, 6},
-      {"Printer Termination String", 11, 3, 11, 30, 29, 29, 6},
-      {"Page Length:", 11, 61, 11, 74, 3, 3, 7},
-      {"Time Format", 13, 3, 13, 15, 5, 5, 9},
-      {"Daily Start Time", 13, 22, 13, 39, 6, 6, 8},
-      {"Print End Time", 13, 47, 13, 62, 3, 3, 14},
-      {"Video Max", 15, 3, 15, 15, 3, 3, 10},
-      {"Print Notes", 15, 22, 15, 35, 3, 3, 11},
-      {"Use Line Draw", 15, 47, 15, 62, 3, 3, 12},
-      {"Resident Task File Location", 17, 3, 17, 32, 40, 79, 13},
+      {"Appointment File Location", 2, 40, 79},
+      {"Default Output Disk File ", 3, 40, 79},
+      {"Report Type", 5, 7, 7},
+      {"Days/Weeks/Months to Preview", 5, 3, 3},
+      {"Standard Fore/Background", 7, 7, 7},
+      {"/", 7, 7, 7},
+      {"Message  Fore/Background", 8, 7, 7},
+      {"/", 8, 7, 7},
+      {"Printer Setup String", 10, 29, 29},
+      {"Printer Termination String", 11, 29, 29},
+      {"Page Length:", 11, 3, 3},
+      {"Time Format", 13, 5, 5},
+      {"Daily Start Time", 13, 6, 6},
+      {"Print End Time", 13, 3, 3},
+      {"Video Max", 15, 3, 3},
+      {"Print Notes", 15, 3, 3},
+      {"Use Line Draw", 15, 3, 3},
+      {"Resident Task File Location", 17, 40, 79},
   };
   ASSERT_EQ(fields.size(), std::size(expected));
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const EntryField& f = fields[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(f.prompt, e.prompt) << i;
-    EXPECT_EQ(f.promptRow, e.promptRow) << i;
-    EXPECT_EQ(f.promptColumn, e.promptColumn) << i;
-    EXPECT_EQ(f.row, e.row) << i;
-    EXPECT_EQ(f.column, e.column) << i;
-    EXPECT_EQ(f.width, e.width) << i;
-    EXPECT_EQ(f.picture.size(), e.capacity) << i;
-    EXPECT_EQ(f.helpTopic, e.topic) << i;
+  for (const Expected& e : expected) {
+    auto f = std::find_if(fields.begin(), fields.end(), [&](const EntryField& field) {
+      return field.prompt == e.prompt && field.row == e.row;
+    });
+    ASSERT_NE(f, fields.end()) << e.prompt;
+    EXPECT_EQ(f->width, e.width) << e.prompt;
+    EXPECT_EQ(f->picture.size(), e.capacity) << e.prompt;
   }
   EXPECT_EQ(fields[3].minimum, 1);
   EXPECT_EQ(fields[3].maximum, 365);

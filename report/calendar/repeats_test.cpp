@@ -442,22 +442,48 @@ TEST(ExpandRepeats, EveryCutOfTheRepeatBlockEndsCleanly) {
 }
 
 TEST(ExpandRepeats, ManyYearsOfStepsAreJumpedIdentically) {
-  // The daily and weekly jump to the begin date against plain stepping, and every mode
-  // against a first occurrence found by stepping.
+  // Daily and weekly repeats jump to the begin date by division instead of stepping there
+  // (the other modes step, so there is nothing to compare): the jump against plain stepping.
+  auto same = [](const RepeatRule& rule, DayNumber cur, DayNumber begin) {
+    return OnOrAfter(rule, cur, begin) == SteppedToBegin(rule, cur, begin);
+  };
+  std::vector<RepeatRule> rules{RuleOf(RuleAbsent, RuleAbsent, RuleAbsent)};
+  for (uint8_t weekday = 0; weekday < 7; ++weekday) {
+    rules.push_back(RuleOf(RuleAbsent, RuleAbsent, weekday));
+  }
+  for (const RepeatRule& rule : rules) {
+    ASSERT_TRUE(rule.mode == RepeatMode::kDaily || rule.mode == RepeatMode::kWeekly);
+  }
+  constexpr int kLast = DayNumber::kLastValid;
+  // Every gap of a few weeks (each remainder of the week, begin before the first candidate
+  // too), and every begin date of the last days of the range, where the steps run out.
+  for (const RepeatRule& rule : rules) {
+    for (int first : {0, 1, 6, 7, 12345, kLast - 30, kLast - 7, kLast - 1, kLast}) {
+      DayNumber cur = FirstCandidate(rule, DayNumber{static_cast<uint16_t>(first)});
+      for (int begin = cur.value - 2; begin <= cur.value + 30; ++begin) {
+        if (begin < 0 || begin > kLast) continue;
+        DayNumber b{static_cast<uint16_t>(begin)};
+        ASSERT_TRUE(same(rule, cur, b)) << "mode " << static_cast<int>(rule.mode) << " weekday "
+                                        << rule.weekday << " from " << cur.value << " to " << begin;
+      }
+      for (int begin = kLast - 10; begin <= kLast; ++begin) {
+        DayNumber b{static_cast<uint16_t>(begin)};
+        ASSERT_TRUE(same(rule, cur, b)) << "mode " << static_cast<int>(rule.mode) << " weekday "
+                                        << rule.weekday << " from " << cur.value << " to " << begin;
+      }
+    }
+  }
+  // Many years of steps: first candidates and begin dates anywhere in 1900..2078, a third of
+  // the begin dates near the end of the range.
   std::mt19937 gen(7);
-  for (int i = 0; i < 20000; ++i) {
-    uint8_t month = gen() % 3 == 0 ? static_cast<uint8_t>(1 + gen() % 12) : RuleAbsent;
-    uint8_t day = gen() % 2 == 0 ? static_cast<uint8_t>(1 + gen() % 31) : RuleAbsent;
-    uint8_t weekday = gen() % 2 == 0 ? static_cast<uint8_t>(gen() % 7) : RuleAbsent;
-    if (i % 4 == 0) month = day = RuleAbsent;  // many daily and weekly ones
-    RepeatRule rule = RuleOf(month, day, weekday);
-    DayNumber first{static_cast<uint16_t>(gen() % (DayNumber::kLastValid + 1))};
-    DayNumber begin{static_cast<uint16_t>(gen() % (DayNumber::kLastValid + 1))};
-    if (i % 3 == 0) begin = DayNumber{static_cast<uint16_t>(DayNumber::kLastValid - gen() % 10)};
+  for (int i = 0; i < 2000; ++i) {
+    const RepeatRule& rule = rules[gen() % rules.size()];
+    DayNumber first{static_cast<uint16_t>(gen() % (kLast + 1))};
+    DayNumber begin{static_cast<uint16_t>(gen() % (kLast + 1))};
+    if (i % 3 == 0) begin = DayNumber{static_cast<uint16_t>(kLast - gen() % 10)};
     DayNumber cur = FirstCandidate(rule, first);
-    ASSERT_EQ(OnOrAfter(rule, cur, begin), SteppedToBegin(rule, cur, begin))
-        << i << " mode " << static_cast<int>(rule.mode) << " first " << first.value << " begin "
-        << begin.value;
+    ASSERT_TRUE(same(rule, cur, begin)) << i << " mode " << static_cast<int>(rule.mode)
+                                        << " first " << first.value << " begin " << begin.value;
   }
 }
 

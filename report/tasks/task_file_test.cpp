@@ -11,6 +11,7 @@
 
 #include "platform/text.h"
 #include "report/tasks/task_entries.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/task_builder.h"
 
 namespace solmek {
@@ -80,7 +81,17 @@ TEST_F(TaskFileOnDisk, FailureCases) {
 }
 
 TEST_F(TaskFileOnDisk, UnopenableFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+  if (geteuid() == 0) {
+    // Root opens every file: this test runs again in this test program as the user nobody,
+    // in a folder of its own.
+    if (!testing::CanRunAsNobody()) GTEST_SKIP() << "no setpriv to drop root";
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    EXPECT_EQ(testing::RunAndWait(testing::AsNobody({self, filter})), 0);
+    return;
+  }
   Numbered(1).WriteTo(File("locked.dat"));
   chmod(File("locked.dat").c_str(), 0);
   EXPECT_EQ(ReadTaskFile(File("locked.dat")).status, TaskFileStatus::kCannotOpen);

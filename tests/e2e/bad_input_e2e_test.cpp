@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/as_nobody.h"
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/task_builder.h"
 #include "tests/support/tmux_session.h"
@@ -18,7 +20,6 @@ namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
 const std::string kSolinst = SOLINST_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 const std::string kShortHelp = "  Enter: SOLMEK /? for Short Help.\n";
 const std::string kNoRepeats =
     "  *** Warning: - No Repeating Appointments Found. Possible Bad .APP File.\n";
@@ -254,16 +255,14 @@ TEST(BadInput, UnusableTaskFilesGiveAWarningAndAReportWithoutTasks) {
 
 // Runs `args` as the user nobody when the tests run as root (root reads every file), else as
 // ourselves; the folder must be open to nobody.
-ProgramRun AsNobody(const TempDir& dir, const std::string& program, std::vector<std::string> args) {
-  if (geteuid() == 0) {
-    chmod(dir.Path().c_str(), 0777);
-    args.insert(args.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program});
-    return RunProgram("/usr/bin/setpriv", args, {.workingDirectory = dir.Path()});
-  }
-  return RunProgram(program, args, {.workingDirectory = dir.Path()});
+ProgramRun RunAsNobody(const TempDir& dir, const std::string& program,
+                       const std::vector<std::string>& args) {
+  chmod(dir.Path().c_str(), 0777);
+  std::vector<std::string> command = AsNobody({program});
+  command.insert(command.end(), args.begin(), args.end());
+  return RunProgram(command.front(), {command.begin() + 1, command.end()},
+                    {.workingDirectory = dir.Path()});
 }
-
-bool CanRunAsNobody() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
 
 TEST(BadInput, UnreadableCalendarAndTaskFile) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "no setpriv to drop root";
@@ -274,13 +273,13 @@ TEST(BadInput, UnreadableCalendarAndTaskFile) {
   chmod(dir.File("locked.app").c_str(), 0);
   chmod(dir.File("RTM.DAT").c_str(), 0);
 
-  ProgramRun r = AsNobody(dir, kSolmek, {"/C", "locked.app", "/B", "05/14/95", "/D", "/F", "out.rpt"});
+  ProgramRun r = RunAsNobody(dir, kSolmek, {"/C", "locked.app", "/B", "05/14/95", "/D", "/F", "out.rpt"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(Contains(r.err, "  *** ERROR! - locked.app Not Found or Invalid Calendar File Specified.\n"))
       << r.err;
   EXPECT_NE(access(dir.File("out.rpt").c_str(), F_OK), 0);
 
-  r = AsNobody(dir, kSolmek, {"/B", "05/14/95", "/D", "/T", "/F", "out.rpt"});
+  r = RunAsNobody(dir, kSolmek, {"/B", "05/14/95", "/D", "/T", "/F", "out.rpt"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Contains(r.err, kTaskError + "      File Name: RTM.DAT\n")) << r.err;
   EXPECT_TRUE(Contains(ReadFile(dir.File("out.rpt")), "Brunch"));
@@ -350,13 +349,6 @@ TEST(BadInput, OptionsWithOddNumbers) {
   }
 }
 
-std::string CopySolmek(const std::string& to) {
-  std::string bytes = ReadFile(kSolmek);
-  WriteFile(to, bytes);
-  chmod(to.c_str(), 0755);
-  return bytes;
-}
-
 // The installer searches for the ID string from the end of the file, so a file that holds it
 // twice gets the last copy patched. The built program holds it once, which makes the search
 // unambiguous.
@@ -387,13 +379,9 @@ TEST(BadInput, ReadOnlyProgramFileIsNotPatched) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "no setpriv to drop root";
   TempDir dir;
   chmod(dir.Path().c_str(), 0777);
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   chmod(dir.File("solmek").c_str(), 0555);
-  std::vector<std::string> command{kSolinst};
-  if (geteuid() == 0) {
-    command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", kSolinst};
-  }
-  TmuxSession s(command, {.workingDirectory = dir.Path()});
+  TmuxSession s(AsNobody({kSolinst}), {.workingDirectory = dir.Path()});
   EXPECT_EQ(s.WaitForExit(), 0);
   std::vector<std::string> screen = s.Screen();
   EXPECT_NE(std::find(screen.begin(), screen.end(),

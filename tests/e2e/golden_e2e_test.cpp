@@ -2,13 +2,14 @@
 // task file) written as files, the case's command line run on 14 May 1995 at 8:30, the disk
 // file compared byte for byte.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
 #include "common/defaults_block.h"
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/task_builder.h"
 
@@ -16,7 +17,6 @@ namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 
 /// The input files of one case, written into the run's directory.
 struct CaseFiles {
@@ -160,14 +160,11 @@ void PrintTo(const GoldenRun& c, std::ostream* os) { *os << c.name; }
 /// A copy of the program with the case's defaults set, or the program itself.
 std::string ProgramFor(const CaseFiles& files, const TempDir& dir) {
   if (files.patches.empty()) return kSolmek;
-  std::string bytes = ReadFile(kSolmek);
-  size_t at = bytes.find(kId);
-  if (at == std::string::npos) return "";
-  for (const auto& [offset, value] : files.patches) bytes.replace(at + offset, value.size(), value);
-  std::string copy = dir.File("solmek");
-  WriteFile(copy, bytes);
-  chmod(copy.c_str(), 0755);
-  return copy;
+  return PatchedProgram(kSolmek, dir, [&](DefaultsBlock& b) {
+    for (const auto& [offset, value] : files.patches) {
+      std::copy(value.begin(), value.end(), b.Bytes() + offset);
+    }
+  });
 }
 
 class GoldenRunPage : public ::testing::TestWithParam<GoldenRun> {};

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "common/defaults_block.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/shipped_defaults_image.h"
 #include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
@@ -16,24 +20,8 @@ namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
 const std::string kSolinst = SOLINST_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 const std::string kFormKeys = "<F1> Help; <F10> Save & Exit; <ESC> Cancel & Exit";
 const std::string kSuccess = "Defaults successfully installed for SOLMEK 1.04";
-
-std::string CopySolmek(const std::string& to) {
-  std::string bytes = ReadFile(kSolmek);
-  WriteFile(to, bytes);
-  chmod(to.c_str(), 0755);
-  return bytes;
-}
-
-// The bytes of the block inside a program file, seen through the block's field setters.
-struct PatchedCopy {
-  std::string bytes;
-  size_t at;
-  explicit PatchedCopy(std::string b) : bytes(std::move(b)), at(bytes.find(kId)) {}
-  DefaultsBlock Block() { return DefaultsBlock(reinterpret_cast<uint8_t*>(bytes.data() + at)); }
-};
 
 // The number of lines of every page of a disk-file report (pages end with a form feed).
 std::vector<size_t> PageLineCounts(const std::string& report) {
@@ -63,7 +51,7 @@ std::string FirstDifference(const std::string& want, const std::string& got) {
 
 TEST(Installer, TitleScreenAndForm) {
   TempDir dir;
-  CopySolmek(dir.File("solmek"));
+  CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   EXPECT_NE(s.StringAt(1, 1, 80).find(" Installation Program for SOLMEK 1.04  "),
@@ -97,7 +85,7 @@ TEST(Installer, TitleScreenAndForm) {
 
 TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"C-y",   "my.app", "Enter",                  // calendar file, typed in lower case
@@ -112,15 +100,15 @@ TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
   ASSERT_TRUE(s.WaitForText(kSuccess));
   EXPECT_EQ(s.WaitForExit(), 0);
 
-  PatchedCopy want(original);
-  DefaultsBlock b = want.Block();
+  std::string want = original;
+  DefaultsBlock b = BlockIn(want);
   b.SetString(defaults_offset::kCalendarFile, kFileNameCapacity, "my.app");
   b.SetByte(defaults_offset::kReportKind, 2);
   b.SetByte(defaults_offset::kMessageBack, 0);
   b.SetU16(defaults_offset::kPageLength, 40);
   b.SetI32(defaults_offset::kDailyStartTime, 25200);
   std::string got = ReadFile(dir.File("solmek"));
-  EXPECT_TRUE(got == want.bytes) << FirstDifference(want.bytes, got);
+  EXPECT_TRUE(got == want) << FirstDifference(want, got);
 
   // The patched copy runs with its new defaults.
   ProgramRun r = RunProgram(dir.File("solmek"), {}, {.workingDirectory = dir.Path()});
@@ -156,10 +144,81 @@ TEST(Installer, EditedFieldsAreStoredAndTakeEffect) {
   EXPECT_EQ(report.find("|06:30a "), std::string::npos);
 }
 
+// Every field of the form is stored at its offset, and the bytes the form has no field for
+// travel unchanged: the block after F10 is compared with the shipped image changed by hand
+// at the fields' offsets.
+TEST(Installer, EveryFieldIsStoredAtItsOffset) {
+  TempDir dir;
+  // Reserved bytes and TasksFirst carry values of their own into the installer.
+  const std::map<size_t, std::string> kept = {
+      {253, std::string(1, '\0')}, {258, "\xA1"}, {262, "\xA2\xA3"}, {332, "\xA4"}, {336, "\xA5"}};
+  std::string original = ReadFile(PatchedProgram(kSolmek, dir, [&](DefaultsBlock& b) {
+    for (const auto& [offset, bytes] : kept) std::copy(bytes.begin(), bytes.end(), b.Bytes() + offset);
+  }));
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  s.SendKeys({"C-y", "a.app", "Enter",  // CalendarFile
+              "C-y", "b.rpt", "Enter",  // OutputFile
+              "+", "Enter",             // ReportKind weekly -> monthly
+              "9", "Enter",             // PeriodCount
+              "+", "Enter",             // StandardFore 15 -> 0
+              "+", "Enter",             // StandardBack 1 -> 2
+              "+", "Enter",             // MessageFore 0 -> 1
+              "+", "Enter",             // MessageBack 7 -> 0
+              "AB", "Enter",            // PrinterSetup
+              "C", "Enter",             // PrinterTermination
+              "66", "Enter",            // PageLength
+              "+", "Enter",             // TimeFormat -> 24-hour
+              "+", "Enter",             // DailyStartTime 8:00 -> 8:30
+              "+", "Enter",             // PrintEndTime -> on
+              "+", "Enter",             // VideoMax -> on
+              "+", "Enter",             // PrintNotes -> off
+              "+", "Enter",             // UseLineDraw -> on
+              "C-y", "t.dat", "F10"});  // TaskFile
+  ASSERT_TRUE(s.WaitForText(kSuccess));
+  EXPECT_EQ(s.WaitForExit(), 0);
+
+  std::string image(std::begin(kShippedDefaultsImage), std::end(kShippedDefaultsImage));
+  auto put = [&image](size_t offset, const std::string& bytes) {
+    image.replace(offset, bytes.size(), bytes);
+  };
+  for (const auto& [offset, bytes] : kept) put(offset, bytes);
+  // A shorter name keeps the old characters behind its length.
+  put(13, "\x05" "a.app");
+  put(93, "\x05" "b.rpt");
+  put(173, "\x05" "t.dat");
+  put(254, std::string("\x09\x00", 2));
+  put(256, "\x02");
+  put(257, std::string(1, '\0'));
+  put(259, "\x02");
+  put(260, "\x01");
+  put(261, std::string(1, '\0'));
+  put(264, "\x02" "AB");
+  put(294, "\x01" "C");
+  put(324, std::string("\x42\x00", 2));
+  put(326, std::string("\x88\x77\x00\x00", 4));  // 30600 s, 8:30
+  put(330, "\x01");
+  put(331, "\x01");
+  put(333, std::string(1, '\0'));
+  put(334, std::string(1, '\0'));
+  put(335, "\x01");
+
+  std::string got = ReadFile(dir.File("solmek"));
+  size_t at = original.find(kId);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(got.size(), original.size());
+  for (size_t i = 0; i < image.size(); ++i) {
+    EXPECT_EQ(static_cast<uint8_t>(got[at + i]), static_cast<uint8_t>(image[i])) << "offset " << i;
+  }
+  // Nothing outside the block changed.
+  EXPECT_TRUE(got.substr(0, at) == original.substr(0, at));
+  EXPECT_TRUE(got.substr(at + image.size()) == original.substr(at + image.size()));
+}
+
 TEST(Installer, CancelLeavesTheFileUntouched) {
   for (const char* cancel : {"Escape", "C-c"}) {
     TempDir dir;
-    std::string original = CopySolmek(dir.File("solmek"));
+    std::string original = CopyProgram(kSolmek, dir.File("solmek"));
     TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
     ASSERT_TRUE(s.WaitForText(kFormKeys));
     s.SendKeys({"C-y", "other.app", "Enter", "Enter", "+", cancel});
@@ -171,7 +230,7 @@ TEST(Installer, CancelLeavesTheFileUntouched) {
 
 TEST(Installer, SavingWithoutChangesKeepsEveryByte) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"F10"});
@@ -183,7 +242,7 @@ TEST(Installer, SavingWithoutChangesKeepsEveryByte) {
 
 TEST(Installer, F2RestoresTheLoadedValues) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"C-y", "x.app", "Enter", "Enter", "+"});
@@ -244,23 +303,23 @@ TEST(Installer, SolmekAlongPathIsPatchedThere) {
   TempDir dir;
   std::filesystem::create_directories(dir.File("bin"));
   std::filesystem::create_directories(dir.File("work"));
-  std::string original = CopySolmek(dir.File("bin/solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("bin/solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.File("work"),
                              .env = {{"PATH", dir.File("bin") + ":/usr/bin:/bin"}}});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"Enter", "C-y", "week.rpt", "F10"});
   ASSERT_TRUE(s.WaitForText(kSuccess));
   EXPECT_EQ(s.WaitForExit(), 0);
-  PatchedCopy want(original);
-  want.Block().SetString(defaults_offset::kOutputFile, kFileNameCapacity, "week.rpt");
+  std::string want = original;
+  BlockIn(want).SetString(defaults_offset::kOutputFile, kFileNameCapacity, "week.rpt");
   std::string got = ReadFile(dir.File("bin/solmek"));
-  EXPECT_TRUE(got == want.bytes) << FirstDifference(want.bytes, got);
+  EXPECT_TRUE(got == want) << FirstDifference(want, got);
   EXPECT_FALSE(std::filesystem::exists(dir.File("work/solmek")));
 }
 
 TEST(Installer, HelpWindowsNeverCoverTheField) {
   TempDir dir;
-  CopySolmek(dir.File("solmek"));
+  CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"F1"});
@@ -291,7 +350,7 @@ TEST(Installer, HelpWindowsNeverCoverTheField) {
 
 TEST(Installer, NumbersOutOfRangeAreRefused) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"Enter", "Enter", "Enter", "400", "Enter"});
@@ -302,9 +361,9 @@ TEST(Installer, NumbersOutOfRangeAreRefused) {
   ASSERT_TRUE(s.WaitForText("Invalid number format."));
   s.SendKeys({"7", "F10"});
   ASSERT_TRUE(s.WaitForText(kSuccess));
-  PatchedCopy want(original);
-  want.Block().SetU16(defaults_offset::kPeriodCount, 7);
-  EXPECT_TRUE(ReadFile(dir.File("solmek")) == want.bytes);
+  std::string want = original;
+  BlockIn(want).SetU16(defaults_offset::kPeriodCount, 7);
+  EXPECT_TRUE(ReadFile(dir.File("solmek")) == want);
 }
 
 struct ErrorCase {
@@ -344,7 +403,7 @@ TEST(Installer, ErrorScreens) {
 
 TEST(Installer, RunningSolmekIsNotPatched) {
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
   // solmek waits at a warning's key prompt while the installer tries to open it.
   TmuxSession running({dir.File("solmek"), "/Q", "/F", "x.rpt"}, {.workingDirectory = dir.Path()});
@@ -360,17 +419,20 @@ TEST(Installer, RunningSolmekIsNotPatched) {
   EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
 }
 
+// Run as nobody when the tests run as root, who may write to a read-only file.
 TEST(Installer, ReadOnlyFileIsNotPatched) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write to a read-only file";
+  if (!CanRunAsNobody()) GTEST_SKIP() << "no setpriv to drop root";
   TempDir dir;
-  std::string original = CopySolmek(dir.File("solmek"));
+  chmod(dir.Path().c_str(), 0755);
+  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
   chmod(dir.File("solmek").c_str(), 0555);
-  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  TmuxSession s(AsNobody({kSolinst}), {.workingDirectory = dir.Path()});
   EXPECT_EQ(s.WaitForExit(), 0);
   std::vector<std::string> screen = s.Screen();
   EXPECT_NE(std::find(screen.begin(), screen.end(),
                       "Cannot open for reading and writing: solmek: Permission denied"),
             screen.end());
+  EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
 }
 
 }  // namespace

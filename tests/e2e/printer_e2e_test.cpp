@@ -1,13 +1,13 @@
 // Printed reports through a real CUPS scheduler: the bytes the printer gets, the printer
 // strings, a stopped queue, a queue named by the user, no printer at all.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "tests/support/calendar_builder.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/tmux_session.h"
 
@@ -15,7 +15,6 @@ namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 const std::string kNow = "1995-05-14 08:30:00";
 const std::string kNotReady =
     "  *** Warning: Printer Not Ready - Please Turn On Printer!\nPress any key to continue...";
@@ -98,23 +97,13 @@ void WriteCalendar(const std::string& path) {
       .WriteTo(path);
 }
 
-void PutString(std::string& bytes, size_t at, const std::string& value) {
-  bytes[at] = static_cast<char>(value.size());
-  bytes.replace(at + 1, value.size(), value);
-}
-
 /// A copy of the report program with printer strings patched into its defaults block.
-std::string PatchedProgram(const TempDir& dir, const std::string& setup,
-                           const std::string& termination) {
-  std::string bytes = ReadFile(kSolmek);
-  size_t at = bytes.find(kId);
-  EXPECT_NE(at, std::string::npos);
-  PutString(bytes, at + kPrinterSetupAt, setup);
-  PutString(bytes, at + kPrinterTerminationAt, termination);
-  std::string copy = dir.File("solmek");
-  WriteFile(copy, bytes);
-  chmod(copy.c_str(), 0755);
-  return copy;
+std::string PrinterStringsProgram(const TempDir& dir, const std::string& setup,
+                                  const std::string& termination) {
+  return PatchedProgram(kSolmek, dir, [&](DefaultsBlock& b) {
+    b.SetString(kPrinterSetupAt, kPrinterStringCapacity, setup);
+    b.SetString(kPrinterTerminationAt, kPrinterStringCapacity, termination);
+  });
 }
 
 class PrinterTest : public ::testing::Test {
@@ -124,7 +113,7 @@ class PrinterTest : public ::testing::Test {
     ASSERT_TRUE(cups_.Start(error)) << error;
     ASSERT_TRUE(cups_.AddQueue("capture", true, error)) << error;
     WriteCalendar(dir_.File("PERSONAL.APP"));
-    program_ = PatchedProgram(dir_, kSetup, kTermination);
+    program_ = PrinterStringsProgram(dir_, kSetup, kTermination);
   }
 
   ProgramRun Run(const std::vector<std::string>& args,
@@ -208,7 +197,7 @@ TEST_F(PrinterTest, MonthlyPagesOverprintAndUsePlainCharactersEvenWithLineDraw) 
 }
 
 TEST_F(PrinterTest, EmptyPrinterStringsSendTheReportAlone) {
-  std::string plain = PatchedProgram(dir_, "", "");
+  std::string plain = PrinterStringsProgram(dir_, "", "");
   ProgramRun r = RunProgram(plain, {"/B", "05/14/95", "/D", "/F", "file.rpt"},
                             {.workingDirectory = dir_.Path(), .fakeTime = kNow,
                              .env = cups_.ClientEnv()});

@@ -1,19 +1,19 @@
 // The report program run as a user runs it: help, version, fatal errors, the defaults block
 // inside the program file.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/shipped_defaults_image.h"
 
 namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 const std::string kFatalTail = "  Enter: SOLMEK /? for Short Help.\n";
 
 size_t CountOccurrences(const std::string& hay, const std::string& needle) {
@@ -109,17 +109,27 @@ TEST(Run, DefaultsBlockLiesOnceInTheProgramFile) {
   EXPECT_EQ(static_cast<uint8_t>(bytes[at + 324]), 59);
 }
 
-TEST(Run, PatchedProgramFileChangesTheNextRun) {
-  TempDir dir;
+// The 337 bytes behind the ID string in the built program are the shipped image, byte for
+// byte: a field that moves in the code shows here.
+TEST(Run, BuiltProgramHoldsTheShippedImage) {
   std::string bytes = ReadFile(kSolmek);
   size_t at = bytes.find(kId);
   ASSERT_NE(at, std::string::npos);
-  std::string name = "OTHER.APP";
-  bytes[at + 13] = static_cast<char>(name.size());
-  bytes.replace(at + 14, name.size(), name);
-  std::string copy = dir.File("solmek");
-  WriteFile(copy, bytes);
-  chmod(copy.c_str(), 0755);
+  ASSERT_GE(bytes.size() - at, sizeof kShippedDefaultsImage);
+  const std::string image(std::begin(kShippedDefaultsImage), std::end(kShippedDefaultsImage));
+  const std::string block = bytes.substr(at, image.size());
+  for (size_t i = 0; i < image.size(); ++i) {
+    EXPECT_EQ(static_cast<uint8_t>(block[i]), static_cast<uint8_t>(image[i])) << "offset " << i;
+  }
+}
+
+TEST(Run, PatchedProgramFileChangesTheNextRun) {
+  TempDir dir;
+  std::string copy = PatchedProgram(kSolmek, dir, [](DefaultsBlock& b) {
+    const std::string name = "OTHER.APP";
+    b.SetByte(13, static_cast<uint8_t>(name.size()));
+    std::copy(name.begin(), name.end(), b.Bytes() + 14);
+  });
   ProgramRun r = RunProgram(copy, {}, {.workingDirectory = dir.Path()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("  *** ERROR! - OTHER.APP Not Found or Invalid Calendar File Specified."),

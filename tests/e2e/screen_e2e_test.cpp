@@ -2,7 +2,6 @@
 // the pauses, the colours, the printed copy after Alt-P, /V, and a report into a pipe.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -11,6 +10,7 @@
 #include "platform/cp437.h"
 #include "tests/support/calendar_builder.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/task_builder.h"
@@ -20,7 +20,6 @@ namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 const std::string kNow = "1995-05-14 08:30:00";
 const std::string kAnyKey = "Press any key to continue...";
 const std::string kPagePromptText = "Press <ESC> Exit; <Alt-P> Print Rpt; <other> Continue...";
@@ -121,23 +120,6 @@ void ExpectShellModes(TmuxSession& s) {
   EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
 }
 
-void PutString(std::string& bytes, size_t at, const std::string& value) {
-  bytes[at] = static_cast<char>(value.size());
-  bytes.replace(at + 1, value.size(), value);
-}
-
-/// A copy of the report program whose defaults block `patch` has changed.
-template <typename Patch>
-std::string PatchedProgram(const TempDir& dir, Patch patch) {
-  std::string bytes = ReadFile(kSolmek);
-  size_t at = bytes.find(kId);
-  EXPECT_NE(at, std::string::npos);
-  patch(bytes, at);
-  std::string copy = dir.File("solmek");
-  WriteFile(copy, bytes);
-  chmod(copy.c_str(), 0755);
-  return copy;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -386,11 +368,11 @@ TEST_F(ScreenTest, ColoursOfReportAndPromptFollowTheDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.standardFore);
     TempDir programDir;
-    std::string program = PatchedProgram(programDir, [&](std::string& bytes, size_t at) {
-      bytes[at + kStandardForeAt] = static_cast<char>(c.standardFore);
-      bytes[at + kStandardBackAt] = static_cast<char>(c.standardBack);
-      bytes[at + kMessageForeAt] = static_cast<char>(c.messageFore);
-      bytes[at + kMessageBackAt] = static_cast<char>(c.messageBack);
+    std::string program = PatchedProgram(kSolmek, programDir, [&](DefaultsBlock& b) {
+      b.SetByte(kStandardForeAt, static_cast<uint8_t>(c.standardFore));
+      b.SetByte(kStandardBackAt, static_cast<uint8_t>(c.standardBack));
+      b.SetByte(kMessageForeAt, static_cast<uint8_t>(c.messageFore));
+      b.SetByte(kMessageBackAt, static_cast<uint8_t>(c.messageBack));
     });
     TmuxSession s({program, "/D", "1", "/B", "05/14/95"}, Window());
     ASSERT_TRUE(s.WaitForText(kAnyKey));
@@ -600,9 +582,9 @@ class ScreenPrintTest : public ScreenTest {
 TEST_F(ScreenPrintTest, AltPAtThePausesPrintsOneCopyAfterTheScreenReport) {
   const std::string setup = "\x1b@SETUP";
   const std::string termination = "\x1b@END\x0c";
-  std::string program = PatchedProgram(dir_, [&](std::string& bytes, size_t at) {
-    PutString(bytes, at + kPrinterSetupAt, setup);
-    PutString(bytes, at + kPrinterTerminationAt, termination);
+  std::string program = PatchedProgram(kSolmek, dir_, [&](DefaultsBlock& b) {
+    b.SetString(kPrinterSetupAt, kPrinterStringCapacity, setup);
+    b.SetString(kPrinterTerminationAt, kPrinterStringCapacity, termination);
   });
   TmuxSession::Options window = Window();
   window.env = cups_.ClientEnv();

@@ -1,13 +1,13 @@
 // Tasks on the report pages of the real program: past due tasks on the first page only, the
 // order of one day's tasks, the end of the range, TasksFirst on and off, a full table.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "common/defaults_block.h"
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/task_builder.h"
 
@@ -15,7 +15,6 @@ namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 const std::string kExamples = std::string(SOURCE_DIR) + "/examples/";
 
 // Box lines of the sample task file (examples/RTM.DAT).
@@ -84,14 +83,8 @@ class TaskPages : public ::testing::Test {
 
   /// A copy of the program with TasksFirst cleared in its defaults block.
   std::string TasksLastProgram() {
-    std::string bytes = ReadFile(kSolmek);
-    size_t at = bytes.find(kId);
-    EXPECT_NE(at, std::string::npos);
-    bytes[at + defaults_offset::kTasksFirst] = 0;
-    std::string copy = dir_.File("solmek");
-    WriteFile(copy, bytes);
-    chmod(copy.c_str(), 0755);
-    return copy;
+    return PatchedProgram(kSolmek, dir_,
+                          [](DefaultsBlock& b) { b.SetByte(defaults_offset::kTasksFirst, 0); });
   }
 
   TempDir dir_;

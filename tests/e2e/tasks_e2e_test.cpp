@@ -7,7 +7,6 @@
 #include "tests/support/calendar_builder.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/task_builder.h"
-#include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
 namespace {
@@ -107,16 +106,6 @@ TEST_F(Tasks, TheReportIsNeverWrittenOverTheTaskFile) {
   ProgramRun r = Run({"/T", "other.dat", "/F", dir_.File("other.dat")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(ReadFile(dir_.File("other.dat")), before);
-}
-
-TEST_F(Tasks, WarningWaitsForOneKeyOnATerminal) {
-  TmuxSession s({kSolmek, "/T", "none.dat", "/F", "x.rpt"}, {.workingDirectory = dir_.Path()});
-  ASSERT_TRUE(s.WaitForText("Error Reading Resident TaskManager File!"));
-  ASSERT_TRUE(s.WaitForText("      File Name: none.dat"));
-  ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
-  EXPECT_FALSE(s.WaitForExit(300).has_value());
-  s.SendKeys({"x"});
-  EXPECT_EQ(s.WaitForExit(), 0);
 }
 
 }  // namespace

@@ -27,15 +27,29 @@ void ExpectShellModes(TmuxSession& s) {
 
 std::string ReadLog(const std::string& path) { return ReadFile(path); }
 
+// A warning on the terminal waits for one key before the run goes on.
 TEST(Terminal, WarningWaitsForOneKeyOnATerminal) {
-  TempDir dir;
-  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
-  TmuxSession s({SOLMEK_BINARY, "/Q", "/F", "x.rpt"}, {.workingDirectory = dir.Path()});
-  ASSERT_TRUE(s.WaitForText("Unrecognized option: /Q"));
-  ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
-  EXPECT_FALSE(s.WaitForExit(300).has_value());
-  s.SendKeys({"x"});
-  EXPECT_EQ(s.WaitForExit(), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // shown before the prompt
+  } cases[] = {
+      {{"/Q", "/F", "x.rpt"}, {"Unrecognized option: /Q"}},
+      {{"/T", "none.dat", "/F", "x.rpt"},
+       {"Error Reading Resident TaskManager File!", "      File Name: none.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    TempDir dir;
+    CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+    std::vector<std::string> argv{kSolmek};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    TmuxSession s(argv, {.workingDirectory = dir.Path()});
+    for (const std::string& line : c.lines) ASSERT_TRUE(s.WaitForText(line));
+    ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
+    EXPECT_FALSE(s.WaitForExit(300).has_value());
+    s.SendKeys({"x"});
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
 }
 
 // Each warning takes exactly one key, and Esc there is a key like any other. After the key
@@ -103,30 +117,35 @@ TEST(Terminal, ErrorStaysAfterTheShellPromptReturns) {
   ExpectShellModes(s);
 }
 
-TEST(Terminal, CtrlCGivesTheTerminalBack) {
-  TempDir dir;
-  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
-  TmuxSession s({"/bin/sh", "-c", "echo BEFORE; exec " + kSolmek + " /Q /F x.rpt"},
-                {.workingDirectory = dir.Path()});
-  ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
-  s.SendKeys({"C-c"});
-  EXPECT_EQ(s.WaitForExit(), 130);
-  EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
-  EXPECT_TRUE(s.WaitForText("Unrecognized option: /Q", 0));
-  ExpectShellModes(s);
-}
-
-TEST(Terminal, SigtermGivesTheTerminalBack) {
-  TempDir dir;
-  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
-  TmuxSession s({"/bin/sh", "-c", "echo BEFORE; echo $$ > pid; exec " + kSolmek + " /Q /F x.rpt"},
-                {.workingDirectory = dir.Path()});
-  ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
-  int pid = std::stoi(ReadFile(dir.File("pid")));
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  EXPECT_EQ(s.WaitForExit(), 143);
-  EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
-  ExpectShellModes(s);
+// Ctrl-C at the keyboard and SIGTERM from outside, while the program waits at a warning:
+// the shell's terminal comes back with what was on it, and the exit code tells the signal.
+TEST(Terminal, SignalsGiveTheTerminalBack) {
+  struct Case {
+    const char* name;
+    bool fromKeyboard;  // Ctrl-C typed; otherwise SIGTERM sent to the program
+    int exitCode;
+  } cases[] = {
+      {"Ctrl-C", true, 130},
+      {"SIGTERM", false, 143},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+    TmuxSession s({"/bin/sh", "-c", "echo BEFORE; echo $$ > pid; exec " + kSolmek + " /Q /F x.rpt"},
+                  {.workingDirectory = dir.Path()});
+    ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
+    if (c.fromKeyboard) {
+      s.SendKeys({"C-c"});
+    } else {
+      int pid = std::stoi(ReadFile(dir.File("pid")));
+      ASSERT_EQ(kill(pid, SIGTERM), 0);
+    }
+    EXPECT_EQ(s.WaitForExit(), c.exitCode);
+    EXPECT_TRUE(s.WaitForText("BEFORE", 1000));
+    EXPECT_TRUE(s.WaitForText("Unrecognized option: /Q", 0));
+    ExpectShellModes(s);
+  }
 }
 
 // Into a pipe: no screen, no wait at a warning even with the keyboard on standard input, and

@@ -1,36 +1,24 @@
 // --help run as a user runs it: the usage text on standard output with the defaults installed
 // in the program file that runs and the files it would read.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "common/defaults_block.h"
 #include "tests/support/calendar_builder.h"
+#include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/shipped_defaults_image.h"
 
 namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-const std::string kId = std::string("\x0c") + "SOLMEK 1.04 ";
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
-}
-
-// A copy of the program in `dir` whose defaults block `change` has rewritten.
-template <typename Change>
-std::string PatchedCopy(const TempDir& dir, Change change) {
-  std::string bytes = ReadFile(kSolmek);
-  size_t at = bytes.find(kId);
-  EXPECT_NE(at, std::string::npos);
-  DefaultsBlock block(reinterpret_cast<uint8_t*>(bytes.data() + at));
-  change(block);
-  std::string copy = dir.File("solmek");
-  WriteFile(copy, bytes);
-  chmod(copy.c_str(), 0755);
-  return copy;
 }
 
 TEST(Usage, ShowsRangesAndShippedDefaultsOnStandardOutput) {
@@ -56,7 +44,7 @@ TEST(Usage, ShowsRangesAndShippedDefaultsOnStandardOutput) {
 TEST(Usage, ShowsTheDefaultsInstalledInThisProgramFile) {
   TempDir dir;
   std::filesystem::create_directories(dir.File("work"));
-  std::string copy = PatchedCopy(dir, [](DefaultsBlock& b) {
+  std::string copy = PatchedProgram(kSolmek, dir, [](DefaultsBlock& b) {
     b.SetString(defaults_offset::kCalendarFile, kFileNameCapacity, "other.app");
     b.SetString(defaults_offset::kTaskFile, kFileNameCapacity, "TODO.DAT");
     b.SetByte(defaults_offset::kReportKind, 2);
@@ -98,6 +86,56 @@ TEST(Usage, ShowsTheDefaultsInstalledInThisProgramFile) {
       Has(r.out, "  task file       TODO.DAT (read with /T)\n                  found now: " +
                      dir.File("TODO.DAT") + "\n"))
       << r.out;
+}
+
+// The report program reads each field at its offset: a copy whose block is the shipped
+// image with bytes changed at the fields' offsets (written here, not through the block's
+// setters) shows the changed values and keeps the others.
+TEST(Usage, ReadsEachFieldAtItsOffset) {
+  TempDir dir;
+  const std::map<size_t, std::string> changes = {
+      {13, "\x05" "X.APP"},    // CalendarFile
+      {93, "\x05" "X.RPT"},    // OutputFile
+      {173, "\x05" "X.DAT"},   // TaskFile
+      {253, std::string(1, '\0')},                // TasksFirst
+      {254, std::string("\x03\x00", 2)},          // PeriodCount 3
+      {256, std::string("\x00", 1)},              // ReportKind daily
+      {264, "\x02" "AB"},      // PrinterSetup
+      {294, "\x01" "Z"},       // PrinterTermination
+      {324, std::string("\x42\x00", 2)},          // PageLength 66
+      {326, std::string("\x90\x7E\x00\x00", 4)},  // DailyStartTime 9:00
+      {330, "\x01"},           // UseLineDraw
+      {331, "\x01"},           // VideoMax
+      {333, std::string(1, '\0')},                // PrintNotes
+      {334, std::string(1, '\0')},                // TimeFormat 24-hour
+      {335, "\x01"},           // PrintEndTime
+  };
+  std::string copy = PatchedProgram(kSolmek, dir, [&](DefaultsBlock& b) {
+    std::copy(std::begin(kShippedDefaultsImage), std::end(kShippedDefaultsImage), b.Bytes());
+    for (const auto& [offset, bytes] : changes) {
+      std::copy(bytes.begin(), bytes.end(), b.Bytes() + offset);
+    }
+  });
+  ProgramRun r = RunProgram(copy, {"--help"}, {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* part : {
+           "  report          daily, 3 days\n",
+           "  calendar file   X.APP\n",
+           "  task file       X.DAT (read with /T)\n",
+           "  output file     X.RPT (written with /F)\n",
+           "  notes           not printed without /N\n",
+           "  line draw       on\n",
+           "  video max       on\n",
+           "  page length     66 lines",
+           "  time format     24-hour (08:30)\n",
+           "  daily start     09:00\n",
+           "  end times       shown\n",
+           "  tasks           after the day's appointments\n",
+           "  printer set-up  \"AB\"\n",
+           "  printer end     \"Z\"\n",
+       }) {
+    EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
+  }
 }
 
 TEST(Usage, CalendarAlongPath) {

@@ -91,6 +91,11 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   }
 }
 
+void TmuxSession::SendText(const std::string& text) {
+  Tmux("send-keys -l -t t " + ShellQuote(text));
+  Sleep(50);
+}
+
 namespace {
 
 std::vector<std::string> Rows(const std::string& text) {

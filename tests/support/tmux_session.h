@@ -29,6 +29,10 @@ class TmuxSession {
   /// tmux key names or literal text, as `tmux send-keys` takes them ("Escape", "Enter", "M-p").
   void SendKeys(const std::vector<std::string>& keys);
 
+  /// Bytes typed as they stand (send-keys -l), such as a terminal's own escape sequence for
+  /// a key.
+  void SendText(const std::string& text);
+
   /// The screen as text, one string per row (trailing blanks removed by tmux).
   std::vector<std::string> Screen();
   /// Every line the pane has shown, scrolled away or not, with the lines the terminal
