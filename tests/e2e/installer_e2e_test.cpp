@@ -274,7 +274,7 @@ TEST(Installer, SuccessNamesTheChangedFile) {
     for (const char* sub : {"bin", "tools", "work/rel"}) {
       std::filesystem::create_directories(dir.File(sub));
     }
-    std::string original = CopySolmek(dir.File(c.program));
+    std::string original = CopyProgram(kSolmek, dir.File(c.program));
     std::string solinst = kSolinst;
     if (c.ownCopy) {
       solinst = dir.File("tools/solinst");
