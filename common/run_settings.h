@@ -39,7 +39,6 @@ struct RunSettings {
   bool printNotes = false;
   int16_t noteLimit = 50;
   int screenRows = 25;
-  bool printCopy = false;
   /// The printer takes PDF (a queue with a driver, or a driverless one): the job is the
   /// report as PDF and the raw printer strings are not sent.
   bool printerTakesPdf = false;

@@ -2,10 +2,13 @@
 // appointments placed among them, and a ruled "To Do's" column.
 #include <array>
 
+#include "report/output/daily_layout.h"
+
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/output/report_pass.h"
+#include "report/output/layout_text.h"
+#include "report/output/page_start.h"
 
 namespace solmek {
 namespace {
@@ -45,27 +48,30 @@ struct DayItems {
 };
 
 struct DailyLayout {
-  ReportPass& pass;
+  const LayoutInput& in;
+  PageSink& sink;
+  PageState st;
+  Page page;
   DaySlots slots;
   DayItems day;
   std::string bannerMark;
 
   void AddItem(const PageItem& item) {
-    const Appointment& e = pass.Entry(item.entryIndex);
-    pass.items.Add(item, e.Has(KindTask) || e.notes != nullptr);
+    const Appointment& e = in.Entry(item.entryIndex);
+    page.items.Add(item, e.Has(KindTask) || e.notes != nullptr);
     day.item[static_cast<size_t>(++day.count)] = item;
   }
 
-  // The heading for `page`. With `bannerCheck`, the entry at the entry position may be the
+  // The heading for `pageDay`. With `bannerCheck`, the entry at the entry position may be the
   // day's banner: its text is shown in the heading and a note on it goes first in the box.
-  void BuildDayHeading(DayNumber page, bool bannerCheck) {
+  void BuildDayHeading(DayNumber pageDay, bool bannerCheck) {
     std::string banner;
     bannerMark.clear();
-    int& pos = pass.state.entryPosition;
-    if (bannerCheck && pass.Entry(pos).Has(KindDay)) {
-      const Appointment& e = pass.Entry(pos);
+    int& pos = st.entryPosition;
+    if (bannerCheck && in.Entry(pos).Has(KindDay)) {
+      const Appointment& e = in.Entry(pos);
       banner = e.text;
-      if (e.Has(FlagNotes)) pass.items.SetBanner(PageItem{kNoTime, page, pos});
+      if (e.Has(FlagNotes)) page.items.SetBanner(PageItem{kNoTime, pageDay, pos});
       // The banner's marks: N for a note, Hol for a holiday.
       if (e.Has(FlagNotes) || e.Has(FlagHoliday)) {
         bannerMark = std::string(e.Has(FlagNotes) ? "N" : " ") +
@@ -75,35 +81,35 @@ struct DailyLayout {
     }
     std::string title = FitTo(banner, kBannerWidth);
     if (!bannerMark.empty()) title.replace(kBannerWidth - kFlagWidth, kFlagWidth, bannerMark);
-    CivilDate c = DateOf(page);
+    CivilDate c = DateOf(pageDay);
     // The year in two digits, so that the heading keeps its width after 1999.
     std::string year = std::to_string(c.year % 100);
     if (year.size() < 2) year = "0" + year;
-    std::string heading = std::string(DayAbbrev(page)) + " " + PadLeft(std::to_string(c.day), 2) +
+    std::string heading = std::string(DayAbbrev(pageDay)) + " " + PadLeft(std::to_string(c.day), 2) +
                           "-" + std::string(MonthName(c.month).substr(0, 3)) + "-" + year + " " +
                           title + "  ";
-    StartPage(pass, heading);
+    StartPage(in, st, page, heading);
   }
 
   TimeOfDay ItemTime(int k) const {
     return k <= day.count ? day.item[static_cast<size_t>(k)].time : kClosingTime;
   }
 
-  void FillDaySlots(DayNumber page) {
-    int& pos = pass.state.entryPosition;
-    const int count = pass.table.Count();
-    while (pos < count && pass.EntryDate(pos) == page) {
-      const Appointment& e = pass.Entry(pos);
-      AddItem(PageItem{MakeTime(StampHour(e.stamp), StampMinute(e.stamp), 0), page, pos});
+  void FillDaySlots(DayNumber pageDay) {
+    int& pos = st.entryPosition;
+    const int count = in.table.Count();
+    while (pos < count && in.EntryDate(pos) == pageDay) {
+      const Appointment& e = in.Entry(pos);
+      AddItem(PageItem{MakeTime(StampHour(e.stamp), StampMinute(e.stamp), 0), pageDay, pos});
       ++pos;
     }
     const int n = day.count;
 
     // Tasks at the head of the list are for the box only.
     int k = 1;
-    while (k <= n && pass.Entry(day.item[static_cast<size_t>(k)].entryIndex).Has(KindTask)) ++k;
+    while (k <= n && in.Entry(day.item[static_cast<size_t>(k)].entryIndex).Has(KindTask)) ++k;
 
-    TimeOfDay t = pass.settings.defaults.DailyStartTime();
+    TimeOfDay t = in.settings.defaults.DailyStartTime();
     auto nextSlotTime = [](TimeOfDay time) { return (time + kHalfHour) % kDay; };
     slots.notShown = 0;
     for (int s = 1; s <= kSlots; ++s) {
@@ -112,7 +118,7 @@ struct DailyLayout {
         if (ItemTime(k) == t) t = nextSlotTime(t);
         ++k;
       } else {
-        slots.slot[static_cast<size_t>(s)] = PageItem{t, page, 0};
+        slots.slot[static_cast<size_t>(s)] = PageItem{t, pageDay, 0};
         t = nextSlotTime(t);
       }
     }
@@ -132,9 +138,9 @@ struct DailyLayout {
   }
 
   std::string SlotLine(int s) const {
-    const FrameChars& c = pass.chars;
+    const FrameChars& c = in.chars;
     const PageItem& item = slots.slot[static_cast<size_t>(s)];
-    const std::string& picture = pass.state.timePicture;
+    const std::string& picture = in.timePicture;
     std::string line(1, c.vertical);
     if (s == kSlots && slots.notShown > 0) {
       line += std::string(kTimeWidth, ' ') +
@@ -144,7 +150,7 @@ struct DailyLayout {
     } else if (item.entryIndex == 0) {
       line += FormatTime(item.time, picture) + std::string(kTextWidth + kFlagWidth, c.rule);
     } else {
-      const Appointment& e = pass.Entry(item.entryIndex);
+      const Appointment& e = in.Entry(item.entryIndex);
       line += FormatTime(item.time, picture) + FitTo(e.text, kTextWidth);
       line += e.Has(FlagNotes) ? 'N' : ' ';
       line += e.Has(FlagAlarm) ? 'A' : ' ';
@@ -164,54 +170,50 @@ struct DailyLayout {
 
   void PrintDaySlots() {
     for (int s = 1; s <= kSlots; ++s) {
-      pass.WriteLine(SlotLine(s));
-      CountBodyLine(pass);
+      page.AddLine(SlotLine(s));
     }
-    pass.WriteLine(pass.frame.bottomBorder);
-    ++pass.state.lineCounter;
+    page.AddRule(in.frame.bottomBorder);
   }
 
-  PassResult Run() {
-    day.item.assign(static_cast<size_t>(pass.table.Count()) + 2, PageItem{});
-    PageState& st = pass.state;
-    while (st.currentDate <= pass.settings.endDate) {
-      DayNumber a = pass.EntryDate(st.entryPosition);
-      pass.items.Clear();
+  void Run() {
+    day.item.assign(static_cast<size_t>(in.table.Count()) + 2, PageItem{});
+    while (st.currentDate <= in.settings.endDate) {
+      DayNumber a = in.EntryDate(st.entryPosition);
+      page.items.Clear();
       day.count = 0;
       if (st.entryPosition == 1) {
-        a = CollectEarlyEntries(pass);
-        for (int i = 1; i <= pass.items.Count(); ++i)
-          day.item[static_cast<size_t>(++day.count)] = pass.items[i];
+        a = CollectEarlyEntries(in, st, page.items);
+        for (int i = 1; i <= page.items.Count(); ++i)
+          day.item[static_cast<size_t>(++day.count)] = page.items[i];
         // Early entries beyond the list (they start at entry 1) still go to the slots' count.
-        for (int i = 0; i < pass.items.Dropped(); ++i) {
-          int index = pass.items.Count() + i + 1;
+        for (int i = 0; i < page.items.Dropped(); ++i) {
+          int index = page.items.Count() + i + 1;
           day.item[static_cast<size_t>(++day.count)] =
-              PageItem{kNoTime, pass.EntryDate(index), index};
+              PageItem{kNoTime, in.EntryDate(index), index};
         }
       }
-      DayNumber page;
+      DayNumber pageDay;
       if (st.currentDate < a) {
-        page = st.currentDate;
-        BuildDayHeading(page, false);
+        pageDay = st.currentDate;
+        BuildDayHeading(pageDay, false);
         st.currentDate = AddDays(st.currentDate, 1);
       } else {
-        page = a;
-        BuildDayHeading(page, true);
+        pageDay = a;
+        BuildDayHeading(pageDay, true);
         if (a == st.currentDate) st.currentDate = AddDays(st.currentDate, 1);
       }
-      FillDaySlots(page);
+      FillDaySlots(pageDay);
       PrintDaySlots();
-      if (ClosePage(pass) == PassResult::kEscape) return PassResult::kEscape;
+      if (sink.TakePage(page) == SinkAnswer::kStop) return;
     }
-    return PassResult::kDone;
   }
 };
 
 }  // namespace
 
-PassResult PrintDailyReport(ReportPass& pass) {
-  DailyLayout layout{pass, {}, {}, {}};
-  return layout.Run();
+void PrintDailyReport(const LayoutInput& in, PageSink& sink) {
+  DailyLayout layout{in, sink, FirstPageState(in.settings.beginDate, in.settings.endDate), {}, {}, {}, {}};
+  layout.Run();
 }
 
 }  // namespace solmek

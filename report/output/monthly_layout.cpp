@@ -1,10 +1,13 @@
 // The monthly page: a Sunday-first wall-calendar grid of five or six week rows.
 #include <array>
 
+#include "report/output/monthly_layout.h"
+
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/output/report_pass.h"
+#include "report/output/layout_text.h"
+#include "report/output/page_start.h"
 
 namespace solmek {
 namespace {
@@ -24,13 +27,15 @@ struct MonthCell {
 };
 
 struct MonthlyLayout {
-  ReportPass& pass;
+  const LayoutInput& in;
+  PageSink& sink;
+  PageState st;
+  Page page;
   std::array<MonthCell, kCells + 1> cell;  // 1-based
 
   void BuildMonthGrid(DayNumber monthEnd) {
-    PageState& st = pass.state;
-    const char bar = pass.chars.vertical;
-    pass.items.Clear();
+    const char bar = in.chars.vertical;
+    page.items.Clear();
     CivilDate c = DateOf(st.currentDate);
     const DayNumber first = DayFromDate(1, c.month, c.year);
     const int o = Weekday(first);
@@ -43,12 +48,12 @@ struct MonthlyLayout {
       cell[static_cast<size_t>(d + o)].line[1] =
           PadRight(PadLeft(std::to_string(d), 2), kCellText) + bar;
     }
-    if (st.entryPosition == 1) CollectEarlyEntries(pass);
+    if (st.entryPosition == 1) CollectEarlyEntries(in, st, page.items);
 
     int& pos = st.entryPosition;
-    while (pos <= pass.table.Count() && pass.EntryDate(pos) <= monthEnd) {
-      const Appointment& e = pass.Entry(pos);
-      const DayNumber date = pass.EntryDate(pos);
+    while (pos <= in.table.Count() && in.EntryDate(pos) <= monthEnd) {
+      const Appointment& e = in.Entry(pos);
+      const DayNumber date = in.EntryDate(pos);
       TimeOfDay t = MakeTime(StampHour(e.stamp), StampMinute(e.stamp), StampSecond(e.stamp));
       // Only entries of this month have a cell; anything earlier is listed, not drawn.
       MonthCell* m = nullptr;
@@ -61,7 +66,7 @@ struct MonthlyLayout {
         }
         t = kNoTime;
       } else if (e.Has(KindTask)) {
-        pass.items.Add(PageItem{t, date, pos}, true);
+        page.items.Add(PageItem{t, date, pos}, true);
       } else if (m != nullptr) {
         const int n = ++m->lineCounter;
         if (n <= kCellLines) {
@@ -75,8 +80,8 @@ struct MonthlyLayout {
         }
       }
       // Notes take items 1 to 24 at most, leaving the rest of the list to tasks.
-      if (e.Has(FlagNotes) && pass.items.Count() < 24) {
-        pass.items.Add(PageItem{t, date, pos}, e.notes != nullptr);
+      if (e.Has(FlagNotes) && page.items.Count() < 24) {
+        page.items.Add(PageItem{t, date, pos}, e.notes != nullptr);
       }
       ++pos;
     }
@@ -87,50 +92,42 @@ struct MonthlyLayout {
     CivilDate c = DateOf(monthStart);
     const int o = Weekday(monthStart);
     const int cells = o + DaysInMonth(c.month, c.year) <= kFiveRowCells ? kFiveRowCells : kCells;
-    const bool overprint = pass.settings.ToPrinter();
+
     for (int w = 1; w <= cells; w += 7) {
       for (int l = 1; l <= kCellLines; ++l) {
-        std::string line(1, pass.chars.vertical);
+        std::string line(1, in.chars.vertical);
         for (int d = w; d < w + 7; ++d)
           line += cell[static_cast<size_t>(d)].line[static_cast<size_t>(l)];
         line.insert(line.size() - 1, 1, ' ');
-        pass.Write(line);
-        if (l == kCellLines && overprint) {
-          // The rule below prints over this line and underlines it.
-          pass.Write("\r");
-        } else {
-          pass.Write("\r\n");
-          CountBodyLine(pass);
-        }
+        // On the printer the rule below prints over the last line and underlines it.
+        const bool under = l == kCellLines && in.overprint;
+        page.AddLine(std::move(line), under ? LineEnd::kOverprint : LineEnd::kNewLine);
       }
-      pass.WriteLine(w + 7 <= cells ? pass.frame.crossSeparatorLine : pass.frame.bottomBorder);
-      ++pass.state.lineCounter;
+      page.AddRule(w + 7 <= cells ? in.frame.crossSeparatorLine : in.frame.bottomBorder);
     }
   }
 
-  PassResult Run() {
-    PageState& st = pass.state;
+  void Run() {
     DayNumber monthStart = st.currentDate;
-    while (st.currentDate <= pass.settings.endDate) {
+    while (st.currentDate <= in.settings.endDate) {
       CivilDate c = DateOf(st.currentDate);
-      StartPage(pass, std::string(MonthName(c.month)) + " " + std::to_string(c.year));
+      StartPage(in, st, page, std::string(MonthName(c.month)) + " " + std::to_string(c.year));
       // The last day of the page's month.
       CivilDate s = DateOf(monthStart);
       DayNumber monthEnd = DayFromDate(DaysInMonth(s.month, s.year), s.month, s.year);
       BuildMonthGrid(monthEnd);
       PrintMonthGrid(monthStart);
       monthStart = AddDays(monthEnd, 1);
-      if (ClosePage(pass) == PassResult::kEscape) return PassResult::kEscape;
+      if (sink.TakePage(page) == SinkAnswer::kStop) return;
     }
-    return PassResult::kDone;
   }
 };
 
 }  // namespace
 
-PassResult PrintMonthlyReport(ReportPass& pass) {
-  MonthlyLayout layout{pass, {}};
-  return layout.Run();
+void PrintMonthlyReport(const LayoutInput& in, PageSink& sink) {
+  MonthlyLayout layout{in, sink, FirstPageState(in.settings.beginDate, in.settings.endDate), {}, {}};
+  layout.Run();
 }
 
 }  // namespace solmek

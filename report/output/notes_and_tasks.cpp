@@ -1,11 +1,13 @@
-// The notes-and-tasks box that closes every page of a disk file or printer report.
+// The notes-and-tasks box that closes every page of a disk file or printer report: its lines.
+#include "report/output/notes_and_tasks.h"
+
 #include <algorithm>
 
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
 #include "report/calendar/asciiz.h"
-#include "report/output/report_pass.h"
+#include "report/output/page_frame.h"
 
 namespace solmek {
 namespace {
@@ -25,19 +27,24 @@ void PutBound(std::vector<uint16_t>& bounds, int k, size_t value) {
     bounds[static_cast<size_t>(k)] = static_cast<uint16_t>(value);
 }
 
-int PageLength(const ReportPass& pass) { return pass.settings.defaults.PageLength(); }
-
-void WriteBoxLine(ReportPass& pass, std::string_view content) {
-  const char bar = pass.chars.vertical;
-  pass.WriteLine(bar + FitTo(content, kInnerWidth) + bar);
-  ++pass.state.lineCounter;
-}
-
 }  // namespace
 
-int SplitNote(ReportPass& pass, int index) {
-  const NotesBlock& block = *pass.Entry(index).notes;
-  std::vector<uint16_t>& e = pass.noteBounds;
+NotesAndTasks::NotesAndTasks(const RunSettings& settings, const AppointmentTable& table,
+                             std::string timePicture)
+    : settings_(settings),
+      table_(table),
+      timePicture_(std::move(timePicture)),
+      pageLength_(settings.defaults.PageLength()),
+      noteBounds_(static_cast<size_t>(std::max<int>(settings.noteLimit, 0)) + 1, 0) {}
+
+void NotesAndTasks::AddLine(std::string_view content) {
+  lines_.push_back(FitTo(content, kInnerWidth));
+  ++lineCounter_;
+}
+
+int NotesAndTasks::SplitNote(int index) {
+  const NotesBlock& block = *table_.At(index).notes;
+  std::vector<uint16_t>& e = noteBounds_;
   const size_t s = ReadableSize(block);
   int k = 0;
   PutBound(e, 0, 0);
@@ -52,25 +59,25 @@ int SplitNote(ReportPass& pass, int index) {
     }
     if (body[s - 4] != kCarriageReturn) PutBound(e, ++k, s);
   }
-  k = std::min<int>(k, pass.settings.noteLimit);
+  k = std::min<int>(k, settings_.noteLimit);
   return std::max(k, 0);
 }
 
-void PrintNoteLines(ReportPass& pass, const PageItem& item, int first, int last) {
-  const NotesBlock& block = *pass.Entry(item.entryIndex).notes;
+void NotesAndTasks::AddNoteLines(const PageItem& item, int first, int last) {
+  const NotesBlock& block = *table_.At(item.entryIndex).notes;
   const size_t s = ReadableSize(block);
   const uint8_t* body = s > 2 ? block.bytes.data() + 2 : nullptr;
   const size_t bodySize = s > 2 ? s - 2 : 0;
   std::string lead = FormatDate(item.date, "mm/dd ") +
                      (item.time < 0 ? std::string(msg::kBannerTime)
-                                    : FormatTime(item.time, pass.state.timePicture));
+                                    : FormatTime(item.time, timePicture_));
   for (int i = first; i <= last; ++i) {
-    if (pass.state.lineCounter >= PageLength(pass) - 2) {
-      WriteBoxLine(pass, msg::kNoteRemainder);
+    if (lineCounter_ >= pageLength_ - 2) {
+      AddLine(msg::kNoteRemainder);
       return;
     }
     std::string content = i == first ? lead : std::string(kNoteLead, ' ');
-    const auto& e = pass.noteBounds;
+    const auto& e = noteBounds_;
     if (body != nullptr && static_cast<size_t>(i) < e.size()) {
       size_t start = e[static_cast<size_t>(i - 1)];
       // Two carriage returns in a row would give a negative length; such a line is empty.
@@ -82,60 +89,53 @@ void PrintNoteLines(ReportPass& pass, const PageItem& item, int first, int last)
                             static_cast<uint16_t>(count), part, sizeof part);
       content += BlankLayoutControls(std::string_view(reinterpret_cast<const char*>(part), n));
     }
-    WriteBoxLine(pass, content);
+    AddLine(content);
   }
 }
 
-void PrintTaskLine(ReportPass& pass, const PageItem& item) {
-  if (pass.state.lineCounter >= PageLength(pass) - 2) {
-    WriteBoxLine(pass, msg::kTaskRemainder);
+void NotesAndTasks::AddTaskLine(const PageItem& item) {
+  if (lineCounter_ >= pageLength_ - 2) {
+    AddLine(msg::kTaskRemainder);
     return;
   }
   std::string content = FormatDate(item.date, "mm/dd ") +
                         std::string(item.time < 0 ? msg::kPastDue : msg::kTaskDue) +
-                        pass.Entry(item.entryIndex).text;
-  WriteBoxLine(pass, content);
+                        table_.At(item.entryIndex).text;
+  AddLine(content);
 }
 
-void PrintNotesAndTasks(ReportPass& pass, int count) {
-  const int pageLength = PageLength(pass);
-  int& lines = pass.state.lineCounter;
-  pass.Write("\r\n\r\n");
-  pass.WriteLine(pass.frame.notesHeaderLine);
-  lines += 3;
-
+const std::vector<std::string>& NotesAndTasks::Lines(const PageItemList& items,
+                                                     int lineCounter) {
+  lines_.clear();
+  lineCounter_ = lineCounter;
   bool stopped = false;
-  for (int i = pass.items[0].entryIndex != 0 ? 0 : 1; i <= count; ++i) {
-    const PageItem& item = pass.items[i];
+  for (int i = items[0].entryIndex != 0 ? 0 : 1; i <= items.Count(); ++i) {
+    const PageItem& item = items[i];
     const int x = item.entryIndex;
-    if (x >= 1 && x <= pass.table.Count()) {
-      const Appointment& entry = pass.Entry(x);
+    if (x >= 1 && x <= table_.Count()) {
+      const Appointment& entry = table_.At(x);
       if (entry.Has(KindTask)) {
-        PrintTaskLine(pass, item);
+        AddTaskLine(item);
       } else if (entry.notes != nullptr) {
-        const int k = SplitNote(pass, x);
+        const int k = SplitNote(x);
         // Lines left before the note, taken as an unsigned 16-bit count: a page already
         // past its length leaves no limit here, and the first line becomes the remainder
         // line.
-        const auto left = static_cast<uint16_t>(pass.state.linesPerPage - 1 - lines);
-        PrintNoteLines(pass, item, 1, std::min<int>(k, left));
+        const auto left = static_cast<uint16_t>(pageLength_ - 1 - lineCounter_);
+        AddNoteLines(item, 1, std::min<int>(k, left));
       }
     }
-    if (lines >= pageLength - 1) {
+    if (lineCounter_ >= pageLength_ - 1) {
       stopped = true;
       break;
     }
   }
   // Items that did not fit in the page's list are not listed; say so when one of them would
   // have shown.
-  if (!stopped && pass.items.DroppedWouldShow() && lines < pageLength - 1) {
-    WriteBoxLine(pass, msg::kTaskRemainder);
+  if (!stopped && items.DroppedWouldShow() && lineCounter_ < pageLength_ - 1) {
+    AddLine(msg::kTaskRemainder);
   }
-
-  for (int v = lines; v <= pageLength - 2; ++v) pass.WriteLine(pass.frame.blankFramedLine);
-  pass.WriteLine(pass.frame.bottomBorder);
-  pass.Write("\f");
-  pass.output.Flush();
+  return lines_;
 }
 
 }  // namespace solmek

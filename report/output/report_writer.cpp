@@ -1,75 +1,66 @@
-// The report pass: routing, frame characters, the prepared lines, the page state, and the
-// layout of the report kind.
+// The report pass: routing, frame characters, the prepared lines, and the layout of the
+// report kind with the sink of the destination.
 #include "report/output/report_writer.h"
 
-#include <algorithm>
+#include <string>
 
 #include "common/messages.h"
-#include "report/output/report_pass.h"
+#include "report/output/daily_layout.h"
+#include "report/output/frame_chars.h"
+#include "report/output/layout_input.h"
+#include "report/output/monthly_layout.h"
+#include "report/output/page_frame.h"
+#include "report/output/paged_sink.h"
+#include "report/output/screen_sink.h"
+#include "report/output/weekly_layout.h"
 
 namespace solmek {
+namespace {
 
-void BuildWeekEnds(std::vector<DayNumber>& weekEnds, DayNumber first, DayNumber endDate) {
-  weekEnds.clear();
-  weekEnds.reserve(kWeekEndCapacity);
-  if (!first.Valid()) return;
-  const int w = Weekday(first);
-  DayNumber sunday = w > 0 ? AddDays(first, 7 - w) : first;
-  if (!sunday.Valid()) return;
-  weekEnds.push_back(sunday);
-  while (weekEnds.back() <= endDate && weekEnds.size() < kWeekEndCapacity) {
-    DayNumber next = AddDays(weekEnds.back(), 7);
-    if (!next.Valid()) break;  // the calendar ends before the next Sunday
-    weekEnds.push_back(next);
+void PrintLayout(const LayoutInput& in, PageSink& sink) {
+  switch (in.Kind()) {
+    case ReportKind::kDaily:
+      return PrintDailyReport(in, sink);
+    case ReportKind::kWeekly:
+      return PrintWeeklyReport(in, sink);
+    case ReportKind::kMonthly:
+      return PrintMonthlyReport(in, sink);
   }
 }
 
-PassResult WriteReport(RunSettings& settings, const AppointmentTable& table, ReportOutput& output,
-                       Terminal& terminal) {
-  ReportPass pass(settings, table, output, terminal);
-  const DefaultsBlock& d = settings.defaults;
-  PageState& st = pass.state;
-  st.timePicture = d.TimeFormat() == 0 ? "hh:mm  " : "hh:mmt ";
+}  // namespace
 
-  if (settings.screenOut) {
-    if (terminal.Interactive()) {
-      terminal.SetColors(d.StandardFore(), d.StandardBack());
-      terminal.ClearWindow();
-    }
-    st.linesPerPage = settings.screenRows - 1;
-    pass.chars = kLineDrawChars;
-  } else {
-    st.linesPerPage = d.PageLength();
+PassResult WriteReport(const RunSettings& settings, const AppointmentTable& table,
+                       ReportOutput& output, Terminal& terminal) {
+  const DefaultsBlock& d = settings.defaults;
+  const std::string timePicture = d.TimeFormat() == 0 ? "hh:mm  " : "hh:mmt ";
+
+  FrameChars chars = kLineDrawChars;
+  if (!settings.screenOut) {
     std::string destination = settings.fileOut       ? settings.outputPath
                               : settings.standardOut ? std::string(msg::kStandardOutputName)
                                                      : std::string(msg::kPrinterName);
     if (settings.SendsPrinterStrings() && !d.PrinterSetup().empty()) {
-      pass.WriteLine(d.PrinterSetup());
+      output.Write(d.PrinterSetup());
+      output.Write(LineEndBytes(LineEnd::kNewLine));
     }
     terminal.WriteLine(d.IdString() + std::string(msg::kRoutedTo) + destination);
     // Monthly printer pages underline by overprinting with "_", which needs the plain set.
     bool plain = !settings.UseLineDraw() ||
                  (settings.Kind() == ReportKind::kMonthly && settings.ToPrinter());
-    pass.chars = kLineDrawChars;
-    if (plain) UsePlainFrameChars(pass.chars, settings.Kind());
+    if (plain) UsePlainFrameChars(chars, settings.Kind());
   }
 
-  pass.frame = BuildPageFrame(pass.chars, settings);
-  pass.noteBounds.assign(static_cast<size_t>(std::max<int>(settings.noteLimit, 0)) + 1, 0);
-  st.entryPosition = 1;
-  st.weekCounter = 1;
-  BuildWeekEnds(st.weekEnds, settings.beginDate, settings.endDate);
-  st.currentDate = settings.beginDate;
-  pass.items.Clear();
-
-  switch (settings.Kind()) {
-    case ReportKind::kDaily:
-      return PrintDailyReport(pass);
-    case ReportKind::kWeekly:
-      return PrintWeeklyReport(pass);
-    case ReportKind::kMonthly:
-      return PrintMonthlyReport(pass);
+  const PageFrame frame = BuildPageFrame(chars, settings);
+  const LayoutInput in{settings, table, chars, frame, timePicture, settings.ToPrinter()};
+  if (settings.screenOut) {
+    ScreenSink screen(settings, terminal, output);
+    screen.Begin();
+    PrintLayout(in, screen);
+    return screen.Result();
   }
+  PagedSink paged(settings, table, chars, frame, timePicture, output);
+  PrintLayout(in, paged);
   return PassResult::kDone;
 }
 

@@ -1,20 +1,19 @@
-// One report pass: routing, frame characters, the prepared frame lines, the page state and
-// the layout of the report kind.
+// One report pass: the destination's choices, the frame, and the layout of the report kind
+// handing its pages to the sink of the destination.
 #pragma once
 
 #include "common/run_settings.h"
 #include "platform/terminal/terminal.h"
 #include "report/calendar/appointment_table.h"
+#include "report/output/pass_result.h"
 #include "report/output/report_output.h"
 
 namespace solmek {
 
-/// How a pass ended.
-enum class PassResult { kDone, kEscape };
-
 /// Writes the whole report to `output`. The routing line goes to `terminal`; on the screen the
-/// pages are shown and paused on `terminal`. Gives kEscape when Esc was pressed at a pause.
-PassResult WriteReport(RunSettings& settings, const AppointmentTable& table,
+/// pages are shown and paused on `terminal`. Gives kEscape when Esc was pressed at a pause,
+/// kCopyAsked when Alt-P asked for a printed copy.
+PassResult WriteReport(const RunSettings& settings, const AppointmentTable& table,
                        ReportOutput& output, Terminal& terminal);
 
 }  // namespace solmek

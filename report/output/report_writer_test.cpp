@@ -231,7 +231,7 @@ TEST(Screen, DailyPageWindowsAndPauses) {
                                        "GotoXY(1,20)",    end,           "SetColors(15,1)",
                                        "ClearWindow"};
   EXPECT_EQ(f.terminal.calls, expected);
-  EXPECT_FALSE(f.settings.printCopy);
+  EXPECT_EQ(f.result, PassResult::kDone);
 }
 
 TEST(Screen, EscAtTheEndOfAPageStopsThePass) {
@@ -244,7 +244,6 @@ TEST(Screen, EscAtTheEndOfAPageStopsThePass) {
   EXPECT_EQ(f.result, PassResult::kEscape);
   EXPECT_EQ(Count(report, "SOLMEK 1.04 : SK+"), 1u);
   EXPECT_EQ(f.terminal.calls.back(), "Prompt(" + f.settings.pagePrompt + ")");
-  EXPECT_EQ(f.settings.lastKey, kKeyEsc);
 }
 
 TEST(Screen, AltPAsksForAPrintedCopy) {
@@ -254,8 +253,7 @@ TEST(Screen, AltPAsksForAPrintedCopy) {
   f.terminal.keys = {kKeyEnter, kKeyAltP, kKeyEnter, kKeyEnter, kKeyEnter};
   f.Finish();
   f.Write();
-  EXPECT_EQ(f.result, PassResult::kDone);
-  EXPECT_TRUE(f.settings.printCopy);
+  EXPECT_EQ(f.result, PassResult::kCopyAsked);
   auto& calls = f.terminal.calls;
   auto tone = std::find(calls.begin(), calls.end(), "Tone(800,100)");
   ASSERT_NE(tone, calls.end());

@@ -2,10 +2,13 @@
 // sharing the last cell.
 #include <array>
 
+#include "report/output/weekly_layout.h"
+
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/output/report_pass.h"
+#include "report/output/layout_text.h"
+#include "report/output/page_start.h"
 
 namespace solmek {
 namespace {
@@ -33,7 +36,10 @@ struct WeekCell {
 };
 
 struct WeeklyLayout {
-  ReportPass& pass;
+  const LayoutInput& in;
+  PageSink& sink;
+  PageState st;
+  Page page;
   std::array<WeekCell, kDays + 1> cell;  // 1 = Monday .. 7 = Sunday
 
   // The cell of a date: Monday 1 to Saturday 6, Sunday 7.
@@ -43,9 +49,8 @@ struct WeeklyLayout {
   }
 
   void BuildWeekGrid(DayNumber lastDay) {
-    PageState& st = pass.state;
-    pass.items.Clear();
-    if (st.entryPosition == 1) CollectEarlyEntries(pass);
+    page.items.Clear();
+    if (st.entryPosition == 1) CollectEarlyEntries(in, st, page.items);
     for (int i = 1; i <= kDays; ++i) {
       WeekCell& c = cell[static_cast<size_t>(i)];
       c.lineCounter = 1;
@@ -58,10 +63,10 @@ struct WeeklyLayout {
     }
 
     int& pos = st.entryPosition;
-    const bool printEndTime = pass.settings.defaults.PrintEndTime();
-    while (pos <= pass.table.Count() && pass.EntryDate(pos) <= lastDay) {
-      const Appointment& e = pass.Entry(pos);
-      const DayNumber date = pass.EntryDate(pos);
+    const bool printEndTime = in.settings.defaults.PrintEndTime();
+    while (pos <= in.table.Count() && in.EntryDate(pos) <= lastDay) {
+      const Appointment& e = in.Entry(pos);
+      const DayNumber date = in.EntryDate(pos);
       TimeOfDay t = MakeTime(StampHour(e.stamp), StampMinute(e.stamp), StampSecond(e.stamp));
       WeekCell& c = cell[static_cast<size_t>(CellOf(date))];
       if (e.Has(KindDay)) {
@@ -71,14 +76,14 @@ struct WeeklyLayout {
           head = InsertAt(head, kHolidayPosition, msg::kHolidayMark, kCellWidth);
         t = kNoTime;
       } else if (e.Has(KindTask)) {
-        pass.items.Add(PageItem{t, date, pos}, true);
+        page.items.Add(PageItem{t, date, pos}, true);
       } else {
         const int m = ++c.lineCounter;
         if (m <= kCellLines) {
           std::string_view text = e.text;
           if (e.Has(FlagEndTime) && !printEndTime) text = TextAfterEndTime(text);
           c.line[static_cast<size_t>(m)] = std::string(e.Has(FlagNotes) ? "N " : "  ") +
-                                           FormatTime(t, pass.state.timePicture) +
+                                           FormatTime(t, in.timePicture) +
                                            WrapFirstLine(text, kTextWidth);
         } else {
           c.line[kCellLines] =
@@ -86,8 +91,8 @@ struct WeeklyLayout {
         }
       }
       // Notes take items 1 to 24 at most, leaving the rest of the list to tasks.
-      if (e.Has(FlagNotes) && pass.items.Count() < 24) {
-        pass.items.Add(PageItem{t, date, pos}, e.notes != nullptr);
+      if (e.Has(FlagNotes) && page.items.Count() < 24) {
+        page.items.Add(PageItem{t, date, pos}, e.notes != nullptr);
       }
       ++pos;
     }
@@ -99,24 +104,21 @@ struct WeeklyLayout {
   }
 
   void PrintWeekGrid() {
-    const char bar = pass.chars.vertical;
+    const char bar = in.chars.vertical;
     for (int row = 0; row < 3; ++row) {
       const WeekCell& left = cell[static_cast<size_t>(2 * row + 1)];
       const WeekCell& right = cell[static_cast<size_t>(2 * row + 2)];
       for (int l = 1; l <= kCellLines; ++l) {
-        pass.WriteLine(bar + left.line[static_cast<size_t>(l)] + bar +
-                       right.line[static_cast<size_t>(l)] + bar);
-        CountBodyLine(pass);
+        page.AddLine(bar + left.line[static_cast<size_t>(l)] + bar +
+                     right.line[static_cast<size_t>(l)] + bar);
       }
-      pass.WriteLine(row < 2 ? pass.frame.crossSeparatorLine : pass.frame.bottomBorder);
-      ++pass.state.lineCounter;
+      page.AddRule(row < 2 ? in.frame.crossSeparatorLine : in.frame.bottomBorder);
     }
   }
 
-  PassResult Run() {
-    PageState& st = pass.state;
-    while (st.currentDate <= pass.settings.endDate) {
-      StartPage(pass, "");
+  void Run() {
+    while (st.currentDate <= in.settings.endDate) {
+      StartPage(in, st, page, "");
       // The week's last day: its entry in the week ends, or six days on when the list
       // stopped at the end of the calendar.
       DayNumber lastDay = static_cast<size_t>(st.weekCounter) <= st.weekEnds.size()
@@ -125,17 +127,16 @@ struct WeeklyLayout {
       BuildWeekGrid(lastDay);
       ++st.weekCounter;
       PrintWeekGrid();
-      if (ClosePage(pass) == PassResult::kEscape) return PassResult::kEscape;
+      if (sink.TakePage(page) == SinkAnswer::kStop) return;
     }
-    return PassResult::kDone;
   }
 };
 
 }  // namespace
 
-PassResult PrintWeeklyReport(ReportPass& pass) {
-  WeeklyLayout layout{pass, {}};
-  return layout.Run();
+void PrintWeeklyReport(const LayoutInput& in, PageSink& sink) {
+  WeeklyLayout layout{in, sink, FirstPageState(in.settings.beginDate, in.settings.endDate), {}, {}};
+  layout.Run();
 }
 
 }  // namespace solmek

@@ -86,9 +86,10 @@ class ReportRun {
     ReadCalendarStage();
     if (settings_.readTasks) ReadTasksStage();
     CloseTable();
-    if (WriteReport(settings_, table_, *output_, *terminal_) == PassResult::kEscape) EndRun(1);
+    const PassResult shown = WriteReport(settings_, table_, *output_, *terminal_);
+    if (shown == PassResult::kEscape) EndRun(1);
     CheckOutput();
-    if (settings_.printCopy) PrintingPass();
+    if (shown == PassResult::kCopyAsked) PrintingPass();
     EndRun(0);
   }
 
@@ -135,7 +136,6 @@ class ReportRun {
 
   void SetUpPrompts() {
     settings_.screenRows = terminal_->Rows();
-    settings_.printCopy = false;
     settings_.anyKeyPrompt = PadRight(msg::kAnyKey, 79);
     settings_.pagePrompt = Center(msg::kPagePrompt, 79);
   }

@@ -1,0 +1,38 @@
+// A disk file, the printer or standard output as the destination of a report: pages closed
+// by the notes-and-tasks box, filled to the page length and ended with a form feed.
+#pragma once
+
+#include <string>
+
+#include "common/run_settings.h"
+#include "report/calendar/appointment_table.h"
+#include "report/output/frame_chars.h"
+#include "report/output/notes_and_tasks.h"
+#include "report/output/page_frame.h"
+#include "report/output/page_sink.h"
+#include "report/output/report_output.h"
+
+namespace solmek {
+
+/// Writes every page whole: its lines, two empty lines, the box header, the box's item lines,
+/// framed blank lines up to line PageLength - 1, the bottom border and a form feed; then
+/// flushes the output. A page too long for PageLength gets no blank lines and runs past it.
+class PagedSink final : public PageSink {
+ public:
+  PagedSink(const RunSettings& settings, const AppointmentTable& table, const FrameChars& chars,
+            const PageFrame& frame, std::string timePicture, ReportOutput& output);
+
+  SinkAnswer TakePage(const Page& page) override;
+
+ private:
+  void Write(const PageLine& line);
+  void WriteLine(std::string_view text);
+
+  const FrameChars& chars_;
+  const PageFrame& frame_;
+  const int pageLength_;
+  ReportOutput& output_;
+  NotesAndTasks box_;
+};
+
+}  // namespace solmek

@@ -1,0 +1,116 @@
+// The screen report: its windows and colours, and the pauses between screenfuls and at the
+// end of every page.
+#include "report/output/screen_sink.h"
+
+#include "common/messages.h"
+#include "platform/text.h"
+#include "report/output/page_frame.h"
+
+namespace solmek {
+namespace {
+
+// The tone that confirms a printed copy.
+constexpr int kCopyToneHertz = 800;
+constexpr int kCopyToneMs = 100;
+
+}  // namespace
+
+ScreenSink::ScreenSink(const RunSettings& settings, Terminal& terminal, ReportOutput& output)
+    : settings_(settings),
+      terminal_(terminal),
+      output_(output),
+      linesPerPage_(settings.screenRows - 1) {}
+
+void ScreenSink::Begin() {
+  if (!Visible()) return;
+  const RunSettings& s = settings_;
+  terminal_.SetColors(s.defaults.StandardFore(), s.defaults.StandardBack());
+  terminal_.ClearWindow();
+}
+
+void ScreenSink::Write(const PageLine& line) {
+  output_.Write(line.text);
+  output_.Write(LineEndBytes(line.end));
+}
+
+SinkAnswer ScreenSink::TakePage(const Page& page) {
+  if (Visible()) {
+    terminal_.SetWindow(1, settings_.screenRows);
+    terminal_.ClearWindow();
+  }
+  for (const PageLine& line : page.header) Write(line);
+  headerRows_ = static_cast<int>(page.header.size());
+  lineCounter_ = headerRows_;
+  if (Visible()) {
+    // The header stays in view while the body scrolls below it; a monthly page keeps its
+    // weekday header and rule too.
+    bodyTop_ = headerRows_ + 1;
+    terminal_.SetWindow(bodyTop_, settings_.screenRows);
+    terminal_.ClearWindow();
+  }
+  for (const PageLine& line : page.body) {
+    Write(line);
+    if (line.end == LineEnd::kOverprint) continue;  // shares its row with the next line
+    ++lineCounter_;
+    if (!line.rule && lineCounter_ >= linesPerPage_) MidPagePause();
+  }
+  switch (EndOfPagePause()) {
+    case PageEndKey::kEscape:
+      escaped_ = true;
+      return SinkAnswer::kStop;
+    case PageEndKey::kCopyAsked:
+      copyAsked_ = true;
+      break;
+    case PageEndKey::kNextPage:
+      break;
+  }
+  return SinkAnswer::kMore;
+}
+
+PassResult ScreenSink::Result() const {
+  if (escaped_) return PassResult::kEscape;
+  return copyAsked_ ? PassResult::kCopyAsked : PassResult::kDone;
+}
+
+KeyWord ScreenSink::PromptOnLastRow(const std::string& prompt) {
+  const RunSettings& s = settings_;
+  // The last row of the body window is the last row of the screen.
+  terminal_.GotoXY(1, s.screenRows - bodyTop_ + 1);
+  return terminal_.Prompt(prompt);
+}
+
+void ScreenSink::ClearBody() {
+  const RunSettings& s = settings_;
+  terminal_.SetColors(s.defaults.StandardFore(), s.defaults.StandardBack());
+  terminal_.ClearWindow();
+}
+
+void ScreenSink::MidPagePause() {
+  // The header rows stay above the body window, so the next screenful counts from them.
+  lineCounter_ = headerRows_;
+  if (!Visible()) return;
+  const RunSettings& s = settings_;
+  terminal_.SetColors(s.defaults.MessageFore(), s.defaults.MessageBack());
+  PromptOnLastRow(s.anyKeyPrompt);
+  ClearBody();
+}
+
+PageEndKey ScreenSink::EndOfPagePause() {
+  lineCounter_ = headerRows_;
+  if (!Visible()) return PageEndKey::kNextPage;
+  const RunSettings& s = settings_;
+  terminal_.SetColors(s.defaults.MessageFore(), s.defaults.MessageBack());
+  const KeyWord key = PromptOnLastRow(s.pagePrompt);
+  // Esc leaves the page as it stands; the run ends.
+  if (key == kKeyEsc) return PageEndKey::kEscape;
+  PageEndKey answer = PageEndKey::kNextPage;
+  if (key == kKeyAltP) {
+    answer = PageEndKey::kCopyAsked;
+    terminal_.Tone(kCopyToneHertz, kCopyToneMs);
+    PromptOnLastRow(Center(msg::kCopyWillPrint, kPageWidth));
+  }
+  ClearBody();
+  return answer;
+}
+
+}  // namespace solmek
