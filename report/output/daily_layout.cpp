@@ -1,8 +1,8 @@
 // The daily page: the day heading with its banner, 24 half-hour slots with the day's
 // appointments placed among them, and a ruled "To Do's" column.
-#include <array>
-
 #include "report/output/daily_layout.h"
+
+#include <array>
 
 #include "common/messages.h"
 #include "platform/picture.h"
@@ -85,9 +85,9 @@ struct DailyLayout {
     // The year in two digits, so that the heading keeps its width after 1999.
     std::string year = std::to_string(c.year % 100);
     if (year.size() < 2) year = "0" + year;
-    std::string heading = std::string(DayAbbrev(pageDay)) + " " + PadLeft(std::to_string(c.day), 2) +
-                          "-" + std::string(MonthName(c.month).substr(0, 3)) + "-" + year + " " +
-                          title + "  ";
+    std::string heading =
+        std::string(DayAbbrev(pageDay)) + " " + PadLeft(std::to_string(c.day), 2) + "-" +
+        std::string(MonthName(c.month).substr(0, 3)) + "-" + year + " " + title + "  ";
     StartPage(in, st, page, heading);
   }
 
@@ -212,7 +212,8 @@ struct DailyLayout {
 }  // namespace
 
 void PrintDailyReport(const LayoutInput& in, PageSink& sink) {
-  DailyLayout layout{in, sink, FirstPageState(in.settings.beginDate, in.settings.endDate), {}, {}, {}, {}};
+  DailyLayout layout{in, sink, FirstPageState(in.settings.beginDate, in.settings.endDate), {}, {},
+                     {}, {}};
   layout.Run();
 }
 

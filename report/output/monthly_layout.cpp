@@ -1,7 +1,7 @@
 // The monthly page: a Sunday-first wall-calendar grid of five or six week rows.
-#include <array>
-
 #include "report/output/monthly_layout.h"
+
+#include <array>
 
 #include "common/messages.h"
 #include "platform/picture.h"
@@ -126,7 +126,8 @@ struct MonthlyLayout {
 }  // namespace
 
 void PrintMonthlyReport(const LayoutInput& in, PageSink& sink) {
-  MonthlyLayout layout{in, sink, FirstPageState(in.settings.beginDate, in.settings.endDate), {}, {}};
+  MonthlyLayout layout{
+      in, sink, FirstPageState(in.settings.beginDate, in.settings.endDate), {}, {}};
   layout.Run();
 }
 

@@ -68,9 +68,9 @@ void NotesAndTasks::AddNoteLines(const PageItem& item, int first, int last) {
   const size_t s = ReadableSize(block);
   const uint8_t* body = s > 2 ? block.bytes.data() + 2 : nullptr;
   const size_t bodySize = s > 2 ? s - 2 : 0;
-  std::string lead = FormatDate(item.date, "mm/dd ") +
-                     (item.time < 0 ? std::string(msg::kBannerTime)
-                                    : FormatTime(item.time, timePicture_));
+  std::string lead =
+      FormatDate(item.date, "mm/dd ") +
+      (item.time < 0 ? std::string(msg::kBannerTime) : FormatTime(item.time, timePicture_));
   for (int i = first; i <= last; ++i) {
     if (lineCounter_ >= pageLength_ - 2) {
       AddLine(msg::kNoteRemainder);
@@ -104,8 +104,7 @@ void NotesAndTasks::AddTaskLine(const PageItem& item) {
   AddLine(content);
 }
 
-const std::vector<std::string>& NotesAndTasks::Lines(const PageItemList& items,
-                                                     int lineCounter) {
+const std::vector<std::string>& NotesAndTasks::Lines(const PageItemList& items, int lineCounter) {
   lines_.clear();
   lineCounter_ = lineCounter;
   bool stopped = false;

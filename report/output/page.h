@@ -44,7 +44,9 @@ struct Page {
   void AddLine(std::string text, LineEnd end = LineEnd::kNewLine) {
     body.push_back(PageLine{std::move(text), end, false});
   }
-  void AddRule(std::string text) { body.push_back(PageLine{std::move(text), LineEnd::kNewLine, true}); }
+  void AddRule(std::string text) {
+    body.push_back(PageLine{std::move(text), LineEnd::kNewLine, true});
+  }
 
   /// The lines of the page as the line counter counts them.
   int CountedLines() const {

@@ -20,10 +20,10 @@ void StartPage(const LayoutInput& in, const PageState& st, Page& page, std::stri
       page.AddHeader(bar + std::string(title) + bar);
       break;
     case ReportKind::kWeekly:
-      page.AddHeader(
-          bar + PadRight(std::string(msg::kWeekOf) + FormatDate(st.currentDate, "mm/dd/yy"),
-                         kInnerWidth) +
-          bar);
+      page.AddHeader(bar +
+                     PadRight(std::string(msg::kWeekOf) + FormatDate(st.currentDate, "mm/dd/yy"),
+                              kInnerWidth) +
+                     bar);
       break;
     case ReportKind::kMonthly: {
       // On the printer the rule printed next underlines the title and the weekday header.

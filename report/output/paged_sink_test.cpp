@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_page.h"
 #include "tests/support/report_fixture.h"
 #include "tests/support/table_builder.h"
 
@@ -44,22 +45,6 @@ struct PagedRun {
   PageFrame frame;
   CountingOutput output;
 };
-
-// A page of `headerRows` rows and a body from `body`: L a line, R a rule, O a line that the
-// next one overprints.
-Page FakePage(int headerRows, const std::string& body) {
-  Page page;
-  for (int i = 1; i <= headerRows; ++i) page.AddHeader("H" + std::to_string(i));
-  for (size_t i = 0; i < body.size(); ++i) {
-    std::string text = "B" + std::to_string(i + 1);
-    if (body[i] == 'R') {
-      page.AddRule(text);
-    } else {
-      page.AddLine(text, body[i] == 'O' ? LineEnd::kOverprint : LineEnd::kNewLine);
-    }
-  }
-  return page;
-}
 
 TEST(PagedSink, PageIsFilledToThePageLength) {
   struct Case {

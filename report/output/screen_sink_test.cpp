@@ -10,6 +10,7 @@
 
 #include "common/messages.h"
 #include "platform/text.h"
+#include "tests/support/fake_page.h"
 #include "tests/support/fake_terminal.h"
 
 namespace solmek::testing {
@@ -53,22 +54,6 @@ struct ScreenRun {
   ScreenSink sink{settings, terminal, output};
 };
 
-// A page of `headerRows` rows H1.. and a body from `body`: one letter per line, L a line of
-// the grid (B1, B2, ...), R a rule, O a line overprinted by the next.
-Page FakePage(int headerRows, const std::string& body) {
-  Page page;
-  for (int i = 1; i <= headerRows; ++i) page.AddHeader("H" + std::to_string(i));
-  for (size_t i = 0; i < body.size(); ++i) {
-    std::string text = "B" + std::to_string(i + 1);
-    if (body[i] == 'R') {
-      page.AddRule(text);
-    } else {
-      page.AddLine(text, body[i] == 'O' ? LineEnd::kOverprint : LineEnd::kNewLine);
-    }
-  }
-  return page;
-}
-
 // The body lines after which a mid-page pause came.
 std::vector<int> MidPagePauses(const ScreenRun& run) {
   std::vector<int> after;
@@ -86,7 +71,7 @@ TEST(ScreenSink, LongPageCallsInOrder) {
   EXPECT_EQ(run.sink.TakePage(FakePage(5, std::string(45, 'L'))), SinkAnswer::kMore);
   std::vector<std::string> expected = {"SetColors(15,1)", "ClearWindow", "SetWindow(1,25)",
                                        "ClearWindow"};
-  for (int i = 1; i <= 5; ++i) expected.push_back("H" + std::to_string(i));
+  for (int i = 1; i <= 5; ++i) expected.push_back(Numbered("H", static_cast<size_t>(i)));
   expected.insert(expected.end(), {"SetWindow(6,25)", "ClearWindow"});
   // The prompt takes the last screen row, row 20 of the body window from row 6; the body
   // window is cleared in the standard colours after every pause.
@@ -95,7 +80,7 @@ TEST(ScreenSink, LongPageCallsInOrder) {
                     {"SetColors(0,7)", "GotoXY(1,20)", prompt, "SetColors(15,1)", "ClearWindow"});
   };
   for (int i = 1; i <= 45; ++i) {
-    expected.push_back("B" + std::to_string(i));
+    expected.push_back(Numbered("B", static_cast<size_t>(i)));
     // 19 lines fill the first screenful (rows 6 to 24), and 19 more each one after it.
     if (i == 19 || i == 38) pause(run.AnyKey());
   }
@@ -117,7 +102,10 @@ TEST(ScreenSink, WhereTheMidPagePausesFall) {
       // A rule that fills the screen gets no pause; the line after it does.
       {"rule at the limit", 25, 5, std::string(18, 'L') + "RLL", {20}},
       {"rule at the limit ends the page", 25, 5, std::string(18, 'L') + "R", {}},
-      {"rules count as lines", 25, 5, std::string(8, 'L') + "R" + std::string(8, 'L') + "RLL",
+      {"rules count as lines",
+       25,
+       5,
+       std::string(8, 'L') + "R" + std::string(8, 'L') + "RLL",
        {19}},
       // A monthly page keeps seven header rows: 17 lines to a screenful.
       {"monthly header", 25, 7, std::string(40, 'L'), {17, 34}},
@@ -129,11 +117,11 @@ TEST(ScreenSink, WhereTheMidPagePausesFall) {
     ScreenRun run(c.rows);
     run.sink.TakePage(FakePage(c.headerRows, c.body));
     EXPECT_EQ(MidPagePauses(run), c.pausesAfter) << c.name;
-    const std::string window = "SetWindow(" + std::to_string(c.headerRows + 1) + "," +
+    const std::string window = Numbered("SetWindow(", static_cast<size_t>(c.headerRows + 1)) + "," +
                                std::to_string(c.rows) + ")";
     auto& calls = run.terminal.calls;
     EXPECT_NE(std::find(calls.begin(), calls.end(), window), calls.end()) << c.name;
-    const std::string row = "GotoXY(1," + std::to_string(c.rows - c.headerRows) + ")";
+    const std::string row = Numbered("GotoXY(1,", static_cast<size_t>(c.rows - c.headerRows)) + ")";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), row),
               static_cast<long>(c.pausesAfter.size()) + 1)
         << c.name;

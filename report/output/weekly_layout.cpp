@@ -1,8 +1,8 @@
 // The weekly page: Monday to Sunday in three rows of two day cells, Saturday and Sunday
 // sharing the last cell.
-#include <array>
-
 #include "report/output/weekly_layout.h"
+
+#include <array>
 
 #include "common/messages.h"
 #include "platform/picture.h"
