@@ -1,7 +1,6 @@
 // The appointment table: entries, note blocks, the sort and the end-of-data entry.
 #include "report/calendar/appointment_table.h"
 
-#include <new>
 #include <utility>
 
 #include "common/messages.h"
@@ -36,11 +35,7 @@ Appointment* AppointmentTable::NewEntry() {
 }
 
 const NotesBlock* AppointmentTable::KeepNotes(std::vector<uint8_t> bytes) {
-  try {
-    notes_.push_back(NotesBlock{std::move(bytes)});
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  notes_.push_back(NotesBlock{std::move(bytes)});
   return &notes_.back();
 }
 
