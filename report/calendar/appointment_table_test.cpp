@@ -97,7 +97,6 @@ TEST(AppointmentTable, SortIsTheSameOnEveryRun) {
   EXPECT_EQ(build(), build());
 }
 
-
 // The order the sort leaves entries of equal stamps in shows on the pages (two appointments
 // at the same minute, a day's tasks from the 29th on): it is pinned here, for a small table
 // by the entries' numbers and for larger random ones by a digest of the order.

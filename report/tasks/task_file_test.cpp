@@ -275,9 +275,19 @@ TEST(TaskFile, SortLeavesEqualKeysInTheirKnownOrder) {
   };
   const Case cases[] = {
       {{{9, 'A'}, {9, 'A'}}, {1, 0}},
-      {{{9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}}, {5, 4, 7, 6, 1, 0, 3, 2}},
-      {{{9, 'B'}, {9, 'A'}, {9, 'B'}, {9, 'A'}, {9, 'B'}, {9, 'A'}, {9, 'B'}, {9, 'A'}}, {3, 5, 1, 7, 6, 0, 2, 4}},
-      {{{8, 'A'}, {9, 'A'}, {8, 'B'}, {8, 'A'}, {9, 'A'}, {8, 'B'}, {7, 'C'}, {8, 'A'}, {9, 'A'},
+      {{{9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}},
+       {5, 4, 7, 6, 1, 0, 3, 2}},
+      {{{9, 'B'}, {9, 'A'}, {9, 'B'}, {9, 'A'}, {9, 'B'}, {9, 'A'}, {9, 'B'}, {9, 'A'}},
+       {3, 5, 1, 7, 6, 0, 2, 4}},
+      {{{8, 'A'},
+        {9, 'A'},
+        {8, 'B'},
+        {8, 'A'},
+        {9, 'A'},
+        {8, 'B'},
+        {7, 'C'},
+        {8, 'A'},
+        {9, 'A'},
         {7, 'C'}},
        {6, 9, 7, 3, 0, 2, 5, 4, 8, 1}},
   };
@@ -288,7 +298,8 @@ TEST(TaskFile, SortLeavesEqualKeysInTheirKnownOrder) {
     int count = round == 0 ? TaskLimit : static_cast<int>(random() % (TaskLimit + 1));
     std::vector<std::pair<int, char>> keys;
     for (int i = 0; i < count; ++i) {
-      keys.emplace_back(static_cast<int>(random() % (1 + round)), static_cast<char>('A' + random() % 3));
+      keys.emplace_back(static_cast<int>(random() % (1 + round)),
+                        static_cast<char>('A' + random() % 3));
     }
     uint64_t h = 1469598103934665603u;
     for (int n : SortedNumbers(keys)) h = (h ^ static_cast<uint64_t>(n)) * 1099511628211u;
