@@ -115,10 +115,12 @@ class DefaultsBlock {
 
   uint8_t* Bytes() const { return b_; }
 
-  std::string IdString() const { return String(defaults_offset::kIdString, 12); }
-  std::string CalendarFile() const { return String(defaults_offset::kCalendarFile, 79); }
-  std::string OutputFile() const { return String(defaults_offset::kOutputFile, 79); }
-  std::string TaskFile() const { return String(defaults_offset::kTaskFile, 79); }
+  std::string IdString() const { return String(defaults_offset::kIdString, kIdStringBytes - 1); }
+  std::string CalendarFile() const {
+    return String(defaults_offset::kCalendarFile, kFileNameCapacity);
+  }
+  std::string OutputFile() const { return String(defaults_offset::kOutputFile, kFileNameCapacity); }
+  std::string TaskFile() const { return String(defaults_offset::kTaskFile, kFileNameCapacity); }
   bool TasksFirst() const { return b_[defaults_offset::kTasksFirst] != 0; }
   uint16_t PeriodCount() const { return U16(defaults_offset::kPeriodCount); }
   uint8_t ReportKindByte() const { return b_[defaults_offset::kReportKind]; }
@@ -126,9 +128,11 @@ class DefaultsBlock {
   uint8_t StandardBack() const { return b_[defaults_offset::kStandardBack]; }
   uint8_t MessageFore() const { return b_[defaults_offset::kMessageFore]; }
   uint8_t MessageBack() const { return b_[defaults_offset::kMessageBack]; }
-  std::string PrinterSetup() const { return String(defaults_offset::kPrinterSetup, 29); }
+  std::string PrinterSetup() const {
+    return String(defaults_offset::kPrinterSetup, kPrinterStringCapacity);
+  }
   std::string PrinterTermination() const {
-    return String(defaults_offset::kPrinterTermination, 29);
+    return String(defaults_offset::kPrinterTermination, kPrinterStringCapacity);
   }
   int16_t PageLength() const { return static_cast<int16_t>(U16(defaults_offset::kPageLength)); }
   int32_t DailyStartTime() const;
@@ -148,9 +152,10 @@ class DefaultsBlock {
   /// Stores `text` cut to `capacity` in the string field at `offset`; bytes behind the new
   /// length keep their values.
   void SetString(size_t offset, size_t capacity, std::string_view text);
+  /// The string field at `offset`; a length byte above `capacity` is read as the capacity.
+  std::string String(size_t offset, size_t capacity) const;
 
  private:
-  std::string String(size_t offset, size_t capacity) const;
   uint16_t U16(size_t offset) const { return ReadU16(b_ + offset); }
 
   uint8_t* b_;

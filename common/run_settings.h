@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/defaults_block.h"
+#include "common/option_rules.h"
 #include "platform/day_number.h"
 #include "platform/terminal/terminal.h"
 
@@ -37,7 +38,7 @@ struct RunSettings {
   bool readTasks = false;
   bool videoMax = false;
   bool printNotes = false;
-  int16_t noteLimit = 50;
+  int16_t noteLimit = rules::kDefaultNoteLimit;
   int screenRows = 25;
   bool printCopy = false;
   /// The printer takes PDF (a queue with a driver, or a driverless one): the job is the

@@ -2,16 +2,15 @@
 #include "report/calendar/repeats.h"
 
 #include <algorithm>
-#include <new>
 
 #include "common/messages.h"
 #include "platform/little_endian.h"
 #include "platform/text.h"
 #include "report/calendar/asciiz.h"
+#include "report/calendar/entry_format.h"
 
 namespace solmek {
 namespace {
-
 
 // Repeat block and record geometry.
 constexpr size_t kListLengthAt = 10;
@@ -20,9 +19,6 @@ constexpr size_t kRecordsAt = 14;
 constexpr size_t kRecordTextAt = 17;
 constexpr size_t kExceptionSize = 4;
 constexpr uint8_t kHasExceptions = 0x40;
-
-constexpr size_t kEntryTextWidth = 65;
-constexpr int kTimedSeconds = 56;
 
 // `d` moved within its month to the Nth `weekday` of it (N = 5, or any N beyond the month's
 // last such weekday, falls back by one week).
@@ -116,13 +112,7 @@ RepeatNote LoadRepeatNote(std::span<const uint8_t> block, size_t notesStart, int
   }
   uint16_t length = ReadU16(block.data() + at);
   if (length < 8) return note;  // no body
-  const NotesBlock* kept = nullptr;
-  try {
-    std::vector<uint8_t> bytes = NoteBlockBytes(block.data() + at, length);
-    kept = keepNotes ? keepNotes(std::move(bytes)) : table.KeepNotes(std::move(bytes));
-  } catch (const std::bad_alloc&) {
-    kept = nullptr;
-  }
+  const NotesBlock* kept = KeepNote(table, NoteBody(block.data() + at, length), keepNotes);
   note.notes = kept;
   note.outOfMemory = kept == nullptr;
   return note;
@@ -229,16 +219,12 @@ class RepeatExpansion {
     DayNumber cur = OnOrAfter(rule, FirstCandidate(rule, first), settings_.beginDate);
     cur = skipExceptions(cur);
     if (last < cur) return;
-    uint16_t kind = KindTimed | FlagRepeat;
-    if (noteNumber != 0) kind |= FlagNotes;
-    if (endTime) kind |= FlagEndTime;
-    std::string entryText(Cut(PadRight(text, kEntryTextWidth), kEntryTextWidth));
+    uint16_t marks = FlagRepeat;
+    if (noteNumber != 0) marks |= FlagNotes;
+    if (endTime) marks |= FlagEndTime;
     while (cur <= settings_.endDate) {
       if (Appointment* e = table_.NewEntry()) {
-        e->kind = kind;
-        e->stamp = MakeStamp(cur, startHour, startMinute, kTimedSeconds);
-        e->notes = notes;
-        e->text = entryText;
+        *e = MakeTimedEntry(cur, startHour, startMinute, marks, text, notes);
       } else {
         ++table_.skipped;
       }

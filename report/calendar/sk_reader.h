@@ -29,7 +29,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +36,7 @@
 #include "common/run_settings.h"
 #include "platform/byte_file.h"
 #include "report/calendar/appointment_table.h"
+#include "report/calendar/entry_format.h"
 
 namespace solmek {
 
@@ -54,10 +54,6 @@ inline constexpr int NoteSlotLimit = 50;
 
 /// The longest day or appointment note attached (sub-record length, header included).
 inline constexpr uint32_t DayNoteLimit = 4096;
-
-/// Keeps one note block for the rest of the run; none when the memory cannot be had. The
-/// table's KeepNotes unless a caller stands in (tests make memory run out with it).
-using NoteKeeper = std::function<const NotesBlock*(std::vector<uint8_t>)>;
 
 /// How the walk ended.
 enum class CalendarStatus {
@@ -83,9 +79,9 @@ struct CalendarReadResult {
 CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
                                 AppointmentTable& table, const NoteKeeper& keepNotes = {});
 
-/// The note block of a note sub-record of `length` bytes at `record` (the whole sub-record
-/// lies in memory): size field length - 6, then the bytes from offset 8. Empty when the
-/// sub-record is shorter than 8 bytes and so has no body.
-std::vector<uint8_t> NoteBlockBytes(const uint8_t* record, size_t length);
+/// The note text of a note sub-record of `length` bytes at `record` (the whole sub-record lies
+/// in memory): the bytes from offset 8 on. Empty when the sub-record is shorter than 8 bytes
+/// and so has no body.
+std::span<const uint8_t> NoteBody(const uint8_t* record, size_t length);
 
 }  // namespace solmek

@@ -6,14 +6,6 @@
 #include "report/output/report_pass.h"
 
 namespace solmek {
-namespace {
-
-// Lines of the page header: the three fixed lines, the title line and its separator; a
-// monthly page adds the weekday header and its rule.
-constexpr int kHeaderLines = 5;
-constexpr int kMonthlyHeaderLines = 7;
-
-}  // namespace
 
 void StartPage(ReportPass& pass, std::string_view title) {
   const PageFrame& f = pass.frame;
@@ -46,8 +38,7 @@ void StartPage(ReportPass& pass, std::string_view title) {
       break;
   }
   pass.WriteLine(f.separatorLine);
-  bool monthly = pass.Kind() == ReportKind::kMonthly;
-  pass.state.lineCounter = monthly ? kMonthlyHeaderLines : kHeaderLines;
+  pass.state.lineCounter = HeaderLines(pass.Kind());
   if (pass.Visible()) {
     // The header stays in view while the body scrolls below it; a monthly page keeps its
     // weekday header and rule too.

@@ -14,7 +14,7 @@ constexpr int kCopyToneMs = 100;
 
 PassResult ScreenPause(ReportPass& pass, bool endOfPage) {
   // The header rows stay above the body window, so the next screenful counts from them.
-  pass.state.lineCounter = pass.Kind() == ReportKind::kMonthly ? 7 : 5;
+  pass.state.lineCounter = HeaderLines(pass.Kind());
   if (!pass.Visible()) return PassResult::kDone;
 
   RunSettings& s = pass.settings;
