@@ -93,10 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     std::vector<uint8_t> window(FileWindowSize, 0);
     MemoryByteFile file(std::move(calendarBytes));
-    CalendarReadResult r = ReadCalendar(file, window, s, table);
+    const CalendarReadSettings reading{s.beginDate, s.endDate, s.printNotes};
+    CalendarReadResult r = ReadCalendar(file, window, reading, table);
     if (r.status == CalendarStatus::kBlockTooLarge) return 0;  // the run ends there
+    if (r.notesMemoryShort) s.printNotes = false;
     if (r.status == CalendarStatus::kRepeatBlockReached) {
-      ExpandRepeats(window, r.repeatPosition, s, table);
+      const CalendarReadSettings repeats{s.beginDate, s.endDate, s.printNotes};
+      if (ExpandRepeats(window, r.repeatPosition, repeats, table).notesMemoryShort) {
+        s.printNotes = false;
+      }
     }
   }
   FUZZ_CHECK(table.Count() <= AppointmentLimit);

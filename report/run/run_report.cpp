@@ -265,8 +265,9 @@ class ReportRun {
   void ReadCalendarStage() {
     if (IsICalendarFile()) return ReadICalendarStage();
     terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
-    CalendarReadResult read = ReadCalendar(*calendar_, window_, settings_, table_);
+    CalendarReadResult read = ReadCalendar(*calendar_, window_, CalendarReading(), table_);
     for (const std::string& line : read.warnings) terminal_->WriteLine(line);
+    if (read.notesMemoryShort) settings_.printNotes = false;
     switch (read.status) {
       case CalendarStatus::kBlockTooLarge:
         FatalError(std::string(msg::kRecordTooLarge));
@@ -277,9 +278,16 @@ class ReportRun {
         break;
     }
     terminal_->WriteLine(Id() + std::string(msg::kExpandingRepeats));
-    for (const std::string& line : ExpandRepeats(window_, read.repeatPosition, settings_, table_)) {
-      terminal_->WriteLine(line);
-    }
+    RepeatsResult repeats = ExpandRepeats(window_, read.repeatPosition, CalendarReading(), table_);
+    for (const std::string& line : repeats.warnings) terminal_->WriteLine(line);
+    if (repeats.notesMemoryShort) settings_.printNotes = false;
+  }
+
+  // What the appointment-file readers take from the run settings.
+  CalendarReadSettings CalendarReading() const {
+    return CalendarReadSettings{.beginDate = settings_.beginDate,
+                                .endDate = settings_.endDate,
+                                .printNotes = settings_.printNotes};
   }
 
   // Whatever its name, a calendar file that begins as an iCalendar file is read as one.
