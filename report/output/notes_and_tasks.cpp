@@ -25,7 +25,7 @@ void PutBound(std::vector<uint16_t>& bounds, int k, size_t value) {
     bounds[static_cast<size_t>(k)] = static_cast<uint16_t>(value);
 }
 
-int PageLength(const ReportPass& pass) { return pass.settings.defaults.PageLength(); }
+int PageLength(const ReportPass& pass) { return pass.settings.pageLength; }
 
 void WriteBoxLine(ReportPass& pass, std::string_view content) {
   const char bar = pass.chars.vertical;

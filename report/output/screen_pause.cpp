@@ -21,7 +21,7 @@ PassResult ScreenPause(ReportPass& pass, bool endOfPage) {
   Terminal& term = pass.terminal;
   // The prompt goes on the last row of the body window, the last row of the screen.
   const int promptRow = s.screenRows - pass.bodyTop + 1;
-  term.SetColors(s.defaults.MessageFore(), s.defaults.MessageBack());
+  term.SetColors(s.messageFore, s.messageBack);
   term.GotoXY(1, promptRow);
   PassResult result = PassResult::kDone;
   if (!endOfPage) {
@@ -38,7 +38,7 @@ PassResult ScreenPause(ReportPass& pass, bool endOfPage) {
     }
   }
   if (result == PassResult::kEscape) return result;
-  term.SetColors(s.defaults.StandardFore(), s.defaults.StandardBack());
+  term.SetColors(s.standardFore, s.standardBack);
   term.ClearWindow();
   return result;
 }

@@ -4,12 +4,12 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/messages.h"
@@ -92,7 +92,7 @@ class ReportRun {
     EndRun(0);
   }
 
-  std::string Id() const { return settings_.defaults.IdString(); }
+  std::string Id() const { return settings_.idString; }
 
   void Warn(std::string_view line) {
     terminal_->WriteLine(line);
@@ -116,7 +116,7 @@ class ReportRun {
     calendar_.reset();
     if (output_ != nullptr) {
       if (settings_.SendsPrinterStrings()) {
-        output_->Write(settings_.defaults.PrinterTermination());
+        output_->Write(settings_.printerTermination);
       }
       if (!output_->Close()) {
         std::string error = output_->Error();
@@ -149,13 +149,13 @@ class ReportRun {
     settings_.nowText = FormatTime(MakeTime(local.tm_hour, local.tm_min, local.tm_sec), "hh:mmte");
   }
 
+  // The option pass; its warnings are shown, each with its key wait, before its outcome.
   void ParseCommandLine(const std::vector<std::string>& parameters) {
-    // The defaults as installed in the program file, before options overwrite some of them.
-    DefaultsBytes installed{};
-    std::copy_n(settings_.defaults.Bytes(), installed.size(), installed.begin());
-    OptionResult r = ParseOptions(parameters, settings_, *terminal_);
+    OptionResult r = ParseOptions(parameters, settings_);
+    for (const std::string& warning : r.warnings) Warn(warning);
     switch (r.outcome) {
       case OptionOutcome::kRun:
+        settings_ = std::move(r.settings);
         return;
       case OptionOutcome::kHelp:
         terminal_->Restore();
@@ -165,9 +165,12 @@ class ReportRun {
       case OptionOutcome::kUsage: {
         terminal_->Restore();
         const char* path = std::getenv("PATH");
-        DefaultsBlock block(installed.data());
-        UsageFiles files = LookUpUsageFiles(block, path == nullptr ? "" : path);
-        for (const std::string& line : UsageLines(block, files)) std::printf("%s\n", line.c_str());
+        // The defaults as installed in the program file; options before --help change nothing.
+        const DefaultsView installed = ProgramDefaults();
+        UsageFiles files = LookUpUsageFiles(installed, path == nullptr ? "" : path);
+        for (const std::string& line : UsageLines(installed, files)) {
+          std::printf("%s\n", line.c_str());
+        }
         std::fflush(stdout);
         throw RunEnded{0};
       }
@@ -201,7 +204,7 @@ class ReportRun {
         FatalError(settings_.outputPath + std::string(msg::kOutputIsInput));
       }
       if (IsPdfFileName(settings_.outputPath)) {
-        output_ = OpenPdfFileOutput(settings_.outputPath, settings_.defaults.PageLength(),
+        output_ = OpenPdfFileOutput(settings_.outputPath, settings_.pageLength,
                                     SystemPaperSize());
       } else {
         output_ = OpenFileOutput(settings_.outputPath);
@@ -254,7 +257,7 @@ class ReportRun {
     settings_.printerTakesPdf = !printer.IsRawQueue();
     if (settings_.printerTakesPdf) {
       output_ = OpenPdfPrinterOutput(std::string(msg::kPrintJobTitle), std::string(msg::kPrinterName),
-                                     settings_.defaults.PageLength(), SystemPaperSize());
+                                     settings_.pageLength, SystemPaperSize());
     } else {
       output_ = OpenPrinterOutput(std::string(msg::kPrintJobTitle));
     }
@@ -306,8 +309,8 @@ class ReportRun {
     ICalendarSettings ics{.beginDate = settings_.beginDate,
                           .endDate = settings_.endDate,
                           .printNotes = settings_.printNotes,
-                          .hours24 = settings_.defaults.TimeFormat() == 0,
-                          .tasksFirst = settings_.defaults.TasksFirst()};
+                          .hours24 = settings_.Hours24(),
+                          .tasksFirst = settings_.tasksFirst};
     ICalendarResult result = ReadICalendar(content, ics, table_);
     if (result.notesMemoryShort) {
       terminal_->WriteLine(msg::kNoMemoryNotes);
@@ -330,8 +333,7 @@ class ReportRun {
     }
     terminal_->WriteLine(Id() + std::string(msg::kSortingTasks));
     SortTasks(tasks.records);
-    AddTaskEntries(DecodeTasks(tasks.records), settings_.endDate,
-                   settings_.defaults.TasksFirst(), table_);
+    AddTaskEntries(DecodeTasks(tasks.records), settings_.endDate, settings_.tasksFirst, table_);
   }
 
   void CloseTable() {
