@@ -7,7 +7,6 @@
 
 #include "common/defaults_block.h"
 #include "platform/day_number.h"
-#include "platform/terminal.h"
 
 namespace solmek {
 
@@ -66,7 +65,6 @@ struct RunSettings {
   /// The printer takes PDF (a queue with a driver, or a driverless one): the job is the
   /// report as PDF and the raw printer strings are not sent.
   bool printerTakesPdf = false;
-  KeyWord lastKey{};
   std::string anyKeyPrompt;
   std::string pagePrompt;
 

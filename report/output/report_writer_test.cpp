@@ -244,7 +244,7 @@ TEST(Screen, EscAtTheEndOfAPageStopsThePass) {
   EXPECT_EQ(f.result, PassResult::kEscape);
   EXPECT_EQ(Count(report, "SOLMEK 1.04 : SK+"), 1u);
   EXPECT_EQ(f.terminal.calls.back(), "Prompt(" + f.settings.pagePrompt + ")");
-  EXPECT_EQ(f.settings.lastKey, kKeyEsc);
+  EXPECT_TRUE(f.terminal.keys.empty());  // the Esc was the page prompt's key
 }
 
 TEST(Screen, AltPAsksForAPrintedCopy) {

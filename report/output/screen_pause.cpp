@@ -25,16 +25,16 @@ PassResult ScreenPause(ReportPass& pass, bool endOfPage) {
   term.GotoXY(1, promptRow);
   PassResult result = PassResult::kDone;
   if (!endOfPage) {
-    s.lastKey = term.Prompt(s.anyKeyPrompt);
+    term.Prompt(s.anyKeyPrompt);
   } else {
-    s.lastKey = term.Prompt(s.pagePrompt);
-    if (s.lastKey == kKeyEsc) {
+    const KeyWord key = term.Prompt(s.pagePrompt);
+    if (key == kKeyEsc) {
       result = PassResult::kEscape;
-    } else if (s.lastKey == kKeyAltP) {
+    } else if (key == kKeyAltP) {
       s.printCopy = true;
       term.Tone(kCopyToneHertz, kCopyToneMs);
       term.GotoXY(1, promptRow);
-      s.lastKey = term.Prompt(Center(msg::kCopyWillPrint, kPageWidth));
+      term.Prompt(Center(msg::kCopyWillPrint, kPageWidth));
     }
   }
   if (result == PassResult::kEscape) return result;

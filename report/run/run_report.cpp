@@ -94,9 +94,10 @@ class ReportRun {
 
   std::string Id() const { return settings_.idString; }
 
+  // A warning and the one key wait after it; any key goes on.
   void Warn(std::string_view line) {
     terminal_->WriteLine(line);
-    settings_.lastKey = terminal_->Prompt(settings_.anyKeyPrompt);
+    terminal_->Prompt(settings_.anyKeyPrompt);
   }
 
   // Writes the error lines on the screen given back as found, and ends with exit code 1.
