@@ -201,6 +201,69 @@ TEST_F(Options, HelpVersionAndUnknownLetters) {
   EXPECT_TRUE(settings_.videoMax);
 }
 
+// The warnings come back as values, in the order the run shows them: the unrecognized
+// options in parameter order, then the forced end date. A pass that ends early (help, usage,
+// version, a bad date) gives the warnings of the parameters before the end.
+TEST_F(Options, WarningsInOrder) {
+  const std::string x = kUnrecognized + "/X";
+  struct Case {
+    std::vector<std::string> params;
+    OptionOutcome outcome;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{}, OptionOutcome::kRun, {}},
+      {{"/D", "2", "/P", "/tmp/x"}, OptionOutcome::kRun, {}},
+      {{"/X"}, OptionOutcome::kRun, {x}},
+      {{"/X", "/y", "-3", "/1"},
+       OptionOutcome::kRun,
+       {x, kUnrecognized + "/y", kUnrecognized + "-3", kUnrecognized + "/1"}},
+      {{"/Q", "/B", "05/20/95", "/E", "05/10/95", "/D", "/Z"},
+       OptionOutcome::kRun,
+       {kUnrecognized + "/Q", kUnrecognized + "/Z", kEndBeforeBegin}},
+      // A count of 0 is not taken: the installed count gives the range.
+      {{"/D", "0", "/X"}, OptionOutcome::kRun, {x}},
+      {{"/X", "--help", "/Y"}, OptionOutcome::kUsage, {x}},
+      {{"/X", "/?", "/Y"}, OptionOutcome::kHelp, {x}},
+      {{"--version", "/X"}, OptionOutcome::kVersion, {}},
+      {{"/X", "/B", "13/01/95", "/Y"}, OptionOutcome::kFatal, {x, kUnrecognized + "/Y"}},
+      // A bad begin date ends the pass before the end date is looked at.
+      {{"/B", "02/30/95", "/E", "01/01/90"}, OptionOutcome::kFatal, {}},
+      {{"/B", "05/20/95", "/E", "02/30/95", "/X"}, OptionOutcome::kFatal, {x}},
+  };
+  for (const Case& c : cases) {
+    OptionResult r = Parse(c.params);
+    EXPECT_EQ(r.outcome, c.outcome) << ::testing::PrintToString(c.params);
+    EXPECT_EQ(r.warnings, c.warnings) << ::testing::PrintToString(c.params);
+  }
+}
+
+// With a period count of 0 installed, a daily range ends before it begins: the forced end
+// date comes after the unrecognized options.
+TEST_F(Options, ForcedEndDateFollowsTheUnrecognizedOptions) {
+  DefaultsBlock(bytes_.data()).SetU16(defaults_offset::kPeriodCount, 0);
+  Parse({"/Y", "/D", "/X"});
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{kUnrecognized + "/Y", kUnrecognized + "/X",
+                                                  kEndBeforeBegin}));
+  EXPECT_EQ(End(), Begin());
+}
+
+// The pass works on the start it is given and nothing else: two passes from one start give
+// the same settings, whatever came before.
+TEST(OptionPass, StartIsTakenByValue) {
+  DefaultsBytes bytes = ShippedDefaults();
+  RunSettings start(DefaultsView(bytes.data()));
+  start.today = DayFromDate(14, 5, 1995);
+  OptionResult monthly = ParseOptions({"/M", "/G", "/N", "3", "/F"}, start);
+  EXPECT_EQ(monthly.settings.reportKind, ReportKind::kMonthly);
+  EXPECT_TRUE(monthly.settings.useLineDraw);
+  OptionResult plain = ParseOptions({}, start);
+  EXPECT_EQ(plain.settings.reportKind, ReportKind::kWeekly);
+  EXPECT_FALSE(plain.settings.useLineDraw);
+  EXPECT_EQ(plain.settings.noteLimit, 50);
+  EXPECT_TRUE(plain.settings.screenOut);
+  EXPECT_EQ(bytes, ShippedDefaults());
+}
+
 TEST(CharacterCodes, Expansion) {
   EXPECT_EQ(ExpandCharacterCodes("A#32B"), "A B");
   EXPECT_EQ(ExpandCharacterCodes("#"), "#");
