@@ -50,8 +50,7 @@ PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings) {
   f.topBorder = Line(c.topLeft, c.topRule, c.topRight);
   for (size_t mark : kTopMarks) f.topBorder[mark - 1] = '0';
 
-  f.titleLine =
-      std::string(1, c.vertical) + settings.idString + std::string(msg::kTitle);
+  f.titleLine = std::string(1, c.vertical) + settings.idString + std::string(msg::kTitle);
   f.titleLine = FitTo(f.titleLine, kPageWidth - 1) + c.vertical;
 
   std::string cal = std::string(1, c.vertical) + std::string(kCalendarLabel) +
