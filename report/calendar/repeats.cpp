@@ -123,13 +123,14 @@ namespace {
 // One repeat record and the state of its expansion.
 class RepeatExpansion {
  public:
-  RepeatExpansion(std::span<const uint8_t> block, RunSettings& settings, AppointmentTable& table,
-                  const NoteKeeper& keepNotes, std::vector<std::string>& warnings)
+  RepeatExpansion(std::span<const uint8_t> block, const CalendarReadSettings& settings,
+                  AppointmentTable& table, const NoteKeeper& keepNotes, RepeatsResult& result)
       : block_(block),
         settings_(settings),
         table_(table),
         keepNotes_(keepNotes),
-        warnings_(warnings) {}
+        warnings_(result.warnings),
+        notesMemoryShort_(result.notesMemoryShort) {}
 
   void Run() {
     if (block_.size() < kRecordsAt) return;
@@ -198,6 +199,7 @@ class RepeatExpansion {
       if (note.outOfMemory) {
         warnings_.emplace_back(msg::kNoMemoryRepeatNotes);
         settings_.printNotes = false;
+        notesMemoryShort_ = true;
       }
       notes = note.notes;
     }
@@ -234,27 +236,28 @@ class RepeatExpansion {
   }
 
   std::span<const uint8_t> block_;
-  RunSettings& settings_;
+  CalendarReadSettings settings_;  // a copy: its printNotes goes off when memory runs out
   AppointmentTable& table_;
   const NoteKeeper& keepNotes_;
   std::vector<std::string>& warnings_;
+  bool& notesMemoryShort_;
 };
 
 }  // namespace
 
-std::vector<std::string> ExpandRepeats(std::span<const uint8_t> window, size_t repeatPosition,
-                                       RunSettings& settings, AppointmentTable& table,
-                                       const NoteKeeper& keepNotes) {
-  std::vector<std::string> warnings;
-  if (repeatPosition < 4 || repeatPosition > window.size()) return warnings;
+RepeatsResult ExpandRepeats(std::span<const uint8_t> window, size_t repeatPosition,
+                            const CalendarReadSettings& settings, AppointmentTable& table,
+                            const NoteKeeper& keepNotes) {
+  RepeatsResult result;
+  if (repeatPosition < 4 || repeatPosition > window.size()) return result;
   size_t start = repeatPosition - 4;
-  if (window.size() - start < 4) return warnings;
+  if (window.size() - start < 4) return result;
   int64_t length = static_cast<int32_t>(ReadU32(window.data() + start));
-  if (length < 4 || static_cast<uint64_t>(length) > window.size() - start) return warnings;
+  if (length < 4 || static_cast<uint64_t>(length) > window.size() - start) return result;
   RepeatExpansion expansion(window.subspan(start, static_cast<size_t>(length)), settings, table,
-                            keepNotes, warnings);
+                            keepNotes, result);
   expansion.Run();
-  return warnings;
+  return result;
 }
 
 }  // namespace solmek

@@ -38,7 +38,7 @@ enum class BlockFound { kBlock, kNoCompleteBlock, kTooLarge };
 // decoded.
 class CalendarWalk {
  public:
-  CalendarWalk(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
+  CalendarWalk(ByteFile& file, std::span<uint8_t> window, const CalendarReadSettings& settings,
                AppointmentTable& table, const NoteKeeper& keepNotes)
       : file_(file),
         window_(window),
@@ -67,6 +67,8 @@ class CalendarWalk {
     result.warnings = std::move(warnings_);
     return result;
   }
+
+  bool NotesMemoryShort() const { return notesMemoryShort_; }
 
  private:
   // Reads up to a window of file bytes starting at file offset `at`.
@@ -237,6 +239,7 @@ class CalendarWalk {
     if (kept == nullptr) {
       warnings_.emplace_back(msg::kNoMemoryNotes);
       settings_.printNotes = false;
+      notesMemoryShort_ = true;
       return;
     }
     table_.At(entry).notes = kept;
@@ -246,10 +249,11 @@ class CalendarWalk {
   std::span<uint8_t> window_;
   size_t capacity_;
   uint64_t fileSize_;
-  RunSettings& settings_;
+  CalendarReadSettings settings_;  // a copy: its printNotes goes off when memory runs out
   AppointmentTable& table_;
   const NoteKeeper& keepNotes_;
   std::vector<std::string> warnings_;
+  bool notesMemoryShort_ = false;
 
   uint64_t windowStart_ = 0;  // file offset of window byte 0
   size_t windowValid_ = 0;    // bytes of the file the window holds
@@ -270,10 +274,13 @@ class CalendarWalk {
 
 }  // namespace
 
-CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
-                                AppointmentTable& table, const NoteKeeper& keepNotes) {
+CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window,
+                                const CalendarReadSettings& settings, AppointmentTable& table,
+                                const NoteKeeper& keepNotes) {
   CalendarWalk walk(file, window, settings, table, keepNotes);
-  return walk.Run();
+  CalendarReadResult result = walk.Run();
+  result.notesMemoryShort = walk.NotesMemoryShort();
+  return result;
 }
 
 }  // namespace solmek

@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "common/run_settings.h"
 #include "platform/byte_file.h"
+#include "platform/day_number.h"
 #include "report/calendar/appointment_table.h"
 #include "report/calendar/entry_format.h"
 
@@ -62,22 +62,33 @@ enum class CalendarStatus {
   kBlockTooLarge,       // a block longer than the window: the run cannot go on
 };
 
+/// What the appointment-file readers (ReadCalendar, ExpandRepeats) take from the run settings.
+struct CalendarReadSettings {
+  DayNumber beginDate{};
+  DayNumber endDate{};
+  bool printNotes = true;  // keep the notes of the entries
+};
+
 struct CalendarReadResult {
   CalendarStatus status = CalendarStatus::kNoCompleteBlock;
   /// 0-based window index of the repeat block's offset 4, when it was reached.
   size_t repeatPosition = 0;
   /// Lines to show as they are, without a pause, in the order they arose.
   std::vector<std::string> warnings;
+  /// Memory for a note ran out; from then on no note was kept (the caller switches PrintNotes
+  /// off).
+  bool notesMemoryShort = false;
 };
 
 /// Reads the day blocks of `file` into `table`: a day entry for every day record of
 /// BeginDate..EndDate, an entry for every timed item of those days with a text of two
-/// characters or more, and their notes while `settings.printNotes` is on. Counts in
-/// `table.skipped` what the full table could not take. Switches `settings.printNotes` off when
-/// memory for a note runs out. `window` (FileWindowSize bytes) still holds the repeat block
-/// afterwards. Nothing outside the file, a block, a sub-record or the window is read.
-CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
-                                AppointmentTable& table, const NoteKeeper& keepNotes = {});
+/// characters or more, and their notes while `settings.printNotes` is on and memory for them
+/// lasts. Counts in `table.skipped` what the full table could not take. `window`
+/// (FileWindowSize bytes) still holds the repeat block afterwards. Nothing outside the file, a
+/// block, a sub-record or the window is read.
+CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window,
+                                const CalendarReadSettings& settings, AppointmentTable& table,
+                                const NoteKeeper& keepNotes = {});
 
 /// The note text of a note sub-record of `length` bytes at `record` (the whole sub-record lies
 /// in memory): the bytes from offset 8 on. Empty when the sub-record is shorter than 8 bytes

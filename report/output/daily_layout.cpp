@@ -103,7 +103,7 @@ struct DailyLayout {
     int k = 1;
     while (k <= n && pass.Entry(day.item[static_cast<size_t>(k)].entryIndex).Has(KindTask)) ++k;
 
-    TimeOfDay t = pass.settings.defaults.DailyStartTime();
+    TimeOfDay t = pass.settings.dailyStartTime;
     auto nextSlotTime = [](TimeOfDay time) { return (time + kHalfHour) % kDay; };
     slots.notShown = 0;
     for (int s = 1; s <= kSlots; ++s) {

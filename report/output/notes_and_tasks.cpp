@@ -25,7 +25,8 @@ void PutBound(std::vector<uint16_t>& bounds, int k, size_t value) {
     bounds[static_cast<size_t>(k)] = static_cast<uint16_t>(value);
 }
 
-int PageLength(const ReportPass& pass) { return pass.settings.defaults.PageLength(); }
+// The box fills the page to PageLength lines: the lines per page of paged output.
+int PageLength(const ReportPass& pass) { return pass.state.linesPerPage; }
 
 void WriteBoxLine(ReportPass& pass, std::string_view content) {
   const char bar = pass.chars.vertical;

@@ -38,7 +38,7 @@ struct ReportPass {
   bool OnScreen() const { return settings.screenOut; }
   /// Screen effects (windows, clearing, colours, pauses) happen only on a real screen.
   bool Visible() const { return OnScreen() && terminal.Interactive(); }
-  ReportKind Kind() const { return settings.Kind(); }
+  ReportKind Kind() const { return settings.reportKind; }
 
   void Write(std::string_view bytes) { output.Write(bytes); }
   void WriteLine(std::string_view line) {

@@ -27,31 +27,30 @@ void BuildWeekEnds(std::vector<DayNumber>& weekEnds, DayNumber first, DayNumber 
 PassResult WriteReport(RunSettings& settings, const AppointmentTable& table, ReportOutput& output,
                        Terminal& terminal) {
   ReportPass pass(settings, table, output, terminal);
-  const DefaultsBlock& d = settings.defaults;
   PageState& st = pass.state;
-  st.timePicture = d.TimeFormat() == 0 ? "hh:mm  " : "hh:mmt ";
+  st.timePicture = settings.Hours24() ? "hh:mm  " : "hh:mmt ";
 
   if (settings.screenOut) {
     if (terminal.Interactive()) {
-      terminal.SetColors(d.StandardFore(), d.StandardBack());
+      terminal.SetColors(settings.standardFore, settings.standardBack);
       terminal.ClearWindow();
     }
     st.linesPerPage = settings.screenRows - 1;
     pass.chars = kLineDrawChars;
   } else {
-    st.linesPerPage = d.PageLength();
+    st.linesPerPage = settings.pageLength;
     std::string destination = settings.fileOut       ? settings.outputPath
                               : settings.standardOut ? std::string(msg::kStandardOutputName)
                                                      : std::string(msg::kPrinterName);
-    if (settings.SendsPrinterStrings() && !d.PrinterSetup().empty()) {
-      pass.WriteLine(d.PrinterSetup());
+    if (settings.SendsPrinterStrings() && !settings.printerSetup.empty()) {
+      pass.WriteLine(settings.printerSetup);
     }
-    terminal.WriteLine(d.IdString() + std::string(msg::kRoutedTo) + destination);
+    terminal.WriteLine(settings.idString + std::string(msg::kRoutedTo) + destination);
     // Monthly printer pages underline by overprinting with "_", which needs the plain set.
-    bool plain = !settings.UseLineDraw() ||
-                 (settings.Kind() == ReportKind::kMonthly && settings.ToPrinter());
+    bool plain = !settings.useLineDraw ||
+                 (settings.reportKind == ReportKind::kMonthly && settings.ToPrinter());
     pass.chars = kLineDrawChars;
-    if (plain) UsePlainFrameChars(pass.chars, settings.Kind());
+    if (plain) UsePlainFrameChars(pass.chars, settings.reportKind);
   }
 
   pass.frame = BuildPageFrame(pass.chars, settings);
@@ -62,7 +61,7 @@ PassResult WriteReport(RunSettings& settings, const AppointmentTable& table, Rep
   st.currentDate = settings.beginDate;
   pass.items.Clear();
 
-  switch (settings.Kind()) {
+  switch (settings.reportKind) {
     case ReportKind::kDaily:
       return PrintDailyReport(pass);
     case ReportKind::kWeekly:

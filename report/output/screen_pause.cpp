@@ -21,24 +21,24 @@ PassResult ScreenPause(ReportPass& pass, bool endOfPage) {
   Terminal& term = pass.terminal;
   // The prompt goes on the last row of the body window, the last row of the screen.
   const int promptRow = s.screenRows - pass.bodyTop + 1;
-  term.SetColors(s.defaults.MessageFore(), s.defaults.MessageBack());
+  term.SetColors(s.messageFore, s.messageBack);
   term.GotoXY(1, promptRow);
   PassResult result = PassResult::kDone;
   if (!endOfPage) {
-    s.lastKey = term.Prompt(s.anyKeyPrompt);
+    term.Prompt(s.anyKeyPrompt);
   } else {
-    s.lastKey = term.Prompt(s.pagePrompt);
-    if (s.lastKey == kKeyEsc) {
+    const KeyWord key = term.Prompt(s.pagePrompt);
+    if (key == kKeyEsc) {
       result = PassResult::kEscape;
-    } else if (s.lastKey == kKeyAltP) {
+    } else if (key == kKeyAltP) {
       s.printCopy = true;
       term.Tone(kCopyToneHertz, kCopyToneMs);
       term.GotoXY(1, promptRow);
-      s.lastKey = term.Prompt(Center(msg::kCopyWillPrint, kPageWidth));
+      term.Prompt(Center(msg::kCopyWillPrint, kPageWidth));
     }
   }
   if (result == PassResult::kEscape) return result;
-  term.SetColors(s.defaults.StandardFore(), s.defaults.StandardBack());
+  term.SetColors(s.standardFore, s.standardBack);
   term.ClearWindow();
   return result;
 }

@@ -58,7 +58,7 @@ struct WeeklyLayout {
     }
 
     int& pos = st.entryPosition;
-    const bool printEndTime = pass.settings.defaults.PrintEndTime();
+    const bool printEndTime = pass.settings.printEndTime;
     while (pos <= pass.table.Count() && pass.EntryDate(pos) <= lastDay) {
       const Appointment& e = pass.Entry(pos);
       const DayNumber date = pass.EntryDate(pos);
