@@ -17,7 +17,7 @@
 
 #include "platform/byte_file.h"
 #include "platform/day_number.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
 #include "tests/support/calendar_builder.h"

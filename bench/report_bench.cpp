@@ -10,7 +10,7 @@
 #include "common/run_settings.h"
 #include "platform/terminal/terminal.h"
 #include "platform/text.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 

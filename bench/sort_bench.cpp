@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/tasks/task_file.h"
 
 namespace solmek {

@@ -6,8 +6,8 @@
 #include "common/messages.h"
 #include "platform/little_endian.h"
 #include "platform/text.h"
-#include "report/calendar/asciiz.h"
-#include "report/calendar/entry_format.h"
+#include "report/table/asciiz.h"
+#include "report/table/entry_format.h"
 
 namespace solmek {
 namespace {

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/day_number.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/calendar/sk_reader.h"
 
 namespace solmek {

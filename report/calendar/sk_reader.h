@@ -35,8 +35,8 @@
 
 #include "platform/byte_file.h"
 #include "platform/day_number.h"
-#include "report/calendar/appointment_table.h"
-#include "report/calendar/entry_format.h"
+#include "report/table/appointment_table.h"
+#include "report/table/entry_format.h"
 
 namespace solmek {
 

@@ -4,7 +4,7 @@
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/calendar/asciiz.h"
+#include "report/table/asciiz.h"
 #include "report/output/report_pass.h"
 
 namespace solmek {

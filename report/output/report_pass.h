@@ -7,7 +7,7 @@
 
 #include "common/run_settings.h"
 #include "platform/terminal/terminal.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/output/frame_chars.h"
 #include "report/output/page_frame.h"
 #include "report/output/page_state.h"

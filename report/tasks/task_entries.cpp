@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
-#include "report/calendar/entry_format.h"
+#include "report/table/entry_format.h"
 
 namespace solmek {
 namespace {

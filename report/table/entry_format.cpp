@@ -1,5 +1,5 @@
 // The entries the readers make and the keeping of their notes.
-#include "report/calendar/entry_format.h"
+#include "report/table/entry_format.h"
 
 #include <new>
 #include <utility>

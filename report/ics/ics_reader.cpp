@@ -1,6 +1,6 @@
 // The iCalendar reader: libical parses, resolves zones and expands rules; here the results
 // become appointment entries and tasks.
-#include "report/calendar/ics_reader.h"
+#include "report/ics/ics_reader.h"
 
 #include <libical/ical.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/calendar/entry_format.h"
+#include "report/table/entry_format.h"
 #include "report/tasks/task_entries.h"
 
 namespace solmek {

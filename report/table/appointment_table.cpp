@@ -1,5 +1,5 @@
 // The appointment table: entries, note blocks, the sort and the end-of-data entry.
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 
 #include <span>
 #include <utility>

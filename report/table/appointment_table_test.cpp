@@ -1,4 +1,4 @@
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 
 #include <gtest/gtest.h>
 

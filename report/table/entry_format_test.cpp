@@ -1,4 +1,4 @@
-#include "report/calendar/entry_format.h"
+#include "report/table/entry_format.h"
 
 #include <gtest/gtest.h>
 
