@@ -15,11 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "common/defaults_block.h"
-#include "common/run_settings.h"
 #include "platform/byte_file.h"
 #include "platform/day_number.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
 #include "tests/support/calendar_builder.h"
@@ -137,8 +135,7 @@ int Run(int argc, char** argv) {
   std::string error;
   std::unique_ptr<ByteFile> file = OpenByteFile(path, error);
   if (file == nullptr) return 1;
-  DefaultsBytes defaults = ShippedDefaults();
-  RunSettings settings{DefaultsBlock(defaults.data())};
+  CalendarReadSettings settings;
   settings.beginDate = DayFromDate(1, 1, kReportYear);
   settings.endDate = DayFromDate(31, 12, kReportYear);
   settings.printNotes = true;

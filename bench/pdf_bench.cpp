@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "report/output/pdf_report.h"
+#include "report/pdf/pdf_report.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/sample_report.h"
 

@@ -10,7 +10,7 @@
 #include "common/run_settings.h"
 #include "platform/terminal/terminal.h"
 #include "platform/text.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   std::string path = argc > 1 ? argv[1] : "report_bench.rpt";
   DefaultsBytes bytes = ShippedDefaults();
   RunSettings settings{DefaultsBlock(bytes.data())};
-  settings.defaults.SetReportKind(ReportKind::kDaily);
+  settings.reportKind = ReportKind::kDaily;
   settings.today = DayFromDate(1, 1, 1996);
   settings.todayText = "01/01/96 ";
   settings.nowText = "08:30am";

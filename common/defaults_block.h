@@ -107,18 +107,20 @@ constexpr DefaultsBytes ShippedDefaults() {
   return b;
 }
 
-/// Typed access to a defaults block held elsewhere (the program's own storage, the
-/// installer's copy, a test buffer). Fields are read and written as little-endian bytes.
-class DefaultsBlock {
+/// Read-only typed access to a defaults block held elsewhere (the program's own storage, the
+/// installer's copy, a test buffer). Fields are read as little-endian bytes.
+class DefaultsView {
  public:
-  explicit DefaultsBlock(uint8_t* bytes) : b_(bytes) {}
+  explicit DefaultsView(const uint8_t* bytes) : b_(bytes) {}
 
-  uint8_t* Bytes() const { return b_; }
+  const uint8_t* Bytes() const { return b_; }
 
-  std::string IdString() const { return String(defaults_offset::kIdString, 12); }
-  std::string CalendarFile() const { return String(defaults_offset::kCalendarFile, 79); }
-  std::string OutputFile() const { return String(defaults_offset::kOutputFile, 79); }
-  std::string TaskFile() const { return String(defaults_offset::kTaskFile, 79); }
+  std::string IdString() const { return String(defaults_offset::kIdString, kIdStringBytes - 1); }
+  std::string CalendarFile() const {
+    return String(defaults_offset::kCalendarFile, kFileNameCapacity);
+  }
+  std::string OutputFile() const { return String(defaults_offset::kOutputFile, kFileNameCapacity); }
+  std::string TaskFile() const { return String(defaults_offset::kTaskFile, kFileNameCapacity); }
   bool TasksFirst() const { return b_[defaults_offset::kTasksFirst] != 0; }
   uint16_t PeriodCount() const { return U16(defaults_offset::kPeriodCount); }
   uint8_t ReportKindByte() const { return b_[defaults_offset::kReportKind]; }
@@ -126,9 +128,11 @@ class DefaultsBlock {
   uint8_t StandardBack() const { return b_[defaults_offset::kStandardBack]; }
   uint8_t MessageFore() const { return b_[defaults_offset::kMessageFore]; }
   uint8_t MessageBack() const { return b_[defaults_offset::kMessageBack]; }
-  std::string PrinterSetup() const { return String(defaults_offset::kPrinterSetup, 29); }
+  std::string PrinterSetup() const {
+    return String(defaults_offset::kPrinterSetup, kPrinterStringCapacity);
+  }
   std::string PrinterTermination() const {
-    return String(defaults_offset::kPrinterTermination, 29);
+    return String(defaults_offset::kPrinterTermination, kPrinterStringCapacity);
   }
   int16_t PageLength() const { return static_cast<int16_t>(U16(defaults_offset::kPageLength)); }
   int32_t DailyStartTime() const;
@@ -137,12 +141,28 @@ class DefaultsBlock {
   bool PrintNotes() const { return b_[defaults_offset::kPrintNotes] != 0; }
   uint8_t TimeFormat() const { return b_[defaults_offset::kTimeFormat]; }
   bool PrintEndTime() const { return b_[defaults_offset::kPrintEndTime] != 0; }
+  /// The string field at `offset`; a length byte above `capacity` is read as the capacity.
+  std::string String(size_t offset, size_t capacity) const;
+
+ private:
+  uint16_t U16(size_t offset) const { return ReadU16(b_ + offset); }
+
+  const uint8_t* b_;
+};
+
+/// Typed read and write access to a defaults block: the installer's copy and test buffers.
+/// The report program only ever gets a DefaultsView of its own storage.
+class DefaultsBlock : public DefaultsView {
+ public:
+  explicit DefaultsBlock(uint8_t* bytes) : DefaultsView(bytes), w_(bytes) {}
+
+  uint8_t* Bytes() const { return w_; }
 
   void SetReportKind(ReportKind kind) {
-    b_[defaults_offset::kReportKind] = static_cast<uint8_t>(kind);
+    w_[defaults_offset::kReportKind] = static_cast<uint8_t>(kind);
   }
-  void SetUseLineDraw(bool on) { b_[defaults_offset::kUseLineDraw] = on ? 1 : 0; }
-  void SetByte(size_t offset, uint8_t value) { b_[offset] = value; }
+  void SetUseLineDraw(bool on) { w_[defaults_offset::kUseLineDraw] = on ? 1 : 0; }
+  void SetByte(size_t offset, uint8_t value) { w_[offset] = value; }
   void SetU16(size_t offset, uint16_t value);
   void SetI32(size_t offset, int32_t value);
   /// Stores `text` cut to `capacity` in the string field at `offset`; bytes behind the new
@@ -150,10 +170,7 @@ class DefaultsBlock {
   void SetString(size_t offset, size_t capacity, std::string_view text);
 
  private:
-  std::string String(size_t offset, size_t capacity) const;
-  uint16_t U16(size_t offset) const { return ReadU16(b_ + offset); }
-
-  uint8_t* b_;
+  uint8_t* w_;
 };
 
 }  // namespace solmek

@@ -1,24 +1,49 @@
-// The effective settings of one report run: the defaults block overridden by the command line
-// and completed at start.
+// The effective settings of one report run: the defaults block decoded, overridden by the
+// command line and completed at start.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "common/defaults_block.h"
+#include "common/option_rules.h"
 #include "platform/day_number.h"
-#include "platform/terminal/terminal.h"
 
 namespace solmek {
 
 /// One record for the whole run, filled by the set-up and the option pass, read by every later
-/// stage. `defaults` views the program's own copy of the defaults block; the option pass
-/// overwrites its ReportKind and UseLineDraw bytes, and later stages read them from there.
+/// stage. The installed defaults are decoded into plain fields once, when the record is made;
+/// after that nothing reads the defaults block, and the option pass changes these fields (the
+/// report kind, the frame characters, ...) instead of the block's bytes.
 struct RunSettings {
-  explicit RunSettings(DefaultsBlock block) : defaults(block) {}
+  RunSettings() = default;
+  /// The record with every field of `installed` decoded.
+  explicit RunSettings(DefaultsView installed);
 
-  DefaultsBlock defaults;
+  // The installed defaults.
+  std::string idString;
+  std::string calendarFile;  // the calendar without /C
+  std::string outputFile;    // the disk file of /F without a name
+  std::string taskFile;      // the task file of /T without a name
+  bool tasksFirst = true;
+  uint16_t periodCount = 1;
+  /// The report kind as stored; a byte other than 0, 1 or 2 stays as it is.
+  ReportKind reportKind = ReportKind::kWeekly;
+  uint8_t standardFore = 15;
+  uint8_t standardBack = 1;
+  uint8_t messageFore = 0;
+  uint8_t messageBack = 7;
+  std::string printerSetup;
+  std::string printerTermination;
+  int16_t pageLength = 59;
+  int32_t dailyStartTime = 8 * 3600;
+  bool useLineDraw = false;
+  bool videoMax = false;
+  bool printNotes = false;
+  uint8_t timeFormat = 1;  // 0: 24-hour times, else am/pm
+  bool printEndTime = false;
 
+  // The run.
   DayNumber today{};
   std::string todayText;  // "mm/dd/yy "
   std::string nowText;    // "hh:mmte"
@@ -35,19 +60,16 @@ struct RunSettings {
   /// the pages exactly as a disk file has them.
   bool standardOut = false;
   bool readTasks = false;
-  bool videoMax = false;
-  bool printNotes = false;
-  int16_t noteLimit = 50;
+  int16_t noteLimit = rules::kDefaultNoteLimit;
   int screenRows = 25;
   /// The printer takes PDF (a queue with a driver, or a driverless one): the job is the
   /// report as PDF and the raw printer strings are not sent.
   bool printerTakesPdf = false;
-  KeyWord lastKey{};
   std::string anyKeyPrompt;
   std::string pagePrompt;
 
-  ReportKind Kind() const { return static_cast<ReportKind>(defaults.ReportKindByte()); }
-  bool UseLineDraw() const { return defaults.UseLineDraw(); }
+  /// TimeFormat 0: times as "hh:mm", else "hh:mma".
+  bool Hours24() const { return timeFormat == 0; }
   /// The printer and not a disk file: the case of the printer rules.
   bool ToPrinter() const { return printerOut && !fileOut; }
   /// The printer set-up and termination strings go to a raw printer job only.

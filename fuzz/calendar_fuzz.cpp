@@ -11,7 +11,7 @@
 #include "common/defaults_block.h"
 #include "common/run_settings.h"
 #include "platform/byte_file.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
 
@@ -19,8 +19,7 @@ using namespace solmek;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
-  DefaultsBytes defaults = ShippedDefaults();
-  RunSettings settings(DefaultsBlock(defaults.data()));
+  CalendarReadSettings settings;
   uint16_t begin = static_cast<uint16_t>((data[0] | (data[1] << 8)) % (DayNumber::kLastValid + 1));
   settings.beginDate = DayNumber{begin};
   settings.endDate = AddDays(settings.beginDate, data[2]);
@@ -42,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> window(windowSize, 0xA5);
   MemoryByteFile file(std::vector<uint8_t>(data + 6, data + size));
   CalendarReadResult r = ReadCalendar(file, window, settings, table, keep);
+  if (r.notesMemoryShort) settings.printNotes = false;
   if (r.status == CalendarStatus::kRepeatBlockReached) {
     ExpandRepeats(window, r.repeatPosition, settings, table, keep);
   }

@@ -14,7 +14,7 @@
 #include "common/run_settings.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/text.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 
@@ -23,8 +23,7 @@ using namespace solmek;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   DefaultsBytes defaults = ShippedDefaults();
-  RunSettings s(DefaultsBlock(defaults.data()));
-  DefaultsBlock& d = s.defaults;
+  RunSettings s{DefaultsView(defaults.data())};
   s.today = DayFromDate(14, 5, 1995);
   s.todayText = "05/14/95 ";
   s.nowText = "08:30am";
@@ -38,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.printerOut = !s.fileOut;
   // Any count /N can give, negative and huge included.
   s.noteLimit = in.ConsumeIntegral<int16_t>();
-  d.SetU16(defaults_offset::kPageLength, in.ConsumeIntegralInRange<uint16_t>(0, 999));
-  d.SetByte(defaults_offset::kTimeFormat, in.ConsumeBool());
-  d.SetUseLineDraw(in.ConsumeBool());
+  s.pageLength = in.ConsumeIntegralInRange<int16_t>(0, 999);
+  s.timeFormat = in.ConsumeBool() ? 1 : 0;
+  s.useLineDraw = in.ConsumeBool();
 
   const int kind = in.ConsumeIntegralInRange(0, 2);
-  d.SetReportKind(static_cast<ReportKind>(kind));
+  s.reportKind = static_cast<ReportKind>(kind);
   const int days = in.ConsumeIntegralInRange(0, 9);
   if (kind == 1) {
     s.beginDate = DayFromDate(8, 5, 1995);  // a Monday
@@ -91,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietTerminal terminal;
   MemoryOutput output;
   WriteReport(s, table, output, terminal);
-  fuzz::CheckPagedReport(output.Bytes(), d.PageLength(), {});
+  fuzz::CheckPagedReport(output.Bytes(), s.pageLength, {});
   return 0;
 }

@@ -1,6 +1,6 @@
-// Fuzz target: the option pass on parameters made from the fuzz bytes (split at NUL bytes),
-// with a terminal that answers every warning's prompt. Whatever the parameters, the pass
-// ends with a valid, ordered date range or a fatal error text.
+// Fuzz target: the option pass on parameters made from the fuzz bytes (split at NUL bytes).
+// Whatever the parameters, the pass ends with a valid, ordered date range or a fatal error
+// text, and every warning it gives back has a text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,15 +19,16 @@ using namespace solmek;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   DefaultsBytes defaults = ShippedDefaults();
-  RunSettings s(DefaultsBlock(defaults.data()));
+  DefaultsBlock block(defaults.data());
+  block.SetReportKind(static_cast<ReportKind>(data[2] % 3));
+  block.SetU16(defaults_offset::kPeriodCount, static_cast<uint16_t>(1 + data[2] / 3));
+  RunSettings start{DefaultsView(defaults.data())};
   // Any day a clock can give: 1900 to 2078.
-  s.today = DayNumber{static_cast<uint16_t>((data[0] | (data[1] << 8)) % (DayNumber::kLastValid + 1))};
-  s.todayText = FormatDate(s.today, "mm/dd/yy ");
-  s.nowText = "08:30am";
-  s.anyKeyPrompt = PadRight(msg::kAnyKey, 79);
-  s.pagePrompt = Center(msg::kPagePrompt, 79);
-  s.defaults.SetReportKind(static_cast<ReportKind>(data[2] % 3));
-  s.defaults.SetU16(defaults_offset::kPeriodCount, static_cast<uint16_t>(1 + data[2] / 3));
+  start.today = DayNumber{static_cast<uint16_t>((data[0] | (data[1] << 8)) % (DayNumber::kLastValid + 1))};
+  start.todayText = FormatDate(start.today, "mm/dd/yy ");
+  start.nowText = "08:30am";
+  start.anyKeyPrompt = PadRight(msg::kAnyKey, 79);
+  start.pagePrompt = Center(msg::kPagePrompt, 79);
 
   std::vector<std::string> parameters;
   std::string current;
@@ -41,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   parameters.push_back(current);
 
-  fuzz::QuietTerminal terminal;
-  OptionResult r = ParseOptions(parameters, s, terminal);
+  OptionResult r = ParseOptions(parameters, start);
+  for (const std::string& warning : r.warnings) FUZZ_CHECK(!warning.empty());
+  const RunSettings& s = r.settings;
   switch (r.outcome) {
     case OptionOutcome::kFatal:
       FUZZ_CHECK(!r.fatalText.empty());
@@ -57,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(s.beginDate.Valid(), std::to_string(s.beginDate.value));
   FUZZ_CHECK(s.endDate.Valid(), std::to_string(s.endDate.value));
   FUZZ_CHECK(s.beginDate <= s.endDate);
-  FUZZ_CHECK(static_cast<int>(s.Kind()) <= 2);
-  if (s.Kind() == ReportKind::kWeekly) FUZZ_CHECK(Weekday(s.beginDate) == 1);
-  if (s.Kind() == ReportKind::kMonthly) FUZZ_CHECK(DateOf(s.beginDate).day == 1);
+  FUZZ_CHECK(static_cast<int>(s.reportKind) <= 2);
+  if (s.reportKind == ReportKind::kWeekly) FUZZ_CHECK(Weekday(s.beginDate) == 1);
+  if (s.reportKind == ReportKind::kMonthly) FUZZ_CHECK(DateOf(s.beginDate).day == 1);
   FUZZ_CHECK(!(s.screenOut && (s.fileOut || s.printerOut)));
   return 0;
 }

@@ -18,8 +18,8 @@
 #include "platform/byte_file.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/calendar/appointment_table.h"
-#include "report/calendar/ics_reader.h"
+#include "report/table/appointment_table.h"
+#include "report/ics/ics_reader.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
 #include "report/output/report_output.h"
@@ -33,15 +33,10 @@ using namespace solmek;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   DefaultsBytes defaults = ShippedDefaults();
-  RunSettings s(DefaultsBlock(defaults.data()));
-  DefaultsBlock& d = s.defaults;
+  DefaultsBlock d(defaults.data());
 
   // Today somewhere in 1980..2078, as the clock of a run gives it.
-  s.today = DayNumber{in.ConsumeIntegralInRange<uint16_t>(29219, DayNumber::kLastValid)};
-  s.todayText = FormatDate(s.today, "mm/dd/yy ");
-  s.nowText = "08:30am";
-  s.anyKeyPrompt = PadRight(msg::kAnyKey, 79);
-  s.pagePrompt = Center(msg::kPagePrompt, 79);
+  const DayNumber today{in.ConsumeIntegralInRange<uint16_t>(29219, DayNumber::kLastValid)};
   const int destination = in.ConsumeIntegralInRange(0, 2);  // 0 file, 1 printer, 2 screen
   // What the installer can store: its field ranges.
   d.SetU16(defaults_offset::kPageLength, in.ConsumeIntegralInRange<uint16_t>(0, 999));
@@ -63,9 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> taskBytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 4 * 430 + 7));
   std::vector<uint8_t> calendarBytes = in.ConsumeRemainingBytes<uint8_t>();
 
+  RunSettings start{DefaultsView(defaults.data())};
+  start.today = today;
+  start.todayText = FormatDate(today, "mm/dd/yy ");
+  start.nowText = "08:30am";
+  start.anyKeyPrompt = PadRight(msg::kAnyKey, 79);
+  start.pagePrompt = Center(msg::kPagePrompt, 79);
   fuzz::QuietTerminal terminal;
-  OptionResult options = ParseOptions(parameters, s, terminal);
+  OptionResult options = ParseOptions(parameters, start);
   if (options.outcome != OptionOutcome::kRun) return 0;
+  RunSettings s = std::move(options.settings);
   FUZZ_CHECK(s.beginDate.Valid() && s.endDate.Valid() && s.beginDate <= s.endDate);
   // Long ranges only make the run slow; the short ones reach the same code.
   if (s.endDate.value - s.beginDate.value > 40) return 0;
@@ -84,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ICalendarSettings ics{.beginDate = s.beginDate,
                           .endDate = s.endDate,
                           .printNotes = s.printNotes,
-                          .hours24 = d.TimeFormat() == 0,
-                          .tasksFirst = d.TasksFirst()};
+                          .hours24 = s.Hours24(),
+                          .tasksFirst = s.tasksFirst};
     ICalendarResult r = ReadICalendar(
         std::string_view(reinterpret_cast<const char*>(calendarBytes.data()), calendarBytes.size()),
         ics, table);
@@ -93,10 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     std::vector<uint8_t> window(FileWindowSize, 0);
     MemoryByteFile file(std::move(calendarBytes));
-    CalendarReadResult r = ReadCalendar(file, window, s, table);
+    const CalendarReadSettings reading{s.beginDate, s.endDate, s.printNotes};
+    CalendarReadResult r = ReadCalendar(file, window, reading, table);
     if (r.status == CalendarStatus::kBlockTooLarge) return 0;  // the run ends there
+    if (r.notesMemoryShort) s.printNotes = false;
     if (r.status == CalendarStatus::kRepeatBlockReached) {
-      ExpandRepeats(window, r.repeatPosition, s, table);
+      const CalendarReadSettings repeats{s.beginDate, s.endDate, s.printNotes};
+      if (ExpandRepeats(window, r.repeatPosition, repeats, table).notesMemoryShort) {
+        s.printNotes = false;
+      }
     }
   }
   FUZZ_CHECK(table.Count() <= AppointmentLimit);
@@ -107,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (tasks.Ok()) {
       FUZZ_CHECK(tasks.records.size() >= 1 && tasks.records.size() <= TaskLimit);
       FUZZ_CHECK(SortTasks(tasks.records));
-      AddTaskEntries(DecodeTasks(tasks.records), s.endDate, d.TasksFirst(), table);
+      AddTaskEntries(DecodeTasks(tasks.records), s.endDate, s.tasksFirst, table);
     } else {
       FUZZ_CHECK(tasks.records.empty());
     }
@@ -130,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     MemoryOutput output;
     WriteReport(s, table, output, terminal);
-    fuzz::CheckPagedReport(output.Bytes(), d.PageLength(),
-                           s.SendsPrinterStrings() ? d.PrinterSetup() : std::string());
+    fuzz::CheckPagedReport(output.Bytes(), s.pageLength,
+                           s.SendsPrinterStrings() ? s.printerSetup : std::string());
   }
   return 0;
 }

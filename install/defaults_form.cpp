@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/box_chars.h"
 #include "common/option_rules.h"
 #include "platform/picture.h"
 #include "platform/text.h"
@@ -48,10 +49,7 @@ EntryField TextField(DefaultsBlock block, size_t offset, size_t capacity, std::s
                      char picture, int topic) {
   EntryField f = Text(std::move(prompt), promptRow, promptColumn, row, column, width,
                       std::string(capacity, picture), topic);
-  f.getText = [block, offset, capacity] {
-    size_t n = std::min<size_t>(block.Bytes()[offset], capacity);
-    return std::string(reinterpret_cast<const char*>(block.Bytes() + offset + 1), n);
-  };
+  f.getText = [block, offset, capacity] { return block.String(offset, capacity); };
   f.setText = [block, offset, capacity](const std::string& text) mutable {
     block.SetString(offset, capacity, text);
   };
@@ -154,21 +152,19 @@ void DrawColourSample(FormScreen& screen, const DefaultsBlock& block) {
       static_cast<uint8_t>((block.StandardBack() & 7) * 16 + (block.StandardFore() & 15));
   uint8_t message =
       static_cast<uint8_t>((block.MessageBack() & 7) * 16 + (block.MessageFore() & 15));
-  // CP437 single-line frame characters.
-  const char horizontal = static_cast<char>(0xC4), vertical = static_cast<char>(0xB3);
-  std::string top(kInside, horizontal);
-  top.replace((kInside - title.size()) / 2, title.size(), title);
-  screen.WriteAt(
-      kLeft, kTop,
-      std::string(1, static_cast<char>(0xDA)) + top + std::string(1, static_cast<char>(0xBF)),
-      kFrameAttribute);
-  screen.WriteAt(kLeft, kTop + 3,
-                 std::string(1, static_cast<char>(0xC0)) + std::string(kInside, horizontal) +
-                     std::string(1, static_cast<char>(0xD9)),
-                 kFrameAttribute);
+  // A single-line frame.
+  std::string top(1, box::kTopLeft);
+  top.append(kInside, box::kHorizontal);
+  top.replace(1 + (kInside - title.size()) / 2, title.size(), title);
+  top += box::kTopRight;
+  screen.WriteAt(kLeft, kTop, top, kFrameAttribute);
+  std::string bottom(1, box::kBottomLeft);
+  bottom.append(kInside, box::kHorizontal);
+  bottom += box::kBottomRight;
+  screen.WriteAt(kLeft, kTop + 3, bottom, kFrameAttribute);
   for (int row = kTop + 1; row <= kTop + 2; ++row) {
-    screen.WriteAt(kLeft, row, std::string(1, vertical), kFrameAttribute);
-    screen.WriteAt(kLeft + 26, row, std::string(1, vertical), kFrameAttribute);
+    screen.WriteAt(kLeft, row, std::string(1, box::kVertical), kFrameAttribute);
+    screen.WriteAt(kLeft + 26, row, std::string(1, box::kVertical), kFrameAttribute);
   }
   screen.WriteAt(kLeft + 1, kTop + 1, "Normal Calendar Data     ", standard);
   screen.WriteAt(kLeft + 1, kTop + 2, "Press any Key to Continue", message);

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Checks the tracked sources for trailing blanks, carriage returns and missing final newlines.
+# Checks the tracked sources for trailing blanks, carriage returns and missing final newlines,
+# and the includes between folders.
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -11,4 +12,6 @@ for f in $(git ls-files '*.cpp' '*.h' '*.txt' '*.md' '*.sh' '*.cmake' '*.1' '.ci
     echo "$f: no final newline"; status=1
   fi
 done
+# Folders include only the folders below them.
+./scripts/check-layers.sh || status=1
 exit $status

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Every test: installs what is needed, then builds and runs the whole suite four ways, each
 # with warnings as errors: the normal build (g++), the g++ Release build that packagers use,
-# the same suite with the address and undefined-behaviour sanitizers, and a clang build.
+# the same suite with the address and undefined-behaviour sanitizers, and a clang build with
+# clang-tidy.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -26,6 +27,8 @@ cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs")
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
-CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DSOLMEK_WERROR=ON >/dev/null
+# The clang build also runs clang-tidy on every source, with the checks of .clang-tidy as errors.
+CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DSOLMEK_WERROR=ON \
+  -DCMAKE_CXX_CLANG_TIDY=clang-tidy >/dev/null
 cmake --build build-clang -j "$jobs"
 (cd build-clang && ctest --output-on-failure -j "$jobs")

@@ -2,16 +2,15 @@
 #include "report/calendar/repeats.h"
 
 #include <algorithm>
-#include <new>
 
 #include "common/messages.h"
 #include "platform/little_endian.h"
 #include "platform/text.h"
-#include "report/calendar/asciiz.h"
+#include "report/table/asciiz.h"
+#include "report/table/entry_format.h"
 
 namespace solmek {
 namespace {
-
 
 // Repeat block and record geometry.
 constexpr size_t kListLengthAt = 10;
@@ -20,9 +19,6 @@ constexpr size_t kRecordsAt = 14;
 constexpr size_t kRecordTextAt = 17;
 constexpr size_t kExceptionSize = 4;
 constexpr uint8_t kHasExceptions = 0x40;
-
-constexpr size_t kEntryTextWidth = 65;
-constexpr int kTimedSeconds = 56;
 
 // `d` moved within its month to the Nth `weekday` of it (N = 5, or any N beyond the month's
 // last such weekday, falls back by one week).
@@ -116,13 +112,7 @@ RepeatNote LoadRepeatNote(std::span<const uint8_t> block, size_t notesStart, int
   }
   uint16_t length = ReadU16(block.data() + at);
   if (length < 8) return note;  // no body
-  const NotesBlock* kept = nullptr;
-  try {
-    std::vector<uint8_t> bytes = NoteBlockBytes(block.data() + at, length);
-    kept = keepNotes ? keepNotes(std::move(bytes)) : table.KeepNotes(std::move(bytes));
-  } catch (const std::bad_alloc&) {
-    kept = nullptr;
-  }
+  const NotesBlock* kept = KeepNote(table, NoteBody(block.data() + at, length), keepNotes);
   note.notes = kept;
   note.outOfMemory = kept == nullptr;
   return note;
@@ -133,13 +123,14 @@ namespace {
 // One repeat record and the state of its expansion.
 class RepeatExpansion {
  public:
-  RepeatExpansion(std::span<const uint8_t> block, RunSettings& settings, AppointmentTable& table,
-                  const NoteKeeper& keepNotes, std::vector<std::string>& warnings)
+  RepeatExpansion(std::span<const uint8_t> block, const CalendarReadSettings& settings,
+                  AppointmentTable& table, const NoteKeeper& keepNotes, RepeatsResult& result)
       : block_(block),
         settings_(settings),
         table_(table),
         keepNotes_(keepNotes),
-        warnings_(warnings) {}
+        warnings_(result.warnings),
+        notesMemoryShort_(result.notesMemoryShort) {}
 
   void Run() {
     if (block_.size() < kRecordsAt) return;
@@ -208,6 +199,7 @@ class RepeatExpansion {
       if (note.outOfMemory) {
         warnings_.emplace_back(msg::kNoMemoryRepeatNotes);
         settings_.printNotes = false;
+        notesMemoryShort_ = true;
       }
       notes = note.notes;
     }
@@ -229,16 +221,12 @@ class RepeatExpansion {
     DayNumber cur = OnOrAfter(rule, FirstCandidate(rule, first), settings_.beginDate);
     cur = skipExceptions(cur);
     if (last < cur) return;
-    uint16_t kind = KindTimed | FlagRepeat;
-    if (noteNumber != 0) kind |= FlagNotes;
-    if (endTime) kind |= FlagEndTime;
-    std::string entryText(Cut(PadRight(text, kEntryTextWidth), kEntryTextWidth));
+    uint16_t marks = FlagRepeat;
+    if (noteNumber != 0) marks |= FlagNotes;
+    if (endTime) marks |= FlagEndTime;
     while (cur <= settings_.endDate) {
       if (Appointment* e = table_.NewEntry()) {
-        e->kind = kind;
-        e->stamp = MakeStamp(cur, startHour, startMinute, kTimedSeconds);
-        e->notes = notes;
-        e->text = entryText;
+        *e = MakeTimedEntry(cur, startHour, startMinute, marks, text, notes);
       } else {
         ++table_.skipped;
       }
@@ -248,27 +236,28 @@ class RepeatExpansion {
   }
 
   std::span<const uint8_t> block_;
-  RunSettings& settings_;
+  CalendarReadSettings settings_;  // a copy: its printNotes goes off when memory runs out
   AppointmentTable& table_;
   const NoteKeeper& keepNotes_;
   std::vector<std::string>& warnings_;
+  bool& notesMemoryShort_;
 };
 
 }  // namespace
 
-std::vector<std::string> ExpandRepeats(std::span<const uint8_t> window, size_t repeatPosition,
-                                       RunSettings& settings, AppointmentTable& table,
-                                       const NoteKeeper& keepNotes) {
-  std::vector<std::string> warnings;
-  if (repeatPosition < 4 || repeatPosition > window.size()) return warnings;
+RepeatsResult ExpandRepeats(std::span<const uint8_t> window, size_t repeatPosition,
+                            const CalendarReadSettings& settings, AppointmentTable& table,
+                            const NoteKeeper& keepNotes) {
+  RepeatsResult result;
+  if (repeatPosition < 4 || repeatPosition > window.size()) return result;
   size_t start = repeatPosition - 4;
-  if (window.size() - start < 4) return warnings;
+  if (window.size() - start < 4) return result;
   int64_t length = static_cast<int32_t>(ReadU32(window.data() + start));
-  if (length < 4 || static_cast<uint64_t>(length) > window.size() - start) return warnings;
+  if (length < 4 || static_cast<uint64_t>(length) > window.size() - start) return result;
   RepeatExpansion expansion(window.subspan(start, static_cast<size_t>(length)), settings, table,
-                            keepNotes, warnings);
+                            keepNotes, result);
   expansion.Run();
-  return warnings;
+  return result;
 }
 
 }  // namespace solmek

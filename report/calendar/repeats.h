@@ -26,9 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "common/run_settings.h"
 #include "platform/day_number.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/calendar/sk_reader.h"
 
 namespace solmek {
@@ -91,13 +90,22 @@ struct RepeatNote {
 RepeatNote LoadRepeatNote(std::span<const uint8_t> block, size_t notesStart, int number,
                           AppointmentTable& table, const NoteKeeper& keepNotes = {});
 
+/// What ExpandRepeats gives back.
+struct RepeatsResult {
+  /// Lines to show as they are, without a pause, in the order they arose.
+  std::vector<std::string> warnings;
+  /// Memory for a repeat note ran out; from then on no note was kept (the caller switches
+  /// PrintNotes off).
+  bool notesMemoryShort = false;
+};
+
 /// Adds an entry for every occurrence in BeginDate..EndDate of every repeat record of the
 /// repeat block whose offset 4 lies at window index `repeatPosition` (as ReadCalendar gives
-/// it), skipping the exception dates. Switches `settings.printNotes` off when memory for a
-/// note runs out. Gives the lines to show, without a pause, in order. Nothing outside the
-/// repeat block is read; a record that runs past it ends the expansion.
-std::vector<std::string> ExpandRepeats(std::span<const uint8_t> window, size_t repeatPosition,
-                                       RunSettings& settings, AppointmentTable& table,
-                                       const NoteKeeper& keepNotes = {});
+/// it), skipping the exception dates; their notes while `settings.printNotes` is on and
+/// memory for them lasts. Nothing outside the repeat block is read; a record that runs past
+/// it ends the expansion.
+RepeatsResult ExpandRepeats(std::span<const uint8_t> window, size_t repeatPosition,
+                            const CalendarReadSettings& settings, AppointmentTable& table,
+                            const NoteKeeper& keepNotes = {});
 
 }  // namespace solmek

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/defaults_block.h"
 #include "tests/support/calendar_builder.h"
 
 namespace solmek {
@@ -21,11 +20,11 @@ DayNumber D(int day, int month, int year) { return DayFromDate(day, month, year)
 
 // A reader run followed by the repeat expansion, over a built file.
 struct RepeatRun {
-  DefaultsBytes defaults = ShippedDefaults();
-  RunSettings settings{DefaultsBlock(defaults.data())};
+  CalendarReadSettings settings;
   AppointmentTable table;
   std::vector<uint8_t> window = std::vector<uint8_t>(FileWindowSize, 0);
   std::vector<std::string> warnings;
+  bool notesMemoryShort = false;  // as the expansion reported it
 
   RepeatRun(DayNumber begin, DayNumber end, bool notes = true) {
     settings.beginDate = begin;
@@ -36,7 +35,11 @@ struct RepeatRun {
     MemoryByteFile file(b.Build());
     CalendarReadResult r = ReadCalendar(file, window, settings, table, keep);
     EXPECT_EQ(r.status, CalendarStatus::kRepeatBlockReached);
-    warnings = ExpandRepeats(window, r.repeatPosition, settings, table, keep);
+    // As a run does: notes the day records ran out of memory for are not tried again.
+    if (r.notesMemoryShort) settings.printNotes = false;
+    RepeatsResult repeats = ExpandRepeats(window, r.repeatPosition, settings, table, keep);
+    warnings = std::move(repeats.warnings);
+    notesMemoryShort = repeats.notesMemoryShort;
     return *this;
   }
   std::vector<DayNumber> Dates() const {
@@ -281,6 +284,7 @@ TEST(ExpandRepeats, NotesOffOrOutsideTheRangeAreNotLoaded) {
     return on.table.KeepNotes(std::move(bytes));
   });
   EXPECT_EQ(loads, 1);  // only the repeat in the range
+  EXPECT_FALSE(on.notesMemoryShort);
 }
 
 TEST(ExpandRepeats, MemoryForRepeatNotesRunsOut) {
@@ -297,7 +301,7 @@ TEST(ExpandRepeats, MemoryForRepeatNotesRunsOut) {
   });
   EXPECT_EQ(run.warnings, std::vector<std::string>{
                               "  *** Warning: Insufficient Memory to Process Repeating Notes"});
-  EXPECT_FALSE(run.settings.printNotes);
+  EXPECT_TRUE(run.notesMemoryShort);
   EXPECT_EQ(calls, 2);
   ASSERT_EQ(run.table.Count(), 3);
   EXPECT_NE(run.table.At(1).notes, nullptr);  // the day note stays
@@ -360,8 +364,7 @@ TEST(ExpandRepeats, DamagedRepeatBlocks) {
       bytes[block] = static_cast<uint8_t>(c.cutTo);
       bytes[block + 1] = 0;
     }
-    DefaultsBytes defaults = ShippedDefaults();
-    RunSettings settings{DefaultsBlock(defaults.data())};
+    CalendarReadSettings settings;
     settings.beginDate = D(1, 1, 1993);
     settings.endDate = D(2, 1, 1993);
     settings.printNotes = true;
@@ -383,12 +386,11 @@ TEST(ExpandRepeats, DamagedRepeatBlocks) {
     }
   }
   // A position that names no block in the window adds nothing.
-  DefaultsBytes defaults = ShippedDefaults();
-  RunSettings settings{DefaultsBlock(defaults.data())};
+  CalendarReadSettings settings;
   AppointmentTable table;
   std::vector<uint8_t> window(FileWindowSize, 0xFF);
   for (size_t at : {size_t{0}, size_t{3}, FileWindowSize - 2, FileWindowSize, FileWindowSize + 9}) {
-    EXPECT_TRUE(ExpandRepeats(window, at, settings, table).empty());
+    EXPECT_TRUE(ExpandRepeats(window, at, settings, table).warnings.empty());
   }
   EXPECT_EQ(table.Count(), 0);
 }
@@ -415,7 +417,8 @@ TEST(ExpandRepeats, EveryCutOfTheRepeatBlockEndsCleanly) {
     CalendarReadResult r = ReadCalendar(file, run->window, run->settings, run->table);
     status = r.status;
     if (r.status == CalendarStatus::kRepeatBlockReached) {
-      run->warnings = ExpandRepeats(run->window, r.repeatPosition, run->settings, run->table);
+      run->warnings =
+          ExpandRepeats(run->window, r.repeatPosition, run->settings, run->table).warnings;
     }
     return run;
   };

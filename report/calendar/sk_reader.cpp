@@ -4,28 +4,18 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 
 #include "common/messages.h"
 #include "platform/little_endian.h"
 #include "platform/text.h"
-#include "report/calendar/asciiz.h"
+#include "report/table/asciiz.h"
+#include "report/table/entry_format.h"
 
 namespace solmek {
-namespace {
 
-
-}  // namespace
-
-std::vector<uint8_t> NoteBlockBytes(const uint8_t* record, size_t length) {
+std::span<const uint8_t> NoteBody(const uint8_t* record, size_t length) {
   if (length < 8) return {};
-  std::vector<uint8_t> bytes;
-  bytes.reserve(length - 6);
-  uint16_t size = static_cast<uint16_t>(length - 6);
-  bytes.push_back(static_cast<uint8_t>(size & 0xFF));
-  bytes.push_back(static_cast<uint8_t>(size >> 8));
-  bytes.insert(bytes.end(), record + 8, record + length);
-  return bytes;
+  return {record + 8, length - 8};
 }
 
 namespace {
@@ -42,21 +32,13 @@ constexpr uint8_t kItemNote = 0x10;
 constexpr uint8_t kItemAlarm = 0x01;
 constexpr uint8_t kItemEndTime = 0x80;
 
-// Day texts are padded to this width; timed texts to the full entry width.
-constexpr size_t kDayTextWidth = 61;
-constexpr size_t kEntryTextWidth = 65;
-
-// Seconds of the stamp: day entries sort before a timed entry of the same minute.
-constexpr int kDaySeconds = 0;
-constexpr int kTimedSeconds = 56;
-
 enum class BlockFound { kBlock, kNoCompleteBlock, kTooLarge };
 
 // One walk over the file: the window, the current block and the state of the day block being
 // decoded.
 class CalendarWalk {
  public:
-  CalendarWalk(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
+  CalendarWalk(ByteFile& file, std::span<uint8_t> window, const CalendarReadSettings& settings,
                AppointmentTable& table, const NoteKeeper& keepNotes)
       : file_(file),
         window_(window),
@@ -85,6 +67,8 @@ class CalendarWalk {
     result.warnings = std::move(warnings_);
     return result;
   }
+
+  bool NotesMemoryShort() const { return notesMemoryShort_; }
 
  private:
   // Reads up to a window of file bytes starting at file offset `at`.
@@ -172,15 +156,13 @@ class CalendarWalk {
     highest_ = noteMark;
     if (inRange_) {
       if (Appointment* e = table_.NewEntry()) {
-        e->kind = KindDay;
+        uint16_t flags = 0;
         if (noteMark != 0) {
-          e->kind |= FlagNotes;
+          flags |= FlagNotes;
           noteSlots_[2] = table_.Count();
         }
-        if (block_[10] == HolidayMark) e->kind |= FlagHoliday;
-        e->stamp = MakeStamp(day_, 0, 0, kDaySeconds);
-        e->notes = nullptr;
-        e->text = std::string(Cut(PadRight(text, kDayTextWidth), kEntryTextWidth));
+        if (block_[10] == HolidayMark) flags |= FlagHoliday;
+        *e = MakeDayEntry(day_, flags, text);
       } else {
         ++table_.skipped;
       }
@@ -194,17 +176,17 @@ class CalendarWalk {
     for (int i = 0; i < count; ++i) {
       if (!Fits(1)) return false;
       uint8_t flags = block_[read_++];
-      uint16_t kind = KindTimed;
+      uint16_t marks = 0;
       int noteRef = 0;
       if (flags & kItemNote) {
         if (!Fits(1)) return false;
-        kind |= FlagNotes;
+        marks |= FlagNotes;
         noteRef = block_[read_++];
         highest_ = std::max(highest_, noteRef);
       }
       if (flags & kItemAlarm) {
         if (!Fits(1)) return false;
-        kind |= FlagAlarm;
+        marks |= FlagAlarm;
         highest_ = std::max<int>(highest_, block_[read_++]);
       }
       if (!Fits(2)) return false;
@@ -213,7 +195,7 @@ class CalendarWalk {
       read_ += 2;
       if (flags & kItemEndTime) {
         if (!Fits(2)) return false;
-        kind |= FlagEndTime;
+        marks |= FlagEndTime;
         read_ += 2;
       }
       size_t available = blockSize_ - read_;
@@ -227,12 +209,8 @@ class CalendarWalk {
         continue;
       }
       if (!inRange_ || text.size() < 2) continue;
-      Appointment* e = table_.NewEntry();
-      e->kind = kind;
-      e->stamp = MakeStamp(day_, hour, minute, kTimedSeconds);
-      e->notes = nullptr;
-      e->text = std::string(Cut(PadRight(text, kEntryTextWidth), kEntryTextWidth));
-      if ((kind & FlagNotes) && noteRef >= 2 && noteRef <= NoteSlotLimit) {
+      *table_.NewEntry() = MakeTimedEntry(day_, hour, minute, marks, text);
+      if ((marks & FlagNotes) && noteRef >= 2 && noteRef <= NoteSlotLimit) {
         noteSlots_[static_cast<size_t>(noteRef)] = table_.Count();
       }
     }
@@ -257,16 +235,11 @@ class CalendarWalk {
     int entry = noteSlots_[static_cast<size_t>(n)];
     // Shorter than 8 bytes: no body to copy.
     if (entry == 0 || length > DayNoteLimit || length < 8) return;
-    const NotesBlock* kept = nullptr;
-    try {
-      std::vector<uint8_t> bytes = NoteBlockBytes(block_ + read_, length);
-      kept = keepNotes_ ? keepNotes_(std::move(bytes)) : table_.KeepNotes(std::move(bytes));
-    } catch (const std::bad_alloc&) {
-      kept = nullptr;
-    }
+    const NotesBlock* kept = KeepNote(table_, NoteBody(block_ + read_, length), keepNotes_);
     if (kept == nullptr) {
       warnings_.emplace_back(msg::kNoMemoryNotes);
       settings_.printNotes = false;
+      notesMemoryShort_ = true;
       return;
     }
     table_.At(entry).notes = kept;
@@ -276,10 +249,11 @@ class CalendarWalk {
   std::span<uint8_t> window_;
   size_t capacity_;
   uint64_t fileSize_;
-  RunSettings& settings_;
+  CalendarReadSettings settings_;  // a copy: its printNotes goes off when memory runs out
   AppointmentTable& table_;
   const NoteKeeper& keepNotes_;
   std::vector<std::string> warnings_;
+  bool notesMemoryShort_ = false;
 
   uint64_t windowStart_ = 0;  // file offset of window byte 0
   size_t windowValid_ = 0;    // bytes of the file the window holds
@@ -300,10 +274,13 @@ class CalendarWalk {
 
 }  // namespace
 
-CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
-                                AppointmentTable& table, const NoteKeeper& keepNotes) {
+CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window,
+                                const CalendarReadSettings& settings, AppointmentTable& table,
+                                const NoteKeeper& keepNotes) {
   CalendarWalk walk(file, window, settings, table, keepNotes);
-  return walk.Run();
+  CalendarReadResult result = walk.Run();
+  result.notesMemoryShort = walk.NotesMemoryShort();
+  return result;
 }
 
 }  // namespace solmek

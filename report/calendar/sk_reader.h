@@ -29,14 +29,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "common/run_settings.h"
 #include "platform/byte_file.h"
-#include "report/calendar/appointment_table.h"
+#include "platform/day_number.h"
+#include "report/table/appointment_table.h"
+#include "report/table/entry_format.h"
 
 namespace solmek {
 
@@ -55,15 +55,18 @@ inline constexpr int NoteSlotLimit = 50;
 /// The longest day or appointment note attached (sub-record length, header included).
 inline constexpr uint32_t DayNoteLimit = 4096;
 
-/// Keeps one note block for the rest of the run; none when the memory cannot be had. The
-/// table's KeepNotes unless a caller stands in (tests make memory run out with it).
-using NoteKeeper = std::function<const NotesBlock*(std::vector<uint8_t>)>;
-
 /// How the walk ended.
 enum class CalendarStatus {
   kRepeatBlockReached,  // the repeat block lies whole in the window, for ExpandRepeats
   kNoCompleteBlock,     // the file ended before the repeat block, or is no appointment file
   kBlockTooLarge,       // a block longer than the window: the run cannot go on
+};
+
+/// What the appointment-file readers (ReadCalendar, ExpandRepeats) take from the run settings.
+struct CalendarReadSettings {
+  DayNumber beginDate{};
+  DayNumber endDate{};
+  bool printNotes = true;  // keep the notes of the entries
 };
 
 struct CalendarReadResult {
@@ -72,20 +75,24 @@ struct CalendarReadResult {
   size_t repeatPosition = 0;
   /// Lines to show as they are, without a pause, in the order they arose.
   std::vector<std::string> warnings;
+  /// Memory for a note ran out; from then on no note was kept (the caller switches PrintNotes
+  /// off).
+  bool notesMemoryShort = false;
 };
 
 /// Reads the day blocks of `file` into `table`: a day entry for every day record of
 /// BeginDate..EndDate, an entry for every timed item of those days with a text of two
-/// characters or more, and their notes while `settings.printNotes` is on. Counts in
-/// `table.skipped` what the full table could not take. Switches `settings.printNotes` off when
-/// memory for a note runs out. `window` (FileWindowSize bytes) still holds the repeat block
-/// afterwards. Nothing outside the file, a block, a sub-record or the window is read.
-CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window, RunSettings& settings,
-                                AppointmentTable& table, const NoteKeeper& keepNotes = {});
+/// characters or more, and their notes while `settings.printNotes` is on and memory for them
+/// lasts. Counts in `table.skipped` what the full table could not take. `window`
+/// (FileWindowSize bytes) still holds the repeat block afterwards. Nothing outside the file, a
+/// block, a sub-record or the window is read.
+CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window,
+                                const CalendarReadSettings& settings, AppointmentTable& table,
+                                const NoteKeeper& keepNotes = {});
 
-/// The note block of a note sub-record of `length` bytes at `record` (the whole sub-record
-/// lies in memory): size field length - 6, then the bytes from offset 8. Empty when the
-/// sub-record is shorter than 8 bytes and so has no body.
-std::vector<uint8_t> NoteBlockBytes(const uint8_t* record, size_t length);
+/// The note text of a note sub-record of `length` bytes at `record` (the whole sub-record lies
+/// in memory): the bytes from offset 8 on. Empty when the sub-record is shorter than 8 bytes
+/// and so has no body.
+std::span<const uint8_t> NoteBody(const uint8_t* record, size_t length);
 
 }  // namespace solmek

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/defaults_block.h"
 #include "tests/support/calendar_builder.h"
 
 namespace solmek {
@@ -19,8 +18,7 @@ using testing::TimedItem;
 
 // One reader run over a built file, with everything it touches kept alive together.
 struct ReadRun {
-  DefaultsBytes defaults = ShippedDefaults();
-  RunSettings settings{DefaultsBlock(defaults.data())};
+  CalendarReadSettings settings;
   AppointmentTable table;
   std::vector<uint8_t> window = std::vector<uint8_t>(FileWindowSize, 0);
   CalendarReadResult result;
@@ -157,6 +155,7 @@ TEST(ReadCalendar, HolidayWithDayNote) {
   EXPECT_EQ(r->table.At(1).kind, KindDay | FlagHoliday | FlagNotes);
   EXPECT_EQ(r->NoteBody(1), std::string("Closed\r\nAll day\0", 16));
   EXPECT_EQ(r->table.At(1).notes->Size(), 2 + 16);
+  EXPECT_FALSE(r->result.notesMemoryShort);
 }
 
 TEST(ReadCalendar, ReferencesExtendTheNoteWalk) {
@@ -343,7 +342,7 @@ TEST(ReadCalendar, MemoryForNotesRunsOut) {
   EXPECT_EQ(run.result.status, CalendarStatus::kRepeatBlockReached);
   ASSERT_EQ(run.result.warnings,
             std::vector<std::string>{"  *** Warning: Insufficient Memory to Process Notes"});
-  EXPECT_FALSE(run.settings.printNotes);
+  EXPECT_TRUE(run.result.notesMemoryShort);
   EXPECT_EQ(calls, 2);
   ASSERT_EQ(run.table.Count(), 4);
   EXPECT_EQ(run.NoteBody(1), std::string("one\0", 4));  // kept

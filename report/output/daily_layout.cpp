@@ -109,7 +109,7 @@ struct DailyLayout {
     int k = 1;
     while (k <= n && in.Entry(day.item[static_cast<size_t>(k)].entryIndex).Has(KindTask)) ++k;
 
-    TimeOfDay t = in.settings.defaults.DailyStartTime();
+    TimeOfDay t = in.settings.dailyStartTime;
     auto nextSlotTime = [](TimeOfDay time) { return (time + kHalfHour) % kDay; };
     slots.notShown = 0;
     for (int s = 1; s <= kSlots; ++s) {

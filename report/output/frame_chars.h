@@ -1,6 +1,7 @@
 // The ten frame characters of a report pass, addressed by role, and the plain sets by kind.
 #pragma once
 
+#include "common/box_chars.h"
 #include "common/defaults_block.h"
 
 namespace solmek {
@@ -20,8 +21,10 @@ struct FrameChars {
 };
 
 /// The line-drawing set: double top rule, single bars and rules.
-inline constexpr FrameChars kLineDrawChars{'\xCD', '\xD5', '\xB8', '\xB3', '\xC3',
-                                           '\xB4', '\xC4', '\xC0', '\xD9', '\xC5'};
+inline constexpr FrameChars kLineDrawChars{
+    box::kDoubleHorizontal, box::kDoubleTopLeft, box::kDoubleTopRight, box::kVertical,
+    box::kLeftTee,          box::kRightTee,      box::kHorizontal,     box::kBottomLeft,
+    box::kBottomRight,      box::kCross};
 
 /// The plain set of a report kind. The kinds differ only in the rule character and in the
 /// bottom corners: a daily page keeps its side bars down to the bottom rule, weekly and

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/run_settings.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/output/frame_chars.h"
 #include "report/output/page_frame.h"
 
@@ -24,7 +24,7 @@ struct LayoutInput {
   /// carriage return alone, so that the rule printed next underlines them (on the printer).
   bool overprint = false;
 
-  ReportKind Kind() const { return settings.Kind(); }
+  ReportKind Kind() const { return settings.reportKind; }
   const Appointment& Entry(int index) const { return table.At(index); }
   /// The date of entry `index`; the invalid day (after every date) beyond the table.
   DayNumber EntryDate(int index) const {

@@ -6,7 +6,7 @@
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/calendar/asciiz.h"
+#include "report/table/asciiz.h"
 #include "report/output/page_frame.h"
 
 namespace solmek {
@@ -34,7 +34,7 @@ NotesAndTasks::NotesAndTasks(const RunSettings& settings, const AppointmentTable
     : settings_(settings),
       table_(table),
       timePicture_(std::move(timePicture)),
-      pageLength_(settings.defaults.PageLength()),
+      pageLength_(settings.pageLength),
       noteBounds_(static_cast<size_t>(std::max<int>(settings.noteLimit, 0)) + 1, 0) {}
 
 void NotesAndTasks::AddLine(std::string_view content) {

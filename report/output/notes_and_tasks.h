@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/run_settings.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/output/page_items.h"
 
 namespace solmek {

@@ -66,7 +66,7 @@ TEST(NotesBox, NoteCutByThePageEndsWithTheRemainderLine) {
   // may use lines 34 to 36; line 37 carries the remainder line, line 38 the bottom border.
   ReportFixture f;
   f.Daily(kDay, kDay);
-  f.settings.defaults.SetU16(defaults_offset::kPageLength, 38);
+  f.settings.pageLength = 38;
   f.build.Timed(kDay, 9, 0, "Dentist", 0, {"one", "two", "three", "four", "five", "six"})
       .Timed(kDay, 10, 0, "Later", 0, {"never shown"});
   f.Finish();
@@ -81,7 +81,7 @@ TEST(NotesBox, NoteOfExactlyTheLinesLeftEndsOnTheRemainderLine) {
   // Four lines with four left: the fourth falls on line PageLength - 1 and is replaced.
   ReportFixture f;
   f.Daily(kDay, kDay);
-  f.settings.defaults.SetU16(defaults_offset::kPageLength, 38);
+  f.settings.pageLength = 38;
   f.build.Timed(kDay, 9, 0, "Dentist", 0, {"one", "two", "three", "four"});
   f.Finish();
   std::vector<std::string> box = Trimmed(BoxLines(f.Write()));
@@ -92,7 +92,7 @@ TEST(NotesBox, NoteOfExactlyTheLinesLeftEndsOnTheRemainderLine) {
 TEST(NotesBox, TaskThatWouldNotFitGivesTheTaskRemainderLine) {
   ReportFixture f;
   f.Daily(kDay, kDay);
-  f.settings.defaults.SetU16(defaults_offset::kPageLength, 36);
+  f.settings.pageLength = 36;
   f.build.Task(kDay, "First", "A").Task(kDay, "Second", "B").Task(kDay, "Third", "C");
   f.Finish();
   std::string report = f.Write();
@@ -143,7 +143,7 @@ TEST(NotesBox, NoteLinesShowSixtyFourCharactersAndOddBodies) {
 TEST(NotesBox, TwentyFourHourTimesAndTheBannerNote) {
   ReportFixture f;
   f.Daily(kDay, kDay);
-  f.settings.defaults.SetByte(defaults_offset::kTimeFormat, 0);
+  f.settings.timeFormat = 0;
   f.build.DayText(kDay, "Mother's Day", 0, {"Flowers"})
       .Timed(kDay, 13, 30, "Lunch", 0, {"Harbour"});
   f.Finish();
@@ -163,7 +163,7 @@ TEST(NotesBox, MoreItemsThanTheListHoldsEndWithTheRemainderLine) {
   // 60 past-due tasks on the first page: the list keeps 50, the box says that more exist.
   ReportFixture f;
   f.Daily(kDay, kDay);
-  f.settings.defaults.SetU16(defaults_offset::kPageLength, 200);
+  f.settings.pageLength = 200;
   for (int i = 0; i < 60; ++i)
     f.build.Task(AddDays(Day(1, 3, 1995), i), "Task " + std::to_string(i), "x");
   f.Finish();
@@ -184,7 +184,7 @@ TEST(NotesBox, NotesOnWeeklyAndMonthlyPagesTakeItemsOneToTwentyFour) {
     } else {
       f.Monthly(Day(1, 5, 1995), Day(31, 5, 1995));
     }
-    f.settings.defaults.SetU16(defaults_offset::kPageLength, 200);
+    f.settings.pageLength = 200;
     for (int i = 0; i < 30; ++i) {
       f.build.Timed(Day(10, 5, 1995), 8, i, "Visit", 0, {"note " + std::to_string(i)});
     }
@@ -215,7 +215,7 @@ TEST(NotesBox, PageWithoutItemsIsFilledToPageLength) {
   for (int length : {59, 40, 66}) {
     ReportFixture f;
     f.Daily(kDay, AddDays(kDay, 1));
-    f.settings.defaults.SetU16(defaults_offset::kPageLength, static_cast<uint16_t>(length));
+    f.settings.pageLength = static_cast<int16_t>(length);
     f.Finish();
     std::string report = f.Write();
     std::vector<std::string> pages = Pages(report);

@@ -50,8 +50,7 @@ PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings) {
   f.topBorder = Line(c.topLeft, c.topRule, c.topRight);
   for (size_t mark : kTopMarks) f.topBorder[mark - 1] = '0';
 
-  f.titleLine =
-      std::string(1, c.vertical) + settings.defaults.IdString() + std::string(msg::kTitle);
+  f.titleLine = std::string(1, c.vertical) + settings.idString + std::string(msg::kTitle);
   f.titleLine = FitTo(f.titleLine, kPageWidth - 1) + c.vertical;
 
   std::string cal = std::string(1, c.vertical) + std::string(kCalendarLabel) +
@@ -62,7 +61,7 @@ PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings) {
 
   f.separatorLine = Line(c.leftTee, c.rule, c.rightTee);
   f.crossSeparatorLine = f.separatorLine;
-  if (settings.Kind() != ReportKind::kMonthly) f.crossSeparatorLine[kCrossColumn - 1] = c.cross;
+  if (settings.reportKind != ReportKind::kMonthly) f.crossSeparatorLine[kCrossColumn - 1] = c.cross;
 
   f.weekdayLine = std::string(1, c.vertical);
   for (std::string_view name : kWeekdayNames) f.weekdayLine += std::string(name) + c.vertical;

@@ -13,6 +13,10 @@ inline constexpr size_t kPageWidth = 79;
 /// Inside the two side bars.
 inline constexpr size_t kInnerWidth = kPageWidth - 2;
 
+/// Lines of the page header: the three fixed lines, the title line and its separator; a
+/// monthly page adds the weekday header and its rule. On the screen they stay above the body.
+constexpr int HeaderLines(ReportKind kind) { return kind == ReportKind::kMonthly ? 7 : 5; }
+
 /// The prepared lines, each exactly kPageWidth characters.
 struct PageFrame {
   std::string topBorder;

@@ -8,7 +8,7 @@ PagedSink::PagedSink(const RunSettings& settings, const AppointmentTable& table,
                      ReportOutput& output)
     : chars_(chars),
       frame_(frame),
-      pageLength_(settings.defaults.PageLength()),
+      pageLength_(settings.pageLength),
       output_(output),
       box_(settings, table, std::move(timePicture)) {}
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/run_settings.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/output/frame_chars.h"
 #include "report/output/notes_and_tasks.h"
 #include "report/output/page_frame.h"

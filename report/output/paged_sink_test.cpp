@@ -32,8 +32,7 @@ class CountingOutput final : public ReportOutput {
 // A disk file run with the plain daily frame and a page length of its own.
 struct PagedRun {
   explicit PagedRun(int pageLength) {
-    fixture.settings.defaults.SetU16(defaults_offset::kPageLength,
-                                     static_cast<uint16_t>(pageLength));
+    fixture.settings.pageLength = static_cast<int16_t>(pageLength);
     frame = BuildPageFrame(chars, fixture.settings);
   }
   PagedSink Sink() {

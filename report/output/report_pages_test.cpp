@@ -47,7 +47,7 @@ const GoldenCase kCases[] = {
     {"daily_1995_05_14_line_draw", "/D /B 05/14/95 /G /F",
      [](ReportFixture& f) {
        kCases[1].setUp(f);
-       f.settings.defaults.SetUseLineDraw(true);
+       f.settings.useLineDraw = true;
      }},
     {"notes_box_1995_05_14", "/D /B 05/14/95 /T /F",
      [](ReportFixture& f) {
@@ -102,8 +102,8 @@ const GoldenCase kCases[] = {
      [](ReportFixture& f) {
        DayNumber d = Day(1, 1, 2005);
        f.Daily(d, d);
-       f.settings.defaults.SetByte(defaults_offset::kTimeFormat, 0);
-       f.settings.defaults.SetI32(defaults_offset::kDailyStartTime, 22 * 3600);
+       f.settings.timeFormat = 0;
+       f.settings.dailyStartTime = 22 * 3600;
        f.build.Timed(d, 13, 30, "Lunch")
            .Timed(d, 22, 0, "Night shift begins")
            .Timed(d, 23, 45, "Check the ovens");
@@ -122,7 +122,7 @@ const GoldenCase kCases[] = {
      [](ReportFixture& f) {
        DayNumber d = Day(14, 5, 1995);
        f.Daily(d, d);
-       f.settings.defaults.SetU16(defaults_offset::kPageLength, 35);
+       f.settings.pageLength = 35;
        f.build.Task(d, "Call the garage", "Car")
            .Timed(d, 9, 0, "Dentist", 0, {"Bring the X-ray pictures"});
        f.Finish();

@@ -32,23 +32,22 @@ void PrintLayout(const LayoutInput& in, PageSink& sink) {
 
 PassResult WriteReport(const RunSettings& settings, const AppointmentTable& table,
                        ReportOutput& output, Terminal& terminal) {
-  const DefaultsBlock& d = settings.defaults;
-  const std::string timePicture = d.TimeFormat() == 0 ? "hh:mm  " : "hh:mmt ";
+  const std::string timePicture = settings.Hours24() ? "hh:mm  " : "hh:mmt ";
 
   FrameChars chars = kLineDrawChars;
   if (!settings.screenOut) {
     std::string destination = settings.fileOut       ? settings.outputPath
                               : settings.standardOut ? std::string(msg::kStandardOutputName)
                                                      : std::string(msg::kPrinterName);
-    if (settings.SendsPrinterStrings() && !d.PrinterSetup().empty()) {
-      output.Write(d.PrinterSetup());
+    if (settings.SendsPrinterStrings() && !settings.printerSetup.empty()) {
+      output.Write(settings.printerSetup);
       output.Write(LineEndBytes(LineEnd::kNewLine));
     }
-    terminal.WriteLine(d.IdString() + std::string(msg::kRoutedTo) + destination);
+    terminal.WriteLine(settings.idString + std::string(msg::kRoutedTo) + destination);
     // Monthly printer pages underline by overprinting with "_", which needs the plain set.
-    bool plain = !settings.UseLineDraw() ||
-                 (settings.Kind() == ReportKind::kMonthly && settings.ToPrinter());
-    if (plain) UsePlainFrameChars(chars, settings.Kind());
+    bool plain = !settings.useLineDraw ||
+                 (settings.reportKind == ReportKind::kMonthly && settings.ToPrinter());
+    if (plain) UsePlainFrameChars(chars, settings.reportKind);
   }
 
   const PageFrame frame = BuildPageFrame(chars, settings);

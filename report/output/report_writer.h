@@ -4,7 +4,7 @@
 
 #include "common/run_settings.h"
 #include "platform/terminal/terminal.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/output/pass_result.h"
 #include "report/output/report_output.h"
 

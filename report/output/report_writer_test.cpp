@@ -77,7 +77,7 @@ TEST(CharacterSets, ChosenByDestinationKindAndLineDraw) {
     }
     if (c.dest == kPrinter) f.ToPrinter();
     if (c.dest == kScreen) f.ToScreen(false);
-    f.settings.defaults.SetUseLineDraw(c.lineDraw);
+    f.settings.useLineDraw = c.lineDraw;
     f.Finish();
     std::string report = f.Write();
     std::string top = Lines(report)[0];
@@ -95,7 +95,7 @@ TEST(Frame, EveryPreparedLineIsSeventyNineWide) {
   for (ReportKind kind : {ReportKind::kDaily, ReportKind::kWeekly, ReportKind::kMonthly}) {
     for (const FrameChars& chars : {kLineDrawChars, PlainFrameChars(kind)}) {
       ReportFixture f;
-      f.settings.defaults.SetReportKind(kind);
+      f.settings.reportKind = kind;
       PageFrame frame = BuildPageFrame(chars, f.settings);
       for (const std::string* line :
            {&frame.topBorder, &frame.titleLine, &frame.calendarLine, &frame.separatorLine,
@@ -169,7 +169,7 @@ TEST(Printer, SetupStringIsTheFirstLineOnThePrinterOnly) {
     f.Weekly(kDay, 1);
     f.ToPrinter();
     f.settings.fileOut = c.file;
-    f.settings.defaults.SetString(defaults_offset::kPrinterSetup, 29, c.setup);
+    f.settings.printerSetup = c.setup;
     f.Finish();
     EXPECT_TRUE(f.Write().starts_with(c.start)) << c.setup.size() << c.file;
   }
@@ -343,7 +343,7 @@ TEST(Daily, SecondDayEntryAndTasksTakeTheFirstLines) {
 TEST(Daily, TasksLastAreSlottedAfterTheAppointments) {
   ReportFixture f;
   f.Daily(kDay, kDay);
-  f.settings.defaults.SetByte(defaults_offset::kTasksFirst, 0);
+  f.settings.tasksFirst = false;
   f.build.Timed(kDay, 9, 0, "Dentist").Task(kDay, "Call the garage", "Car", 'A', 25);
   f.Finish();
   std::string report = f.Write();
@@ -397,8 +397,8 @@ TEST(Weekly, CellRules) {
 TEST(Weekly, EndTimeShownWhenAsked) {
   ReportFixture f;
   f.Weekly(kDay, 1);
-  f.settings.defaults.SetByte(defaults_offset::kPrintEndTime, 1);
-  f.settings.defaults.SetByte(defaults_offset::kTimeFormat, 0);
+  f.settings.printEndTime = true;
+  f.settings.timeFormat = 0;
   f.build.Timed(Day(8, 5, 1995), 13, 30, "13:30-14:00 Review", FlagEndTime);
   f.Finish();
   EXPECT_EQ(Lines(f.Write())[6].substr(0, 39), PadRight("|  13:30  13:30-14:00 Review", 39));
@@ -437,7 +437,7 @@ TEST(Pass, TableWithoutTheEndOfDataEntryStillEndsEveryWalk) {
   for (ReportKind kind : {ReportKind::kDaily, ReportKind::kWeekly, ReportKind::kMonthly}) {
     ReportFixture f;
     f.Daily(Day(1, 5, 1995), Day(31, 5, 1995));
-    f.settings.defaults.SetReportKind(kind);
+    f.settings.reportKind = kind;
     std::string report = f.Write();
     EXPECT_EQ(f.result, PassResult::kDone);
     size_t pages = std::count(report.begin(), report.end(), '\f');
@@ -475,13 +475,13 @@ TEST(Pass, RandomTablesKeepEveryLineWithinThePage) {
         f.Monthly(Day(1, c.month, c.year), AddDays(Day(1, c.month, c.year), 27 + next(60)));
       }
     }
-    DefaultsBlock& d = f.settings.defaults;
-    d.SetU16(defaults_offset::kPageLength, static_cast<uint16_t>(next(90)));
-    d.SetByte(defaults_offset::kTimeFormat, static_cast<uint8_t>(next(2)));
-    d.SetByte(defaults_offset::kTasksFirst, static_cast<uint8_t>(next(2)));
-    d.SetByte(defaults_offset::kPrintEndTime, static_cast<uint8_t>(next(2)));
-    d.SetI32(defaults_offset::kDailyStartTime, static_cast<int32_t>(next(48) * 1800));
-    d.SetUseLineDraw(next(2) == 0);
+    RunSettings& d = f.settings;
+    d.pageLength = static_cast<int16_t>(next(90));
+    d.timeFormat = static_cast<uint8_t>(next(2));
+    d.tasksFirst = next(2) != 0;
+    d.printEndTime = next(2) != 0;
+    d.dailyStartTime = static_cast<int32_t>(next(48) * 1800);
+    d.useLineDraw = next(2) == 0;
     f.settings.noteLimit = static_cast<int16_t>(static_cast<int>(next(12)) - 2);
     if (next(4) == 0) f.ToScreen(next(2) == 0);
     if (next(4) == 0) f.ToPrinter();

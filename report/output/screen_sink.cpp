@@ -24,7 +24,7 @@ ScreenSink::ScreenSink(const RunSettings& settings, Terminal& terminal, ReportOu
 void ScreenSink::Begin() {
   if (!Visible()) return;
   const RunSettings& s = settings_;
-  terminal_.SetColors(s.defaults.StandardFore(), s.defaults.StandardBack());
+  terminal_.SetColors(s.standardFore, s.standardBack);
   terminal_.ClearWindow();
 }
 
@@ -81,7 +81,7 @@ KeyWord ScreenSink::PromptOnLastRow(const std::string& prompt) {
 
 void ScreenSink::ClearBody() {
   const RunSettings& s = settings_;
-  terminal_.SetColors(s.defaults.StandardFore(), s.defaults.StandardBack());
+  terminal_.SetColors(s.standardFore, s.standardBack);
   terminal_.ClearWindow();
 }
 
@@ -90,7 +90,7 @@ void ScreenSink::MidPagePause() {
   lineCounter_ = headerRows_;
   if (!Visible()) return;
   const RunSettings& s = settings_;
-  terminal_.SetColors(s.defaults.MessageFore(), s.defaults.MessageBack());
+  terminal_.SetColors(s.messageFore, s.messageBack);
   PromptOnLastRow(s.anyKeyPrompt);
   ClearBody();
 }
@@ -99,7 +99,7 @@ PageEndKey ScreenSink::EndOfPagePause() {
   lineCounter_ = headerRows_;
   if (!Visible()) return PageEndKey::kNextPage;
   const RunSettings& s = settings_;
-  terminal_.SetColors(s.defaults.MessageFore(), s.defaults.MessageBack());
+  terminal_.SetColors(s.messageFore, s.messageBack);
   const KeyWord key = PromptOnLastRow(s.pagePrompt);
   // Esc leaves the page as it stands; the run ends.
   if (key == kKeyEsc) return PageEndKey::kEscape;

@@ -63,7 +63,7 @@ struct WeeklyLayout {
     }
 
     int& pos = st.entryPosition;
-    const bool printEndTime = in.settings.defaults.PrintEndTime();
+    const bool printEndTime = in.settings.printEndTime;
     while (pos <= in.table.Count() && in.EntryDate(pos) <= lastDay) {
       const Appointment& e = in.Entry(pos);
       const DayNumber date = in.EntryDate(pos);

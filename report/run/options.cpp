@@ -2,6 +2,8 @@
 #include "report/run/options.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "common/messages.h"
 #include "common/option_rules.h"
@@ -143,156 +145,224 @@ std::vector<std::string> HelpLines(const std::string& idString) {
   return lines;
 }
 
-OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSettings& s,
-                          Terminal& console) {
-  DefaultsBlock& block = s.defaults;
-  s.beginDate = s.today;
-  s.calendarPath = block.CalendarFile();
-  s.outputPath.clear();
-  s.taskPath.clear();
-  s.screenOut = true;
-  s.fileOut = s.printerOut = s.readTasks = false;
-  s.printNotes = block.PrintNotes();
-  s.videoMax = block.VideoMax();
-  s.noteLimit = rules::kDefaultNoteLimit;
-  int countLess1 = static_cast<int>(block.PeriodCount()) - 1;
-  std::string beginText;
-  std::string endText;
+namespace {
 
-  auto warn = [&](const std::string& line) {
-    console.WriteLine(line);
-    s.lastKey = console.Prompt(s.anyKeyPrompt);
-  };
+char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-  ParameterWalk walk(parameters);
-  for (walk.index = 0; walk.index < parameters.size(); ++walk.index) {
-    std::string p = walk.Current();
-    if (p == "--help") return {OptionOutcome::kUsage, ""};
-    if (p == "--version") return {OptionOutcome::kVersion, ""};
+// Day numbers beyond the last valid day are held at it, so that no range runs past 2078.
+DayNumber DayAfter(DayNumber day, int days) {
+  int e = static_cast<int>(day.value) + days;
+  if (e < 0) e = 0;
+  return DayNumber{static_cast<uint16_t>(std::min<int>(e, DayNumber::kLastValid))};
+}
+
+// One option pass: the settings being built, what the options leave for the date range (the
+// count less one, the /B and /E texts) and the warnings so far.
+class OptionPass {
+ public:
+  OptionPass(const std::vector<std::string>& parameters, RunSettings start)
+      : parameters_(parameters), walk_(parameters) {
+    result_.settings = std::move(start);
+  }
+
+  OptionResult Run() {
+    StartRun();
+    for (walk_.index = 0; walk_.index < parameters_.size(); ++walk_.index) {
+      if (auto outcome = ApplyParameter()) return Ended(*outcome);
+    }
+    if (auto fatal = SetBeginDate()) return Fatal(*fatal);
+    KeepCountInRange();
+    if (auto fatal = SetEndDate()) return Fatal(*fatal);
+    FitRangeToReportKind();
+    if (s().fileOut || s().printerOut) s().screenOut = false;
+    return Ended(OptionOutcome::kRun);
+  }
+
+ private:
+  RunSettings& s() { return result_.settings; }
+
+  OptionResult Ended(OptionOutcome outcome) {
+    result_.outcome = outcome;
+    return std::move(result_);
+  }
+
+  OptionResult Fatal(std::string text) {
+    result_.fatalText = std::move(text);
+    return Ended(OptionOutcome::kFatal);
+  }
+
+  // The run's own fields before any option: today, the installed calendar, the screen.
+  void StartRun() {
+    s().beginDate = s().today;
+    s().calendarPath = s().calendarFile;
+    s().outputPath.clear();
+    s().taskPath.clear();
+    s().screenOut = true;
+    s().fileOut = s().printerOut = s().readTasks = false;
+    s().noteLimit = rules::kDefaultNoteLimit;
+    countLess1_ = static_cast<int>(s().periodCount) - 1;
+  }
+
+  // The parameter at the walk's position; an outcome when it ends the pass.
+  std::optional<OptionOutcome> ApplyParameter() {
+    std::string p = walk_.Current();
+    if (p == "--help") return OptionOutcome::kUsage;
+    if (p == "--version") return OptionOutcome::kVersion;
     // Whether it is an option, or an absolute file name, is seen on the whole parameter.
-    if (!IsOption(walk.Whole())) continue;
-    size_t option = walk.index;
-    auto count = [&](ReportKind kind) {
-      block.SetReportKind(kind);
-      countLess1 = walk.NextNumber() - 1;
-      if (countLess1 < 0) walk.index = option;
-    };
-    char letter = p[1];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    switch (letter) {
+    if (!IsOption(walk_.Whole())) return std::nullopt;
+    return ApplyOption(p);
+  }
+
+  std::optional<OptionOutcome> ApplyOption(const std::string& p) {
+    const size_t option = walk_.index;
+    switch (UpperLetter(p[1])) {
       case 'B':
-        beginText = std::string(Cut(walk.NextString(), kDateTextCapacity));
+        beginText_ = std::string(Cut(walk_.NextString(), kDateTextCapacity));
         break;
       case 'C':
-        s.calendarPath = walk.NextName();
+        s().calendarPath = walk_.NextName();
         break;
       case 'D':
-        count(ReportKind::kDaily);
+        ApplyCount(ReportKind::kDaily, option);
         break;
       case 'E':
-        endText = std::string(Cut(walk.NextString(), kDateTextCapacity));
+        endText_ = std::string(Cut(walk_.NextString(), kDateTextCapacity));
         break;
-      case 'F': {
-        s.fileOut = true;
-        std::string arg = walk.NextName();
-        if (LooksLikeOption(arg)) {
-          s.outputPath = block.OutputFile();
-          walk.index = option;
-        } else {
-          s.outputPath = arg;
-        }
+      case 'F':
+        s().fileOut = true;
+        s().outputPath = NameOr(s().outputFile, option);
         break;
-      }
       case 'G':
-        block.SetUseLineDraw(true);
+        s().useLineDraw = true;
         break;
       case 'H':
       case '?':
-        return {OptionOutcome::kHelp, ""};
+        return OptionOutcome::kHelp;
       case 'M':
-        count(ReportKind::kMonthly);
+        ApplyCount(ReportKind::kMonthly, option);
         break;
-      case 'N': {
-        s.printNotes = true;
-        int16_t n = walk.NextNumber();
-        s.noteLimit = n;
-        if (n == 0) {
-          s.noteLimit = rules::kDefaultNoteLimit;
-          walk.index = option;
-        }
+      case 'N':
+        ApplyNoteLimit(option);
         break;
-      }
       case 'P':
-        s.printerOut = true;
+        s().printerOut = true;
         break;
-      case 'T': {
-        s.readTasks = true;
-        std::string arg = walk.NextName();
-        if (LooksLikeOption(arg)) {
-          s.taskPath = block.TaskFile();
-          walk.index = option;
-        } else {
-          s.taskPath = arg;
-        }
+      case 'T':
+        s().readTasks = true;
+        s().taskPath = NameOr(s().taskFile, option);
         break;
-      }
       case 'V':
-        s.videoMax = true;
+        s().videoMax = true;
         break;
       case 'W':
-        count(ReportKind::kWeekly);
+        ApplyCount(ReportKind::kWeekly, option);
         break;
-      default:
-        warn(std::string(msg::kUnrecognizedOption) + p);
+      default: {
+        std::string warning(msg::kUnrecognizedOption);
+        warning += p;
+        result_.warnings.push_back(std::move(warning));
         break;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // /D, /W, /M: the kind, and the count when the next parameter is one; otherwise the next
+  // parameter is read on its own.
+  void ApplyCount(ReportKind kind, size_t option) {
+    s().reportKind = kind;
+    countLess1_ = walk_.NextNumber() - 1;
+    if (countLess1_ < 0) walk_.index = option;
+  }
+
+  // /N: notes printed, at most the count's lines each; without a count (or with 0) the
+  // default limit, and the next parameter is read on its own.
+  void ApplyNoteLimit(size_t option) {
+    s().printNotes = true;
+    int16_t n = walk_.NextNumber();
+    s().noteLimit = n;
+    if (n == 0) {
+      s().noteLimit = rules::kDefaultNoteLimit;
+      walk_.index = option;
     }
   }
 
-  if (!beginText.empty()) {
-    DayNumber d = ParseDateText(beginText);
-    if (!d.Valid()) return {OptionOutcome::kFatal, beginText + std::string(msg::kInvalidBeginDate)};
-    s.beginDate = d;
+  // The optional file name of /F and /T: the next parameter unless it looks like an option,
+  // else `installed` and the next parameter is read on its own.
+  std::string NameOr(const std::string& installed, size_t option) {
+    std::string arg = walk_.NextName();
+    if (!LooksLikeOption(arg)) return arg;
+    walk_.index = option;
+    return installed;
   }
-  if (countLess1 < 0 || countLess1 > MaxPeriodCount) {
-    countLess1 = static_cast<int>(block.PeriodCount()) - 1;
+
+  // /B; the fatal text when it is no date.
+  std::optional<std::string> SetBeginDate() {
+    if (beginText_.empty()) return std::nullopt;
+    DayNumber d = ParseDateText(beginText_);
+    if (!d.Valid()) return beginText_ + std::string(msg::kInvalidBeginDate);
+    s().beginDate = d;
+    return std::nullopt;
   }
-  // Day numbers beyond the last valid day are held at it, so that no range runs past 2078.
-  auto dayAfterBegin = [&](int days) {
-    int e = static_cast<int>(s.beginDate.value) + days;
-    if (e < 0) e = 0;
-    return DayNumber{static_cast<uint16_t>(std::min<int>(e, DayNumber::kLastValid))};
-  };
-  bool endBeforeZero = false;
-  if (!endText.empty()) {
-    DayNumber d = ParseDateText(endText);
-    if (!d.Valid()) return {OptionOutcome::kFatal, endText + std::string(msg::kInvalidEndDate)};
-    s.endDate = d;
-  } else {
-    endBeforeZero = static_cast<int>(s.beginDate.value) + countLess1 < 0;
-    s.endDate = dayAfterBegin(countLess1);
-  }
-  if (s.endDate < s.beginDate || endBeforeZero) {
-    warn(std::string(msg::kEndBeforeBegin));
-    s.endDate = s.beginDate;
-  }
-  int count = countLess1 + 1;
-  if (s.Kind() == ReportKind::kWeekly) {
-    int w = Weekday(s.beginDate) - 1;
-    if (w < 0) w = 6;
-    s.beginDate = DayNumber{static_cast<uint16_t>(s.beginDate.value - w)};
-    s.endDate = dayAfterBegin(count * 7 - 1);
-  } else if (s.Kind() == ReportKind::kMonthly) {
-    CivilDate c = DateOf(s.beginDate);
-    s.beginDate = DayFromDate(1, c.month, c.year);
-    DayNumber next = AddDate(s.beginDate, 0, count, 0);
-    if (!next.Valid()) {
-      s.endDate = DayNumber{DayNumber::kLastValid};
-    } else if (next.value > 0) {
-      s.endDate = DayNumber{static_cast<uint16_t>(next.value - 1)};
+
+  // A count outside the range gives the installed one.
+  void KeepCountInRange() {
+    if (countLess1_ < 0 || countLess1_ > MaxPeriodCount) {
+      countLess1_ = static_cast<int>(s().periodCount) - 1;
     }
   }
-  if (s.fileOut || s.printerOut) s.screenOut = false;
-  return {};
+
+  // /E, or the begin date and the count; an end before the begin is forced equal to it with
+  // a warning. The fatal text when /E is no date.
+  std::optional<std::string> SetEndDate() {
+    bool endBeforeZero = false;
+    if (!endText_.empty()) {
+      DayNumber d = ParseDateText(endText_);
+      if (!d.Valid()) return endText_ + std::string(msg::kInvalidEndDate);
+      s().endDate = d;
+    } else {
+      endBeforeZero = static_cast<int>(s().beginDate.value) + countLess1_ < 0;
+      s().endDate = DayAfter(s().beginDate, countLess1_);
+    }
+    if (s().endDate < s().beginDate || endBeforeZero) {
+      result_.warnings.emplace_back(msg::kEndBeforeBegin);
+      s().endDate = s().beginDate;
+    }
+    return std::nullopt;
+  }
+
+  // Weekly reports cover whole weeks from a Monday, monthly ones whole months.
+  void FitRangeToReportKind() {
+    const int count = countLess1_ + 1;
+    if (s().reportKind == ReportKind::kWeekly) {
+      int w = Weekday(s().beginDate) - 1;
+      if (w < 0) w = 6;
+      s().beginDate = DayNumber{static_cast<uint16_t>(s().beginDate.value - w)};
+      s().endDate = DayAfter(s().beginDate, count * 7 - 1);
+    } else if (s().reportKind == ReportKind::kMonthly) {
+      CivilDate c = DateOf(s().beginDate);
+      s().beginDate = DayFromDate(1, c.month, c.year);
+      DayNumber next = AddDate(s().beginDate, 0, count, 0);
+      if (!next.Valid()) {
+        s().endDate = DayNumber{DayNumber::kLastValid};
+      } else if (next.value > 0) {
+        s().endDate = DayNumber{static_cast<uint16_t>(next.value - 1)};
+      }
+    }
+  }
+
+  const std::vector<std::string>& parameters_;
+  ParameterWalk walk_;
+  OptionResult result_;
+  int countLess1_ = 0;
+  std::string beginText_;
+  std::string endText_;
+};
+
+}  // namespace
+
+OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSettings start) {
+  return OptionPass(parameters, std::move(start)).Run();
 }
 
 }  // namespace solmek

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/run_settings.h"
-#include "platform/terminal/terminal.h"
 
 namespace solmek {
 
@@ -14,16 +13,22 @@ namespace solmek {
 /// installed defaults (--help), the version (--version) or a fatal error.
 enum class OptionOutcome { kRun, kHelp, kUsage, kVersion, kFatal };
 
+/// What the option pass gives back: how it ended, the settings of the run and the warnings.
 struct OptionResult {
   OptionOutcome outcome = OptionOutcome::kRun;
   std::string fatalText;  // the error text for kFatal
+  /// The run's settings with the options applied and the date range set (kRun).
+  RunSettings settings;
+  /// The warnings in the order they arose (unrecognized options in parameter order, then the
+  /// forced end date); the driver shows each, with one key wait after it, before it acts on
+  /// the outcome.
+  std::vector<std::string> warnings;
 };
 
-/// Applies the parameters (argv without the program name) to `settings`, which must hold
-/// `today`, the prompts and the defaults view. Option warnings are written to `console`, each
-/// followed by one key wait.
-OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSettings& settings,
-                          Terminal& console);
+/// Applies the parameters (argv without the program name) to `start`, which holds the
+/// installed defaults and `today`; the run's own fields (dates, files, destinations, note
+/// limit) are set from the parameters and those defaults alone.
+OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSettings start);
 
 /// The "#nnn" character codes of a parameter expanded: "#" and 1 to 4 digits stand for the
 /// character of that code modulo 256.

@@ -1,8 +1,7 @@
+// The option pass: ranges and counts, dates, file names, outcomes and the warnings it gives back.
 #include "report/run/options.h"
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 #include "common/option_rules.h"
 #include "platform/picture.h"
@@ -10,56 +9,38 @@
 namespace solmek {
 namespace {
 
-// A console that records its lines and prompts and answers every prompt with Enter.
-class RecordingConsole final : public Terminal {
- public:
-  void Write(std::string_view text) override { written += text; }
-  KeyWord Prompt(std::string_view text) override {
-    written += text;
-    ++prompts;
-    return kKeyEnter;
-  }
-  void WriteReport(std::string_view) override {}
-  bool Interactive() const override { return false; }
-  int Rows() const override { return 25; }
-  void SetWindow(int, int) override {}
-  void ClearWindow() override {}
-  void SetColors(ColourNumber, ColourNumber) override {}
-  void GotoXY(int, int) override {}
-  void Tone(int, int) override {}
-  void MaximizeRows() override {}
-  void Restore() override {}
-
-  std::string written;
-  int prompts = 0;
-};
-
+// The option pass over the block in `bytes_`, decoded as a run decodes it at start, on a
+// Sunday; `settings_` and `result_` hold what the last pass gave back.
 class Options : public ::testing::Test {
  protected:
-  Options() : settings_(DefaultsBlock(bytes_.data())) {
-    settings_.today = DayFromDate(14, 5, 1995);  // a Sunday
-    settings_.anyKeyPrompt = "<any key>";
-  }
-
   OptionResult Parse(std::vector<std::string> params) {
-    return ParseOptions(params, settings_, console_);
+    RunSettings start(DefaultsView(bytes_.data()));
+    start.today = DayFromDate(14, 5, 1995);  // a Sunday
+    result_ = ParseOptions(params, start);
+    settings_ = result_.settings;
+    return result_;
   }
   std::string Begin() const { return FormatDate(settings_.beginDate, "mm/dd/yy"); }
   std::string End() const { return FormatDate(settings_.endDate, "mm/dd/yy"); }
+  const std::vector<std::string>& Warnings() const { return result_.warnings; }
 
   DefaultsBytes bytes_ = ShippedDefaults();
   RunSettings settings_;
-  RecordingConsole console_;
+  OptionResult result_;
 };
+
+const std::string kUnrecognized = "Unrecognized option: ";
+const std::string kEndBeforeBegin =
+    "  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal";
 
 TEST_F(Options, NoOptionsGiveTheCurrentWeek) {
   EXPECT_EQ(Parse({}).outcome, OptionOutcome::kRun);
-  EXPECT_EQ(settings_.Kind(), ReportKind::kWeekly);
+  EXPECT_EQ(settings_.reportKind, ReportKind::kWeekly);
   EXPECT_EQ(Begin(), "05/08/95");
   EXPECT_EQ(End(), "05/14/95");
   EXPECT_TRUE(settings_.screenOut);
   EXPECT_EQ(settings_.calendarPath, "PERSONAL.APP");
-  EXPECT_EQ(console_.prompts, 0);
+  EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(Options, CountsAndRanges) {
@@ -87,14 +68,10 @@ TEST_F(Options, CountsAndRanges) {
       {{"/B", "12/01/2078", "/M", "3"}, "12/01/78", "12/31/78", ReportKind::kMonthly},
   };
   for (const Case& c : cases) {
-    bytes_ = ShippedDefaults();
-    RunSettings fresh(DefaultsBlock(bytes_.data()));
-    fresh.today = settings_.today;
-    settings_ = fresh;
     ASSERT_EQ(Parse(c.params).outcome, OptionOutcome::kRun) << c.params[0];
     EXPECT_EQ(Begin(), c.begin) << ::testing::PrintToString(c.params);
     EXPECT_EQ(End(), c.end) << ::testing::PrintToString(c.params);
-    EXPECT_EQ(settings_.Kind(), c.kind) << ::testing::PrintToString(c.params);
+    EXPECT_EQ(settings_.reportKind, c.kind) << ::testing::PrintToString(c.params);
   }
 }
 
@@ -135,16 +112,14 @@ TEST_F(Options, EndBeforeBeginIsForcedEqualWithOneWarning) {
   EXPECT_EQ(Parse({"/B", "05/20/95", "/E", "05/10/95", "/D"}).outcome, OptionOutcome::kRun);
   EXPECT_EQ(Begin(), "05/20/95");
   EXPECT_EQ(End(), "05/20/95");
-  EXPECT_EQ(console_.prompts, 1);
-  EXPECT_EQ(console_.written,
-            "  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal\r\n<any key>");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{kEndBeforeBegin});
 }
 
 TEST_F(Options, PeriodCountZeroInTheBlock) {
   DefaultsBlock(bytes_.data()).SetU16(defaults_offset::kPeriodCount, 0);
   Parse({"/D"});
   EXPECT_EQ(End(), "05/14/95");
-  EXPECT_EQ(console_.prompts, 1);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{kEndBeforeBegin});
 }
 
 TEST_F(Options, PeriodCountZeroWeeklyGivesAnEmptyRange) {
@@ -155,13 +130,12 @@ TEST_F(Options, PeriodCountZeroWeeklyGivesAnEmptyRange) {
 
 TEST_F(Options, UnconsumedArgumentsAreOptionsOfTheirOwn) {
   Parse({"/D", "/P"});
-  EXPECT_EQ(settings_.Kind(), ReportKind::kDaily);
+  EXPECT_EQ(settings_.reportKind, ReportKind::kDaily);
   EXPECT_TRUE(settings_.printerOut);
   EXPECT_FALSE(settings_.screenOut);
 
-  console_.written.clear();
   Parse({"/D", "-3"});
-  EXPECT_EQ(console_.written, "Unrecognized option: -3\r\n<any key>");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{kUnrecognized + "-3"});
   EXPECT_EQ(End(), "05/14/95");
 
   Parse({"/N", "0"});
@@ -177,7 +151,7 @@ TEST_F(Options, FileAndTaskNames) {
   EXPECT_EQ(settings_.outputPath, "PERSONAL.RPT");
   Parse({"/F", "/D"});
   EXPECT_EQ(settings_.outputPath, "PERSONAL.RPT");
-  EXPECT_EQ(settings_.Kind(), ReportKind::kDaily);
+  EXPECT_EQ(settings_.reportKind, ReportKind::kDaily);
   Parse({"/F", "week.rpt"});
   EXPECT_EQ(settings_.outputPath, "week.rpt");
   Parse({"/F", "/tmp/week.rpt"});
@@ -192,10 +166,9 @@ TEST_F(Options, FileAndTaskNames) {
   Parse({"/C", "C:\\MY#32FILES\\X.APP"});
   EXPECT_EQ(settings_.calendarPath, "C:\\MY FILES\\X.APP");
   // An absolute path alone is passed over, not taken for /T.
-  console_.prompts = 0;
   Parse({"/tmp/x"});
   EXPECT_FALSE(settings_.readTasks);
-  EXPECT_EQ(console_.prompts, 0);
+  EXPECT_TRUE(Warnings().empty());
 }
 
 // File names are taken whole, however long; only the text of a warning is limited to 80.
@@ -209,13 +182,12 @@ TEST_F(Options, LongFileNamesAreNotCut) {
   EXPECT_EQ(settings_.taskPath, deep + ".DAT");
 
   // An absolute path alone is passed over, without a warning.
-  console_.written.clear();
   Parse({deep});
-  EXPECT_EQ(console_.written, "");
+  EXPECT_TRUE(Warnings().empty());
 
   const std::string unknown = "/X" + std::string(100, 'x');
   Parse({unknown});
-  EXPECT_EQ(console_.written, "Unrecognized option: " + unknown.substr(0, 80) + "\r\n<any key>");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{kUnrecognized + unknown.substr(0, 80)});
 }
 
 TEST_F(Options, HelpVersionAndUnknownLetters) {
@@ -223,11 +195,73 @@ TEST_F(Options, HelpVersionAndUnknownLetters) {
   EXPECT_EQ(Parse({"-h"}).outcome, OptionOutcome::kHelp);
   EXPECT_EQ(Parse({"--help"}).outcome, OptionOutcome::kUsage);
   EXPECT_EQ(Parse({"--version"}).outcome, OptionOutcome::kVersion);
-  console_.written.clear();
   Parse({"/X", "hello", "/G", "/V"});
-  EXPECT_EQ(console_.written, "Unrecognized option: /X\r\n<any key>");
-  EXPECT_TRUE(settings_.UseLineDraw());
+  EXPECT_EQ(Warnings(), std::vector<std::string>{kUnrecognized + "/X"});
+  EXPECT_TRUE(settings_.useLineDraw);
   EXPECT_TRUE(settings_.videoMax);
+}
+
+// The warnings come back as values, in the order the run shows them: the unrecognized
+// options in parameter order, then the forced end date. A pass that ends early (help, usage,
+// version, a bad date) gives the warnings of the parameters before the end.
+TEST_F(Options, WarningsInOrder) {
+  const std::string x = kUnrecognized + "/X";
+  struct Case {
+    std::vector<std::string> params;
+    OptionOutcome outcome;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{}, OptionOutcome::kRun, {}},
+      {{"/D", "2", "/P", "/tmp/x"}, OptionOutcome::kRun, {}},
+      {{"/X"}, OptionOutcome::kRun, {x}},
+      {{"/X", "/y", "-3", "/1"},
+       OptionOutcome::kRun,
+       {x, kUnrecognized + "/y", kUnrecognized + "-3", kUnrecognized + "/1"}},
+      {{"/Q", "/B", "05/20/95", "/E", "05/10/95", "/D", "/Z"},
+       OptionOutcome::kRun,
+       {kUnrecognized + "/Q", kUnrecognized + "/Z", kEndBeforeBegin}},
+      // A count of 0 is not taken: the installed count gives the range.
+      {{"/D", "0", "/X"}, OptionOutcome::kRun, {x}},
+      {{"/X", "--help", "/Y"}, OptionOutcome::kUsage, {x}},
+      {{"/X", "/?", "/Y"}, OptionOutcome::kHelp, {x}},
+      {{"--version", "/X"}, OptionOutcome::kVersion, {}},
+      {{"/X", "/B", "13/01/95", "/Y"}, OptionOutcome::kFatal, {x, kUnrecognized + "/Y"}},
+      // A bad begin date ends the pass before the end date is looked at.
+      {{"/B", "02/30/95", "/E", "01/01/90"}, OptionOutcome::kFatal, {}},
+      {{"/B", "05/20/95", "/E", "02/30/95", "/X"}, OptionOutcome::kFatal, {x}},
+  };
+  for (const Case& c : cases) {
+    OptionResult r = Parse(c.params);
+    EXPECT_EQ(r.outcome, c.outcome) << ::testing::PrintToString(c.params);
+    EXPECT_EQ(r.warnings, c.warnings) << ::testing::PrintToString(c.params);
+  }
+}
+
+// With a period count of 0 installed, a daily range ends before it begins: the forced end
+// date comes after the unrecognized options.
+TEST_F(Options, ForcedEndDateFollowsTheUnrecognizedOptions) {
+  DefaultsBlock(bytes_.data()).SetU16(defaults_offset::kPeriodCount, 0);
+  Parse({"/Y", "/D", "/X"});
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{kUnrecognized + "/Y", kUnrecognized + "/X",
+                                                  kEndBeforeBegin}));
+  EXPECT_EQ(End(), Begin());
+}
+
+// The pass works on the start it is given and nothing else: two passes from one start give
+// the same settings, whatever came before.
+TEST(OptionPass, StartIsTakenByValue) {
+  DefaultsBytes bytes = ShippedDefaults();
+  RunSettings start(DefaultsView(bytes.data()));
+  start.today = DayFromDate(14, 5, 1995);
+  OptionResult monthly = ParseOptions({"/M", "/G", "/N", "3", "/F"}, start);
+  EXPECT_EQ(monthly.settings.reportKind, ReportKind::kMonthly);
+  EXPECT_TRUE(monthly.settings.useLineDraw);
+  OptionResult plain = ParseOptions({}, start);
+  EXPECT_EQ(plain.settings.reportKind, ReportKind::kWeekly);
+  EXPECT_FALSE(plain.settings.useLineDraw);
+  EXPECT_EQ(plain.settings.noteLimit, 50);
+  EXPECT_TRUE(plain.settings.screenOut);
+  EXPECT_EQ(bytes, ShippedDefaults());
 }
 
 TEST(CharacterCodes, Expansion) {

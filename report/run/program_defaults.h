@@ -5,8 +5,9 @@
 
 namespace solmek {
 
-/// A view of the program's own defaults block: the 337 bytes stored in the program file,
-/// read at run time, so that patching the file changes the next run.
-DefaultsBlock ProgramDefaults();
+/// A read-only view of the program's own defaults block: the 337 bytes stored in the program
+/// file, read at run time, so that patching the file changes the next run. Only the installer
+/// writes them, in the program file.
+DefaultsView ProgramDefaults();
 
 }  // namespace solmek

@@ -4,12 +4,12 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/messages.h"
@@ -21,12 +21,12 @@
 #include "platform/printer.h"
 #include "platform/terminal/terminal.h"
 #include "platform/text.h"
-#include "report/calendar/appointment_table.h"
-#include "report/calendar/ics_reader.h"
+#include "report/table/appointment_table.h"
+#include "report/ics/ics_reader.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
-#include "report/output/paper_size.h"
-#include "report/output/pdf_output.h"
+#include "report/pdf/paper_size.h"
+#include "report/pdf/pdf_output.h"
 #include "report/output/printer_output.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
@@ -93,11 +93,12 @@ class ReportRun {
     EndRun(0);
   }
 
-  std::string Id() const { return settings_.defaults.IdString(); }
+  std::string Id() const { return settings_.idString; }
 
+  // A warning and the one key wait after it; any key goes on.
   void Warn(std::string_view line) {
     terminal_->WriteLine(line);
-    settings_.lastKey = terminal_->Prompt(settings_.anyKeyPrompt);
+    terminal_->Prompt(settings_.anyKeyPrompt);
   }
 
   // Writes the error lines on the screen given back as found, and ends with exit code 1.
@@ -117,7 +118,7 @@ class ReportRun {
     calendar_.reset();
     if (output_ != nullptr) {
       if (settings_.SendsPrinterStrings()) {
-        output_->Write(settings_.defaults.PrinterTermination());
+        output_->Write(settings_.printerTermination);
       }
       if (!output_->Close()) {
         std::string error = output_->Error();
@@ -149,13 +150,13 @@ class ReportRun {
     settings_.nowText = FormatTime(MakeTime(local.tm_hour, local.tm_min, local.tm_sec), "hh:mmte");
   }
 
+  // The option pass; its warnings are shown, each with its key wait, before its outcome.
   void ParseCommandLine(const std::vector<std::string>& parameters) {
-    // The defaults as installed in the program file, before options overwrite some of them.
-    DefaultsBytes installed{};
-    std::copy_n(settings_.defaults.Bytes(), installed.size(), installed.begin());
-    OptionResult r = ParseOptions(parameters, settings_, *terminal_);
+    OptionResult r = ParseOptions(parameters, settings_);
+    for (const std::string& warning : r.warnings) Warn(warning);
     switch (r.outcome) {
       case OptionOutcome::kRun:
+        settings_ = std::move(r.settings);
         return;
       case OptionOutcome::kHelp:
         terminal_->Restore();
@@ -165,9 +166,12 @@ class ReportRun {
       case OptionOutcome::kUsage: {
         terminal_->Restore();
         const char* path = std::getenv("PATH");
-        DefaultsBlock block(installed.data());
-        UsageFiles files = LookUpUsageFiles(block, path == nullptr ? "" : path);
-        for (const std::string& line : UsageLines(block, files)) std::printf("%s\n", line.c_str());
+        // The defaults as installed in the program file; options before --help change nothing.
+        const DefaultsView installed = ProgramDefaults();
+        UsageFiles files = LookUpUsageFiles(installed, path == nullptr ? "" : path);
+        for (const std::string& line : UsageLines(installed, files)) {
+          std::printf("%s\n", line.c_str());
+        }
         std::fflush(stdout);
         throw RunEnded{0};
       }
@@ -201,7 +205,7 @@ class ReportRun {
         FatalError(settings_.outputPath + std::string(msg::kOutputIsInput));
       }
       if (IsPdfFileName(settings_.outputPath)) {
-        output_ = OpenPdfFileOutput(settings_.outputPath, settings_.defaults.PageLength(),
+        output_ = OpenPdfFileOutput(settings_.outputPath, settings_.pageLength,
                                     SystemPaperSize());
       } else {
         output_ = OpenFileOutput(settings_.outputPath);
@@ -254,7 +258,7 @@ class ReportRun {
     settings_.printerTakesPdf = !printer.IsRawQueue();
     if (settings_.printerTakesPdf) {
       output_ = OpenPdfPrinterOutput(std::string(msg::kPrintJobTitle), std::string(msg::kPrinterName),
-                                     settings_.defaults.PageLength(), SystemPaperSize());
+                                     settings_.pageLength, SystemPaperSize());
     } else {
       output_ = OpenPrinterOutput(std::string(msg::kPrintJobTitle));
     }
@@ -265,8 +269,9 @@ class ReportRun {
   void ReadCalendarStage() {
     if (IsICalendarFile()) return ReadICalendarStage();
     terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
-    CalendarReadResult read = ReadCalendar(*calendar_, window_, settings_, table_);
+    CalendarReadResult read = ReadCalendar(*calendar_, window_, CalendarReading(), table_);
     for (const std::string& line : read.warnings) terminal_->WriteLine(line);
+    if (read.notesMemoryShort) settings_.printNotes = false;
     switch (read.status) {
       case CalendarStatus::kBlockTooLarge:
         FatalError(std::string(msg::kRecordTooLarge));
@@ -277,9 +282,16 @@ class ReportRun {
         break;
     }
     terminal_->WriteLine(Id() + std::string(msg::kExpandingRepeats));
-    for (const std::string& line : ExpandRepeats(window_, read.repeatPosition, settings_, table_)) {
-      terminal_->WriteLine(line);
-    }
+    RepeatsResult repeats = ExpandRepeats(window_, read.repeatPosition, CalendarReading(), table_);
+    for (const std::string& line : repeats.warnings) terminal_->WriteLine(line);
+    if (repeats.notesMemoryShort) settings_.printNotes = false;
+  }
+
+  // What the appointment-file readers take from the run settings.
+  CalendarReadSettings CalendarReading() const {
+    return CalendarReadSettings{.beginDate = settings_.beginDate,
+                                .endDate = settings_.endDate,
+                                .printNotes = settings_.printNotes};
   }
 
   // Whatever its name, a calendar file that begins as an iCalendar file is read as one.
@@ -298,8 +310,8 @@ class ReportRun {
     ICalendarSettings ics{.beginDate = settings_.beginDate,
                           .endDate = settings_.endDate,
                           .printNotes = settings_.printNotes,
-                          .hours24 = settings_.defaults.TimeFormat() == 0,
-                          .tasksFirst = settings_.defaults.TasksFirst()};
+                          .hours24 = settings_.Hours24(),
+                          .tasksFirst = settings_.tasksFirst};
     ICalendarResult result = ReadICalendar(content, ics, table_);
     if (result.notesMemoryShort) {
       terminal_->WriteLine(msg::kNoMemoryNotes);
@@ -322,8 +334,7 @@ class ReportRun {
     }
     terminal_->WriteLine(Id() + std::string(msg::kSortingTasks));
     SortTasks(tasks.records);
-    AddTaskEntries(DecodeTasks(tasks.records), settings_.endDate,
-                   settings_.defaults.TasksFirst(), table_);
+    AddTaskEntries(DecodeTasks(tasks.records), settings_.endDate, settings_.tasksFirst, table_);
   }
 
   void CloseTable() {

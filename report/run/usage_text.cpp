@@ -30,7 +30,7 @@ struct OptionRow {
 
 std::string NameOrNone(const std::string& name) { return name.empty() ? "none" : name; }
 
-std::vector<OptionRow> OptionRows(const DefaultsBlock& b) {
+std::vector<OptionRow> OptionRows(DefaultsView b) {
   using namespace rules;
   // Built by appending: g++ 12 at -O3 warns falsely about "(" + a temporary string.
   std::string counts = "(";
@@ -141,7 +141,7 @@ std::string Shown(const std::string& s) {
 
 std::string OnOff(bool on) { return on ? "on" : "off"; }
 
-std::string ReportText(const DefaultsBlock& b) {
+std::string ReportText(DefaultsView b) {
   static const char* const kKinds[] = {"daily", "weekly", "monthly"};
   static const char* const kUnits[] = {"day", "week", "month"};
   uint8_t kind = b.ReportKindByte();
@@ -163,7 +163,7 @@ std::string Absolute(const std::string& name) {
 
 }  // namespace
 
-UsageFiles LookUpUsageFiles(const DefaultsBlock& installed, const std::string& pathList) {
+UsageFiles LookUpUsageFiles(DefaultsView installed, const std::string& pathList) {
   UsageFiles files;
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -181,7 +181,7 @@ UsageFiles LookUpUsageFiles(const DefaultsBlock& installed, const std::string& p
   return files;
 }
 
-std::vector<std::string> UsageLines(const DefaultsBlock& b, const UsageFiles& files) {
+std::vector<std::string> UsageLines(DefaultsView b, const UsageFiles& files) {
   std::vector<std::string> out;
   out.push_back("Usage: solmek [option [argument]] ...");
   out.push_back("Prints framed daily, weekly or monthly calendar pages of an appointment");

@@ -20,10 +20,10 @@ struct UsageFiles {
 
 /// Looks up the block's calendar and task file names as a run would, from the current
 /// directory, the program's own directory and `pathList` (PATH).
-UsageFiles LookUpUsageFiles(const DefaultsBlock& installed, const std::string& pathList);
+UsageFiles LookUpUsageFiles(DefaultsView installed, const std::string& pathList);
 
 /// The lines of the usage text (each at most 79 columns, except where a file name is longer),
 /// for the installed `defaults` (as stored in the program file, before any option).
-std::vector<std::string> UsageLines(const DefaultsBlock& installed, const UsageFiles& files);
+std::vector<std::string> UsageLines(DefaultsView installed, const UsageFiles& files);
 
 }  // namespace solmek

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "report/table/entry_format.h"
 
 namespace solmek {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 // Task texts: the description column, the short-text column, then the sort character.
 constexpr size_t kDescriptionWidth = 49;
 constexpr size_t kShortTextWidth = 14;
-constexpr size_t kEntryTextLimit = 65;
 // Seconds of the first task of a date, the step between tasks and the largest value.
 constexpr int kFirstSeconds = 3;
 constexpr int kSecondsStep = 2;
@@ -23,7 +23,7 @@ std::string TaskEntryText(const Task& task) {
   std::string text = PadRight(task.description, kDescriptionWidth) +
                      PadRight(task.shortText, kShortTextWidth) +
                      static_cast<char>(task.sortChar);
-  return BlankLayoutControls(Cut(text, kEntryTextLimit));
+  return BlankLayoutControls(Cut(text, EntryTextLimit));
 }
 
 void AddTaskEntries(const std::vector<Task>& sorted, DayNumber endDate, bool tasksFirst,

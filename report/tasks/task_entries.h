@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/day_number.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 
 namespace solmek {
 

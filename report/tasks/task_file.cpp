@@ -8,20 +8,18 @@
 #include <cstring>
 #include <utility>
 
+#include "common/random_pivot_sort.h"
 #include "platform/little_endian.h"
-#include "platform/pivot_random.h"
 
 namespace solmek {
 namespace {
 
 using namespace task_record;
 
-// Room for the ranges waiting to be sorted. With the larger part pushed and the smaller one
-// sorted next, each pushed range is at most half of the one below it, so a stack of n slots
-// serves any count below 2^(n+1); TaskLimit records need at most 7.
+// Room for the ranges waiting to be sorted. With the larger part waiting and the smaller one
+// sorted next, TaskLimit records need at most 7.
 constexpr size_t kPendingRanges = 20;
-static_assert((1u << kPendingRanges) > static_cast<unsigned>(TaskLimit));
-
+static_assert(PendingNeeded(TaskLimit, PartOrder::kSmallerFirst) <= kPendingRanges);
 
 std::string LengthPrefixed(const TaskRecord& r, size_t at, size_t capacity) {
   size_t length = std::min<size_t>(r.bytes[at], capacity);
@@ -78,43 +76,9 @@ bool TaskBefore(const TaskRecord& a, const TaskRecord& b) {
 
 bool SortTasks(std::span<TaskRecord> records) {
   if (records.size() > static_cast<size_t>(TaskLimit)) return false;
-  struct Range {
-    int left;
-    int right;
-  };
-  std::array<Range, kPendingRanges> pending{};
-  size_t top = 0;
-  PivotRandom random;
-  Range current{0, static_cast<int>(records.size()) - 1};
-  for (;;) {
-    if (current.left >= current.right) {
-      if (top == 0) break;
-      current = pending[--top];
-      continue;
-    }
-    const int span = current.right - current.left + 1;
-    const TaskRecord pivot =
-        records[static_cast<size_t>(current.left) + random.Below(static_cast<uint32_t>(span))];
-    int i = current.left;
-    int j = current.right;
-    // The pivot's key lies in the range, so both scans stop inside it.
-    do {
-      while (TaskBefore(records[static_cast<size_t>(i)], pivot)) ++i;
-      while (TaskBefore(pivot, records[static_cast<size_t>(j)])) --j;
-      if (i <= j) {
-        std::swap(records[static_cast<size_t>(i)], records[static_cast<size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    Range low{current.left, j};
-    Range high{i, current.right};
-    if (low.right - low.left > high.right - high.left) std::swap(low, high);
-    // `low` is now the smaller part; the larger waits unless it is already in order.
-    if (high.left < high.right) pending[top++] = high;
-    current = low;
-  }
-  return true;
+  // The pivot record is copied aside and the smaller part is sorted first.
+  return RandomPivotSort<PivotScheme::kCopied, PartOrder::kSmallerFirst, kPendingRanges>(
+      records, [](const TaskRecord& a, const TaskRecord& b) { return TaskBefore(a, b); });
 }
 
 Task DecodeTask(const TaskRecord& record) {

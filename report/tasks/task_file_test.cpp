@@ -264,6 +264,63 @@ TEST(TaskFile, SortIsRepeatable) {
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].bytes, second[i].bytes);
 }
 
+// Records of equal keys are ordered by the sort alone, and a day's tasks keep that order on
+// the pages: it is pinned here, for small files by the records' numbers and for larger random
+// ones by a digest of the order.
+std::vector<int> SortedNumbers(const std::vector<std::pair<int, char>>& keys) {
+  std::vector<TaskRecord> records;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    records.push_back(RecordOf(keys[i].first, keys[i].second));
+    records.back().bytes[100] = static_cast<uint8_t>(i);
+  }
+  EXPECT_TRUE(SortTasks(records));
+  std::vector<int> order;
+  for (const TaskRecord& r : records) order.push_back(r.bytes[100]);
+  return order;
+}
+
+TEST(TaskFile, SortLeavesEqualKeysInTheirKnownOrder) {
+  struct Case {
+    std::vector<std::pair<int, char>> keys;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {{{9, 'A'}, {9, 'A'}}, {1, 0}},
+      {{{9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}, {9, 'A'}},
+       {5, 4, 7, 6, 1, 0, 3, 2}},
+      {{{9, 'B'}, {9, 'A'}, {9, 'B'}, {9, 'A'}, {9, 'B'}, {9, 'A'}, {9, 'B'}, {9, 'A'}},
+       {3, 5, 1, 7, 6, 0, 2, 4}},
+      {{{8, 'A'},
+        {9, 'A'},
+        {8, 'B'},
+        {8, 'A'},
+        {9, 'A'},
+        {8, 'B'},
+        {7, 'C'},
+        {8, 'A'},
+        {9, 'A'},
+        {7, 'C'}},
+       {6, 9, 7, 3, 0, 2, 5, 4, 8, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SortedNumbers(c.keys), c.order);
+  std::mt19937 random(11);
+  std::vector<uint64_t> digests;
+  for (int round = 0; round < 6; ++round) {
+    int count = round == 0 ? TaskLimit : static_cast<int>(random() % (TaskLimit + 1));
+    std::vector<std::pair<int, char>> keys;
+    for (int i = 0; i < count; ++i) {
+      keys.emplace_back(static_cast<int>(random() % (1 + round)),
+                        static_cast<char>('A' + random() % 3));
+    }
+    uint64_t h = 1469598103934665603u;
+    for (int n : SortedNumbers(keys)) h = (h ^ static_cast<uint64_t>(n)) * 1099511628211u;
+    digests.push_back(h);
+  }
+  EXPECT_EQ(digests, (std::vector<uint64_t>{7641872997658920500u, 2839225457167784542u,
+                                            9936834245742368328u, 12935911141992180062u,
+                                            12416187303715458526u, 520917724526014180u}));
+}
+
 TEST(TaskFile, SortRefusesMoreThanAFileGives) {
   std::vector<TaskRecord> records;
   for (int i = 0; i <= TaskLimit; ++i) records.push_back(RecordOf(1000 - i, 'A'));

@@ -141,5 +141,35 @@ TEST(Run, PatchedProgramFileChangesTheNextRun) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+// Every warning of the options gets its own key wait, in order: the unrecognized options as
+// they stand on the command line, then the forced end date, or the fatal error of a bad date
+// after them.
+TEST(Run, OptionWarningsInOrderBeforeTheOutcome) {
+  const std::string wait = "Press any key to continue..." + std::string(51, ' ') + "\n";
+  const std::string forced =
+      "  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal\n";
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string start;  // how the console output begins
+  } cases[] = {
+      {{"/Q", "/B", "05/14/95", "/E", "05/01/95", "/D", "/Z", "/F", "x.rpt"},
+       0,
+       "Unrecognized option: /Q\n" + wait + "Unrecognized option: /Z\n" + wait + forced + wait +
+           "SOLMEK 1.04 : SK+ Formatted SOLMEK\n"},
+      {{"/Q", "/B", "13/01/95", "/Z"},
+       1,
+       "Unrecognized option: /Q\n" + wait + "Unrecognized option: /Z\n" + wait +
+           "  *** ERROR! - 13/01/95 Invalid Begin Date Specified.\n" + kFatalTail},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
+    ProgramRun r = RunProgram(kSolmek, c.args, {.workingDirectory = dir.Path()});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0];
+    EXPECT_EQ(r.err.substr(0, c.start.size()), c.start) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace solmek::testing

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
-#include "report/output/pdf_report.h"
+#include "report/pdf/pdf_report.h"
 #include "tests/support/program_runner.h"
 
 namespace solmek::testing {

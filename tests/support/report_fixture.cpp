@@ -20,13 +20,13 @@ ReportFixture::ReportFixture() {
 }
 
 void ReportFixture::Daily(DayNumber begin, DayNumber end) {
-  settings.defaults.SetReportKind(ReportKind::kDaily);
+  settings.reportKind = ReportKind::kDaily;
   settings.beginDate = begin;
   settings.endDate = end;
 }
 
 void ReportFixture::Weekly(DayNumber begin, int weeks) {
-  settings.defaults.SetReportKind(ReportKind::kWeekly);
+  settings.reportKind = ReportKind::kWeekly;
   int w = Weekday(begin) - 1;
   if (w < 0) w = 6;
   settings.beginDate = AddDays(begin, -w);
@@ -34,7 +34,7 @@ void ReportFixture::Weekly(DayNumber begin, int weeks) {
 }
 
 void ReportFixture::Monthly(DayNumber first, DayNumber last) {
-  settings.defaults.SetReportKind(ReportKind::kMonthly);
+  settings.reportKind = ReportKind::kMonthly;
   settings.beginDate = first;
   settings.endDate = last;
 }

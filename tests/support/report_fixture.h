@@ -6,7 +6,7 @@
 
 #include "common/defaults_block.h"
 #include "common/run_settings.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 #include "tests/support/fake_terminal.h"

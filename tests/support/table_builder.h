@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 
 namespace solmek::testing {
 

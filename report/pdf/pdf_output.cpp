@@ -1,5 +1,5 @@
 // The PDF output: the whole report is collected, then rendered and delivered at the end.
-#include "report/output/pdf_output.h"
+#include "report/pdf/pdf_output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "platform/output_file.h"
 #include "platform/printer.h"
 #include "platform/text.h"
-#include "report/output/pdf_report.h"
+#include "report/pdf/pdf_report.h"
 
 namespace solmek {
 namespace {

@@ -1,5 +1,5 @@
 // Paper names and the system's paper setting.
-#include "report/output/paper_size.h"
+#include "report/pdf/paper_size.h"
 
 #include <gtest/gtest.h>
 

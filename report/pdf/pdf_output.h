@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/output/paper_size.h"
+#include "report/pdf/paper_size.h"
 #include "report/output/report_output.h"
 
 namespace solmek {

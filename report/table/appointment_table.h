@@ -69,7 +69,8 @@ class AppointmentTable {
   /// caller then counts the entry as skipped).
   Appointment* NewEntry();
 
-  /// Keeps a note block for the rest of the run; none when memory runs out.
+  /// Keeps a note block for the rest of the run. Throws std::bad_alloc when memory runs out;
+  /// readers keep their notes through KeepNote, which makes that a value.
   const NotesBlock* KeepNotes(std::vector<uint8_t> bytes);
 
   int Count() const { return static_cast<int>(entries_.size()); }

@@ -1,6 +1,6 @@
 // The iCalendar reader: libical parses, resolves zones and expands rules; here the results
 // become appointment entries and tasks.
-#include "report/calendar/ics_reader.h"
+#include "report/ics/ics_reader.h"
 
 #include <libical/ical.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/picture.h"
 #include "platform/text.h"
+#include "report/table/entry_format.h"
 #include "report/tasks/task_entries.h"
 
 namespace solmek {
@@ -25,11 +26,6 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kCalendarBegin = "BEGIN:VCALENDAR";
 
-// Entry texts, as the appointment-file reader makes them.
-constexpr size_t kDayTextWidth = 61;
-constexpr size_t kTimedTextWidth = 65;
-constexpr size_t kEntryTextLimit = 65;
-constexpr int kTimedSeconds = 56;
 // Task fields, as the task file holds them.
 constexpr size_t kTaskDescriptionLimit = 50;
 constexpr size_t kTaskShortTextLimit = 10;
@@ -188,9 +184,9 @@ void WrapInto(std::string_view line, std::vector<std::string>& out) {
   out.emplace_back(line);
 }
 
-// The note block of a DESCRIPTION: size field, then the lines separated by CR LF and a NUL;
-// none when the text is blank. Lines that do not fit the largest block are left out.
-std::optional<std::vector<uint8_t>> NoteBytes(const char* description) {
+// The note of a DESCRIPTION: the lines separated by CR LF and a NUL; none when the text is
+// blank. Lines that do not fit the largest block are left out.
+std::optional<std::vector<uint8_t>> NoteBody(const char* description) {
   if (description == nullptr) return std::nullopt;
   std::vector<std::string> lines;
   std::string_view text(description);
@@ -206,17 +202,17 @@ std::optional<std::vector<uint8_t>> NoteBytes(const char* description) {
   while (!lines.empty() && blank(lines.back())) lines.pop_back();
   if (lines.empty()) return std::nullopt;
 
-  std::vector<uint8_t> bytes{0, 0};
+  // The block holds the body behind its 2-byte size field.
+  constexpr size_t kBodyLimit = kNotesBlockLimit - 2;
+  std::vector<uint8_t> body;
   for (size_t i = 0; i < lines.size(); ++i) {
     size_t needed = (i > 0 ? 2 : 0) + lines[i].size() + 1;
-    if (bytes.size() + needed > kNotesBlockLimit) break;
-    if (i > 0) bytes.insert(bytes.end(), {'\r', '\n'});
-    bytes.insert(bytes.end(), lines[i].begin(), lines[i].end());
+    if (body.size() + needed > kBodyLimit) break;
+    if (i > 0) body.insert(body.end(), {'\r', '\n'});
+    body.insert(body.end(), lines[i].begin(), lines[i].end());
   }
-  bytes.push_back(0);
-  bytes[0] = static_cast<uint8_t>(bytes.size() & 0xFF);
-  bytes[1] = static_cast<uint8_t>(bytes.size() >> 8);
-  return bytes;
+  body.push_back(0);
+  return body;
 }
 
 // The first reason the parser left in the tree, skipping properties that were only empty
@@ -268,8 +264,8 @@ class EventReader {
     summary_ = OneLine(icalcomponent_get_summary(event));
     categories_ = Categories(event);
     alarm_ = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT) != nullptr;
-    noteBytes_ = NoteBytes(icalcomponent_get_description(event));
-    hasNote_ = noteBytes_.has_value();
+    noteBody_ = NoteBody(icalcomponent_get_description(event));
+    hasNote_ = noteBody_.has_value();
 
     bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
     bool recurs = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) != nullptr ||
@@ -389,7 +385,7 @@ class EventReader {
     if (!hasNote_ || !printNotes_) return nullptr;
     if (!noteMade_) {
       noteMade_ = true;
-      note_ = table_.KeepNotes(std::move(*noteBytes_));
+      note_ = KeepNote(table_, *noteBody_);
       if (note_ == nullptr) {
         result_.notesMemoryShort = true;
         printNotes_ = false;
@@ -409,10 +405,7 @@ class EventReader {
         if (!InRange(day, settings_)) continue;
         Appointment* entry = NewEntry();
         if (entry == nullptr) continue;
-        entry->kind = KindDay | flags;
-        entry->stamp = MakeStamp(day, 0, 0, 0);
-        entry->notes = Note();
-        entry->text = std::string(Cut(PadRight(summary_, kDayTextWidth), kEntryTextLimit));
+        *entry = MakeDayEntry(day, flags, summary_, Note());
       }
       return;
     }
@@ -430,10 +423,7 @@ class EventReader {
       text = shown + " " + text;
     }
     if (alarm_) flags |= FlagAlarm;
-    entry->kind = KindTimed | flags;
-    entry->stamp = MakeStamp(local.day, local.hour, local.minute, kTimedSeconds);
-    entry->notes = Note();
-    entry->text = std::string(Cut(PadRight(text, kTimedTextWidth), kEntryTextLimit));
+    *entry = MakeTimedEntry(local.day, local.hour, local.minute, flags, text, Note());
   }
 
   const ICalendarSettings& settings_;
@@ -449,7 +439,7 @@ class EventReader {
   std::string summary_;
   std::vector<std::string> categories_;
   bool alarm_ = false;
-  std::optional<std::vector<uint8_t>> noteBytes_;
+  std::optional<std::vector<uint8_t>> noteBody_;
   bool hasNote_ = false;
   bool noteMade_ = false;
   const NotesBlock* note_ = nullptr;

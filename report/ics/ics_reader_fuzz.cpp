@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "report/calendar/ics_reader.h"
+#include "report/ics/ics_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   solmek::AppointmentTable table;

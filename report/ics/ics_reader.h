@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "platform/day_number.h"
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 
 namespace solmek {
 

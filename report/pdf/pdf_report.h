@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/output/paper_size.h"
+#include "report/pdf/paper_size.h"
 
 namespace solmek {
 

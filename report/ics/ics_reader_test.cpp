@@ -1,4 +1,4 @@
-#include "report/calendar/ics_reader.h"
+#include "report/ics/ics_reader.h"
 
 #include <gtest/gtest.h>
 

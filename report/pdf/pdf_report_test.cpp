@@ -1,5 +1,5 @@
 // The PDF renderer: pages and rows, the text layer, glyphs, paper, and how the pages look.
-#include "report/output/pdf_report.h"
+#include "report/pdf/pdf_report.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/output/pdf_output.h"
+#include "report/pdf/pdf_output.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/sample_report.h"

@@ -1,12 +1,12 @@
 // The appointment table: entries, note blocks, the sort and the end-of-data entry.
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 
-#include <new>
+#include <span>
 #include <utility>
 
 #include "common/messages.h"
+#include "common/random_pivot_sort.h"
 #include "platform/little_endian.h"
-#include "platform/pivot_random.h"
 #include "platform/text.h"
 
 namespace solmek {
@@ -36,39 +36,22 @@ Appointment* AppointmentTable::NewEntry() {
 }
 
 const NotesBlock* AppointmentTable::KeepNotes(std::vector<uint8_t> bytes) {
-  try {
-    notes_.push_back(NotesBlock{std::move(bytes)});
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  notes_.push_back(NotesBlock{std::move(bytes)});
   return &notes_.back();
 }
 
 namespace {
 
-
-void QuickSort(std::vector<Appointment>& e, int left, int right, PivotRandom& random) {
-  if (left >= right) return;
-  int i = left;
-  int j = right + 1;
-  int k = left + static_cast<int>(random.Below(static_cast<uint32_t>(right - left + 1)));
-  std::swap(e[left], e[k]);
-  Stamp pivot = e[left].stamp;
-  do {
-    do --j; while (j >= i && e[j].stamp > pivot);
-    do ++i; while (i <= j && e[i].stamp < pivot);
-    if (i < j) std::swap(e[i], e[j]);
-  } while (i < j);
-  std::swap(e[left], e[j]);
-  QuickSort(e, left, j - 1, random);
-  QuickSort(e, j + 1, right, random);
-}
+// Waiting ranges for the table's whole storage, the end-of-data place included.
+constexpr size_t kPendingRanges = PendingNeeded(AppointmentLimit + 1, PartOrder::kLeftFirst);
 
 }  // namespace
 
 void SortAppointments(AppointmentTable& table) {
-  PivotRandom random;
-  QuickSort(table.entries_, 0, table.Count() - 1, random);
+  // The pivot goes to the front and the left part is sorted first, as a recursion would.
+  RandomPivotSort<PivotScheme::kToFront, PartOrder::kLeftFirst, kPendingRanges>(
+      std::span(table.entries_),
+      [](const Appointment& a, const Appointment& b) { return a.stamp < b.stamp; });
 }
 
 void AddEndOfDataEntry(AppointmentTable& table, DayNumber endDate) {

@@ -1,4 +1,4 @@
-#include "report/calendar/appointment_table.h"
+#include "report/table/appointment_table.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,55 @@ TEST(AppointmentTable, SortIsTheSameOnEveryRun) {
     return order;
   };
   EXPECT_EQ(build(), build());
+}
+
+// The order the sort leaves entries of equal stamps in shows on the pages (two appointments
+// at the same minute, a day's tasks from the 29th on): it is pinned here, for a small table
+// by the entries' numbers and for larger random ones by a digest of the order.
+std::vector<int> SortedNumbers(const std::vector<uint32_t>& stamps) {
+  AppointmentTable t;
+  for (size_t i = 0; i < stamps.size(); ++i) {
+    Appointment* e = t.NewEntry();
+    e->stamp = Stamp{stamps[i]};
+    e->text = std::to_string(i);
+  }
+  SortAppointments(t);
+  std::vector<int> order;
+  for (int i = 1; i <= t.Count(); ++i) order.push_back(std::stoi(t.At(i).text));
+  return order;
+}
+
+uint64_t OrderDigest(const std::vector<int>& order) {
+  uint64_t h = 1469598103934665603u;
+  for (int n : order) h = (h ^ static_cast<uint64_t>(n)) * 1099511628211u;
+  return h;
+}
+
+TEST(AppointmentTable, SortLeavesEqualStampsInTheirKnownOrder) {
+  struct Case {
+    std::vector<uint32_t> stamps;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {{5, 5}, {1, 0}},
+      {{7, 7, 7, 7, 7, 7, 7, 7}, {6, 5, 4, 7, 0, 1, 3, 2}},
+      {{2, 1, 2, 1, 2, 1, 2, 1, 2, 1}, {3, 5, 7, 1, 9, 8, 0, 2, 6, 4}},
+      {{3, 1, 2, 3, 1, 2, 3, 1, 2, 0, 0, 3}, {10, 9, 7, 4, 1, 2, 8, 5, 11, 0, 3, 6}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SortedNumbers(c.stamps), c.order) << ::testing::PrintToString(c.stamps);
+  }
+  std::mt19937 gen(7);
+  std::vector<uint64_t> digests;
+  for (int round = 0; round < 6; ++round) {
+    int n = round == 0 ? AppointmentLimit : static_cast<int>(gen() % 300);
+    std::vector<uint32_t> stamps;
+    for (int i = 0; i < n; ++i) stamps.push_back(gen() % (1 + round * 3));
+    digests.push_back(OrderDigest(SortedNumbers(stamps)));
+  }
+  EXPECT_EQ(digests, (std::vector<uint64_t>{5101645358953477583u, 18396886668267193057u,
+                                            2625448439313705432u, 4798536859354966732u,
+                                            587509831444104640u, 8597617661849150150u}));
 }
 
 }  // namespace

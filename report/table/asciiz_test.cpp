@@ -1,4 +1,4 @@
-#include "report/calendar/asciiz.h"
+#include "report/table/asciiz.h"
 
 #include <gtest/gtest.h>
 

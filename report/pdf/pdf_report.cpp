@@ -1,5 +1,5 @@
 // Renders report pages as PDF with pango on a cairo PDF surface.
-#include "report/output/pdf_report.h"
+#include "report/pdf/pdf_report.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>

@@ -1,5 +1,5 @@
 // NUL-ended texts of the input files.
-#include "report/calendar/asciiz.h"
+#include "report/table/asciiz.h"
 
 #include <algorithm>
 #include <cstring>
