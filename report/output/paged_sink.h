@@ -6,10 +6,10 @@
 
 #include "common/run_settings.h"
 #include "report/table/appointment_table.h"
-#include "report/output/frame_chars.h"
-#include "report/output/notes_and_tasks.h"
-#include "report/output/page_frame.h"
-#include "report/output/page_sink.h"
+#include "report/pages/frame_chars.h"
+#include "report/pages/notes_and_tasks.h"
+#include "report/pages/page_frame.h"
+#include "report/pages/page_sink.h"
 #include "report/output/report_output.h"
 
 namespace solmek {

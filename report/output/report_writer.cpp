@@ -5,14 +5,14 @@
 #include <string>
 
 #include "common/messages.h"
-#include "report/output/daily_layout.h"
-#include "report/output/frame_chars.h"
-#include "report/output/layout_input.h"
-#include "report/output/monthly_layout.h"
-#include "report/output/page_frame.h"
+#include "report/pages/daily_layout.h"
+#include "report/pages/frame_chars.h"
+#include "report/pages/layout_input.h"
+#include "report/pages/monthly_layout.h"
+#include "report/pages/page_frame.h"
 #include "report/output/paged_sink.h"
 #include "report/output/screen_sink.h"
-#include "report/output/weekly_layout.h"
+#include "report/pages/weekly_layout.h"
 
 namespace solmek {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "common/messages.h"
 #include "platform/text.h"
-#include "report/output/page_frame.h"
-#include "report/output/page_state.h"
+#include "report/pages/page_frame.h"
+#include "report/pages/page_state.h"
 #include "tests/support/report_fixture.h"
 
 namespace solmek::testing {

@@ -4,7 +4,7 @@
 
 #include "common/messages.h"
 #include "platform/text.h"
-#include "report/output/page_frame.h"
+#include "report/pages/page_frame.h"
 
 namespace solmek {
 namespace {

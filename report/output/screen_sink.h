@@ -4,7 +4,7 @@
 
 #include "common/run_settings.h"
 #include "platform/terminal/terminal.h"
-#include "report/output/page_sink.h"
+#include "report/pages/page_sink.h"
 #include "report/output/pass_result.h"
 #include "report/output/report_output.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "report/output/page.h"
+#include "report/pages/page.h"
 
 namespace solmek::testing {
 

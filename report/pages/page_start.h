@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "report/output/layout_input.h"
-#include "report/output/page.h"
-#include "report/output/page_state.h"
+#include "report/pages/layout_input.h"
+#include "report/pages/page.h"
+#include "report/pages/page_state.h"
 
 namespace solmek {
 

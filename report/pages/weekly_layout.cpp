@@ -1,14 +1,14 @@
 // The weekly page: Monday to Sunday in three rows of two day cells, Saturday and Sunday
 // sharing the last cell.
-#include "report/output/weekly_layout.h"
+#include "report/pages/weekly_layout.h"
 
 #include <array>
 
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/output/layout_text.h"
-#include "report/output/page_start.h"
+#include "report/pages/layout_text.h"
+#include "report/pages/page_start.h"
 
 namespace solmek {
 namespace {

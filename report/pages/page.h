@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/output/page_items.h"
+#include "report/pages/page_items.h"
 
 namespace solmek {
 

@@ -6,8 +6,8 @@
 
 #include "common/run_settings.h"
 #include "report/table/appointment_table.h"
-#include "report/output/frame_chars.h"
-#include "report/output/page_frame.h"
+#include "report/pages/frame_chars.h"
+#include "report/pages/page_frame.h"
 
 namespace solmek {
 

@@ -1,5 +1,5 @@
 // The page start shared by the three layouts and the early entries of the first page.
-#include "report/output/page_start.h"
+#include "report/pages/page_start.h"
 
 #include "common/messages.h"
 #include "platform/picture.h"

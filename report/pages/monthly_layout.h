@@ -1,8 +1,8 @@
 // The monthly report: one page for every calendar month of the range.
 #pragma once
 
-#include "report/output/layout_input.h"
-#include "report/output/page_sink.h"
+#include "report/pages/layout_input.h"
+#include "report/pages/page_sink.h"
 
 namespace solmek {
 

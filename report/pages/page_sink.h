@@ -1,7 +1,7 @@
 // Where a layout hands its finished pages: the screen, a disk file or printer, or a test.
 #pragma once
 
-#include "report/output/page.h"
+#include "report/pages/page.h"
 
 namespace solmek {
 

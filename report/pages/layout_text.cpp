@@ -1,5 +1,5 @@
 // Day and month names and the text after an entry's time range.
-#include "report/output/layout_text.h"
+#include "report/pages/layout_text.h"
 
 namespace solmek {
 

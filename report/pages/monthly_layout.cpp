@@ -1,13 +1,13 @@
 // The monthly page: a Sunday-first wall-calendar grid of five or six week rows.
-#include "report/output/monthly_layout.h"
+#include "report/pages/monthly_layout.h"
 
 #include <array>
 
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/output/layout_text.h"
-#include "report/output/page_start.h"
+#include "report/pages/layout_text.h"
+#include "report/pages/page_start.h"
 
 namespace solmek {
 namespace {

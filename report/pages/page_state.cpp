@@ -1,5 +1,5 @@
 // The week ends of a pass and the state its first page starts from.
-#include "report/output/page_state.h"
+#include "report/pages/page_state.h"
 
 namespace solmek {
 

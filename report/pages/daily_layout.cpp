@@ -1,14 +1,14 @@
 // The daily page: the day heading with its banner, 24 half-hour slots with the day's
 // appointments placed among them, and a ruled "To Do's" column.
-#include "report/output/daily_layout.h"
+#include "report/pages/daily_layout.h"
 
 #include <array>
 
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/output/layout_text.h"
-#include "report/output/page_start.h"
+#include "report/pages/layout_text.h"
+#include "report/pages/page_start.h"
 
 namespace solmek {
 namespace {

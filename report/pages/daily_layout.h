@@ -1,8 +1,8 @@
 // The daily report: one page for every day of the range.
 #pragma once
 
-#include "report/output/layout_input.h"
-#include "report/output/page_sink.h"
+#include "report/pages/layout_input.h"
+#include "report/pages/page_sink.h"
 
 namespace solmek {
 

@@ -1,8 +1,8 @@
 // The weekly report: one page for every week of the range, Monday to Sunday.
 #pragma once
 
-#include "report/output/layout_input.h"
-#include "report/output/page_sink.h"
+#include "report/pages/layout_input.h"
+#include "report/pages/page_sink.h"
 
 namespace solmek {
 

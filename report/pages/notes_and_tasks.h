@@ -8,7 +8,7 @@
 
 #include "common/run_settings.h"
 #include "report/table/appointment_table.h"
-#include "report/output/page_items.h"
+#include "report/pages/page_items.h"
 
 namespace solmek {
 

@@ -1,5 +1,5 @@
 // The prepared frame lines of a pass.
-#include "report/output/page_frame.h"
+#include "report/pages/page_frame.h"
 
 #include "common/messages.h"
 #include "platform/text.h"

@@ -1,5 +1,5 @@
 // The notes-and-tasks box that closes every page of a disk file or printer report: its lines.
-#include "report/output/notes_and_tasks.h"
+#include "report/pages/notes_and_tasks.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "platform/picture.h"
 #include "platform/text.h"
 #include "report/table/asciiz.h"
-#include "report/output/page_frame.h"
+#include "report/pages/page_frame.h"
 
 namespace solmek {
 namespace {

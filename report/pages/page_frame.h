@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/run_settings.h"
-#include "report/output/frame_chars.h"
+#include "report/pages/frame_chars.h"
 
 namespace solmek {
 
