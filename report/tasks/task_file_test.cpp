@@ -309,8 +309,11 @@ TEST(TaskFile, SortLeavesEqualKeysInTheirKnownOrder) {
     int count = round == 0 ? TaskLimit : static_cast<int>(random() % (TaskLimit + 1));
     std::vector<std::pair<int, char>> keys;
     for (int i = 0; i < count; ++i) {
-      keys.emplace_back(static_cast<int>(random() % (1 + round)),
-                        static_cast<char>('A' + random() % 3));
+      // Drawn one by one: the order in which a call's arguments are worked out is the
+      // compiler's, and the digests must not depend on it.
+      const char sortChar = static_cast<char>('A' + random() % 3);
+      const int due = static_cast<int>(random() % (1 + round));
+      keys.emplace_back(due, sortChar);
     }
     uint64_t h = 1469598103934665603u;
     for (int n : SortedNumbers(keys)) h = (h ^ static_cast<uint64_t>(n)) * 1099511628211u;
