@@ -1,5 +1,6 @@
-// What the fuzz targets share: a terminal that answers every prompt with Enter, and the checks
-// every report must pass whatever its input.
+// What the fuzz targets share: the checks every report must pass whatever its input. Their
+// terminal is the tests' fake (tests/support/fake_terminal.h), which answers every prompt with
+// Enter.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/terminal.h"
 
 namespace solmek::fuzz {
 
@@ -24,29 +24,6 @@ namespace solmek::fuzz {
 inline void Check(int line, bool cond, const std::string& detail = {}) {
   if (!cond) Fail(("at line " + std::to_string(line) + ":").c_str(), detail);
 }
-
-/// No screen: console text is dropped, report text kept, every prompt answered with Enter.
-class QuietTerminal final : public Terminal {
- public:
-  void Write(std::string_view) override {}
-  KeyWord Prompt(std::string_view) override {
-    ++prompts;
-    return kKeyEnter;
-  }
-  void WriteReport(std::string_view text) override { report.append(text); }
-  bool Interactive() const override { return false; }
-  int Rows() const override { return 25; }
-  void SetWindow(int, int) override {}
-  void ClearWindow() override {}
-  void SetColors(ColourNumber, ColourNumber) override {}
-  void GotoXY(int, int) override {}
-  void Tone(int, int) override {}
-  void MaximizeRows() override {}
-  void Restore() override {}
-
-  std::string report;
-  int prompts = 0;
-};
 
 /// The lines of a report text, split at CR LF.
 inline std::vector<std::string_view> SplitLines(std::string_view text) {

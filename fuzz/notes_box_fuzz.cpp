@@ -13,6 +13,7 @@
 #include "common/messages.h"
 #include "common/run_settings.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/fake_terminal.h"
 #include "platform/text.h"
 #include "report/table/appointment_table.h"
 #include "report/output/report_output.h"
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SortAppointments(table);
   AddEndOfDataEntry(table, s.endDate);
 
-  fuzz::QuietTerminal terminal;
+  testing::FakeTerminal terminal(false);
   MemoryOutput output;
   WriteReport(s, table, output, terminal);
   fuzz::CheckPagedReport(output.Bytes(), s.pageLength, {});

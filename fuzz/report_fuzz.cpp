@@ -15,6 +15,7 @@
 #include "common/messages.h"
 #include "common/run_settings.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/fake_terminal.h"
 #include "platform/byte_file.h"
 #include "platform/picture.h"
 #include "platform/text.h"
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start.nowText = "08:30am";
   start.anyKeyPrompt = PadRight(msg::kAnyKey, 79);
   start.pagePrompt = Center(msg::kPagePrompt, 79);
-  fuzz::QuietTerminal terminal;
+  testing::FakeTerminal terminal(false);
   OptionResult options = ParseOptions(parameters, start);
   if (options.outcome != OptionOutcome::kRun) return 0;
   RunSettings s = std::move(options.settings);
