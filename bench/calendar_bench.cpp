@@ -17,9 +17,9 @@
 
 #include "platform/byte_file.h"
 #include "platform/day_number.h"
-#include "report/table/appointment_table.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
+#include "report/table/appointment_table.h"
 #include "tests/support/calendar_builder.h"
 
 namespace solmek {

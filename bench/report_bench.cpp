@@ -10,9 +10,9 @@
 #include "common/run_settings.h"
 #include "platform/terminal/terminal.h"
 #include "platform/text.h"
-#include "report/table/appointment_table.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
+#include "report/table/appointment_table.h"
 
 namespace {
 

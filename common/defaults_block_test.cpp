@@ -111,7 +111,11 @@ TEST(DefaultsBlock, EachFieldIsReadAtItsOffset) {
       {260, {12}, "MessageFore", "12"},
       {261, {5}, "MessageBack", "5"},
       {262, {0xA2, 0xA3}, nullptr, nullptr},
-      {264, {2, 0x1B, 'E'}, "PrinterSetup", "\x1b" "E"},
+      {264,
+       {2, 0x1B, 'E'},
+       "PrinterSetup",
+       "\x1b"
+       "E"},
       {294, {1, 0x0C}, "PrinterTermination", "\x0c"},
       {324, {0xFF, 0xFF}, "PageLength", "-1"},
       {324, {0xE7, 0x03}, "PageLength", "999"},

@@ -82,11 +82,9 @@ inline constexpr std::string_view kHelpLines[] = {
     "   /?             {Help}                 This Help Screen",
 };
 
-
 // Fatal error texts of our own: a report file that would overwrite an input of the run.
 inline constexpr std::string_view kOutputIsInput =
     ": is an input file of this run; the report is not written over it.";
-
 
 // The printer: the title of the print job as the queue lists it.
 inline constexpr std::string_view kPrintJobTitle = "SOLMEK report";

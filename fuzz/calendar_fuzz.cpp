@@ -11,9 +11,9 @@
 #include "common/defaults_block.h"
 #include "common/run_settings.h"
 #include "platform/byte_file.h"
-#include "report/table/appointment_table.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
+#include "report/table/appointment_table.h"
 
 using namespace solmek;
 

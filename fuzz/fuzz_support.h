@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace solmek::fuzz {
 
 /// Stops the run with a message; libFuzzer records the input that led here.
@@ -29,8 +28,7 @@ inline void Check(int line, bool cond, const std::string& detail = {}) {
 inline std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
-  for (size_t at = text.find("\r\n"); at != std::string_view::npos;
-       at = text.find("\r\n", start)) {
+  for (size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", start)) {
     lines.push_back(text.substr(start, at - start));
     start = at + 2;
   }

@@ -13,11 +13,11 @@
 #include "common/messages.h"
 #include "common/run_settings.h"
 #include "fuzz/fuzz_support.h"
-#include "tests/support/fake_terminal.h"
 #include "platform/text.h"
-#include "report/table/appointment_table.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
+#include "report/table/appointment_table.h"
+#include "tests/support/fake_terminal.h"
 
 using namespace solmek;
 
@@ -76,11 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       default:
         e->kind = KindTimed;
-        e->stamp = MakeStamp(day, in.ConsumeIntegralInRange(0, 23), in.ConsumeIntegralInRange(0, 59), 56);
+        e->stamp =
+            MakeStamp(day, in.ConsumeIntegralInRange(0, 23), in.ConsumeIntegralInRange(0, 59), 56);
     }
     if (in.ConsumeBool()) {
       // A note block as the readers keep it, its size field from the fuzzer.
-      std::vector<uint8_t> block = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 300));
+      std::vector<uint8_t> block =
+          in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 300));
       e->kind |= FlagNotes;
       e->notes = table.KeepNotes(std::move(block));
     }

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   block.SetU16(defaults_offset::kPeriodCount, static_cast<uint16_t>(1 + data[2] / 3));
   RunSettings start{DefaultsView(defaults.data())};
   // Any day a clock can give: 1900 to 2078.
-  start.today = DayNumber{static_cast<uint16_t>((data[0] | (data[1] << 8)) % (DayNumber::kLastValid + 1))};
+  start.today =
+      DayNumber{static_cast<uint16_t>((data[0] | (data[1] << 8)) % (DayNumber::kLastValid + 1))};
   start.todayText = FormatDate(start.today, "mm/dd/yy ");
   start.nowText = "08:30am";
   start.anyKeyPrompt = PadRight(msg::kAnyKey, 79);

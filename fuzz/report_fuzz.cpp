@@ -15,19 +15,19 @@
 #include "common/messages.h"
 #include "common/run_settings.h"
 #include "fuzz/fuzz_support.h"
-#include "tests/support/fake_terminal.h"
 #include "platform/byte_file.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/table/appointment_table.h"
-#include "report/ics/ics_reader.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
+#include "report/ics/ics_reader.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
 #include "report/run/options.h"
+#include "report/table/appointment_table.h"
 #include "report/tasks/task_entries.h"
 #include "report/tasks/task_file.h"
+#include "tests/support/fake_terminal.h"
 
 using namespace solmek;
 
@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = in.ConsumeIntegralInRange(0, 8);
   for (int i = 0; i < count; ++i) parameters.push_back(in.ConsumeRandomLengthString(24));
   const bool withTasks = in.ConsumeBool();
-  std::vector<uint8_t> taskBytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 4 * 430 + 7));
+  std::vector<uint8_t> taskBytes =
+      in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 4 * 430 + 7));
   std::vector<uint8_t> calendarBytes = in.ConsumeRemainingBytes<uint8_t>();
 
   RunSettings start{DefaultsView(defaults.data())};

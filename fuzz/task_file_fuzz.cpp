@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const bool tasksFirst = (data[0] & 1) != 0;
   const int prefill = (data[0] >> 1) * 7;  // up to 889: past the table's limit
-  const DayNumber endDate{static_cast<uint16_t>((data[1] | (data[2] << 8)) % (DayNumber::kLastValid + 1))};
+  const DayNumber endDate{
+      static_cast<uint16_t>((data[1] | (data[2] << 8)) % (DayNumber::kLastValid + 1))};
   MemoryByteFile file(std::vector<uint8_t>(data + 3, data + size));
   TaskFileResult result = ReadTaskFile(file);
   const size_t body = size - 3;
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   FUZZ_CHECK(result.records.size() == std::min<size_t>(body / task_record::kSize, TaskLimit));
-  FUZZ_CHECK(body % task_record::kSize == 0 || body >= static_cast<size_t>(TaskLimit) * task_record::kSize);
+  FUZZ_CHECK(body % task_record::kSize == 0 ||
+             body >= static_cast<size_t>(TaskLimit) * task_record::kSize);
   for (size_t i = 0; i < result.records.size(); ++i) {
     for (size_t b = 0; b < task_record::kSize; ++b) {
       FUZZ_CHECK(result.records[i].bytes[b] == data[3 + i * task_record::kSize + b]);

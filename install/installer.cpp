@@ -106,8 +106,8 @@ class Installer {
       return Error(lines);
     }
     screen_->Close();
-    WriteLines({"", std::string(m::kSuccess) + id_, std::string(m::kChangedFile) + FullPath(*path),
-                ""});
+    WriteLines(
+        {"", std::string(m::kSuccess) + id_, std::string(m::kChangedFile) + FullPath(*path), ""});
     return 0;
   }
 

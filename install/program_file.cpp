@@ -74,11 +74,11 @@ std::optional<size_t> ProgramFile::WriteAt(uint64_t offset, std::span<const uint
                                            FileStatus& status) {
   // Only bytes that are already there are written over: a block that runs past the end of
   // the file is written short and the file never grows.
-  const size_t room = offset >= size_ ? 0 : static_cast<size_t>(std::min<uint64_t>(size_ - offset, bytes.size()));
+  const size_t room =
+      offset >= size_ ? 0 : static_cast<size_t>(std::min<uint64_t>(size_ - offset, bytes.size()));
   size_t done = 0;
   while (done < room) {
-    ssize_t n =
-        pwrite(fd_, bytes.data() + done, room - done, static_cast<off_t>(offset + done));
+    ssize_t n = pwrite(fd_, bytes.data() + done, room - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       status = SystemError(errno);

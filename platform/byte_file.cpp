@@ -42,7 +42,7 @@ std::unique_ptr<ByteFile> OpenByteFile(const std::string& path, std::string& err
     error = std::strerror(errno);
     return nullptr;
   }
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     close(fd);

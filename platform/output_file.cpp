@@ -15,7 +15,7 @@ FILE* OpenOutputFile(const std::string& path, int& err) {
     err = errno;
     return nullptr;
   }
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
     err = EISDIR;
@@ -32,7 +32,7 @@ FILE* OpenOutputFile(const std::string& path, int& err) {
 
 bool EmptyOutputFile(FILE* file, int& err) {
   int fd = fileno(file);
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0) {
     err = errno;
     return false;

@@ -2,7 +2,6 @@
 #include "platform/printer.h"
 
 #include <cups/cups.h>
-
 #include <strings.h>
 #include <sys/socket.h>
 
@@ -83,10 +82,9 @@ class CupsPrintJob final : public PrintJob {
     if (bytes.empty()) return true;
     if (!documentOpen_) {
       // One document per job, sent in pieces as the report is written.
-      http_status_t s = cupsStartDestDocument(http_, dest_, info_, jobId_, "report",
-                                              format_ == JobFormat::kPdf ? CUPS_FORMAT_PDF
-                                                                         : CUPS_FORMAT_RAW,
-                                              0, nullptr, 1);
+      http_status_t s = cupsStartDestDocument(
+          http_, dest_, info_, jobId_, "report",
+          format_ == JobFormat::kPdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW, 0, nullptr, 1);
       if (s != HTTP_STATUS_CONTINUE) {
         error = LastError(httpStatus(s));
         return false;

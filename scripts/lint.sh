@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks the tracked sources for trailing blanks, carriage returns and missing final newlines,
-# and the includes between folders.
+# their format (clang-format) and the includes between folders.
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -12,6 +12,9 @@ for f in $(git ls-files '*.cpp' '*.h' '*.txt' '*.md' '*.sh' '*.cmake' '*.1' '.ci
     echo "$f: no final newline"; status=1
   fi
 done
+# Every C++ source as .clang-format wants it.
+# shellcheck disable=SC2046
+clang-format --dry-run -Werror $(git ls-files '*.cpp' '*.h') || status=1
 # Folders include only the folders below them.
 ./scripts/check-layers.sh || status=1
 exit $status

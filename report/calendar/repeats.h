@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "platform/day_number.h"
-#include "report/table/appointment_table.h"
 #include "report/calendar/sk_reader.h"
+#include "report/table/appointment_table.h"
 
 namespace solmek {
 

@@ -485,8 +485,8 @@ TEST(ExpandRepeats, ManyYearsOfStepsAreJumpedIdentically) {
     DayNumber begin{static_cast<uint16_t>(gen() % (kLast + 1))};
     if (i % 3 == 0) begin = DayNumber{static_cast<uint16_t>(kLast - gen() % 10)};
     DayNumber cur = FirstCandidate(rule, first);
-    ASSERT_TRUE(same(rule, cur, begin)) << i << " mode " << static_cast<int>(rule.mode)
-                                        << " first " << first.value << " begin " << begin.value;
+    ASSERT_TRUE(same(rule, cur, begin)) << i << " mode " << static_cast<int>(rule.mode) << " first "
+                                        << first.value << " begin " << begin.value;
   }
 }
 

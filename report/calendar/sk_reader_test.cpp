@@ -113,8 +113,7 @@ TEST(ReadCalendar, TimedItems) {
 // A CR, LF, FF or escape inside a text would break the report line or the page; they are read
 // as blanks. Other bytes stay as they are.
 TEST(ReadCalendar, LayoutControlsInTextsBecomeBlanks) {
-  DayRecord d{.text = "Day\rtext\f",
-              .items = {{.hour = 9, .text = "Call\nback\x1b[0m \x01"}}};
+  DayRecord d{.text = "Day\rtext\f", .items = {{.hour = 9, .text = "Call\nback\x1b[0m \x01"}}};
   auto r = ReadDays({d});
   ASSERT_EQ(r->table.Count(), 2);
   EXPECT_EQ(r->table.At(1).text, "Day text " + std::string(52, ' '));

@@ -491,7 +491,8 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root) {
 // observance counts from its DTSTART alone.
 void DropSubDailyZoneRules(icalcomponent* calendar) {
   for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
-       zone != nullptr; zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+       zone != nullptr;
+       zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
     for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
          part != nullptr; part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
       std::vector<icalproperty*> drop;

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "common/run_settings.h"
-#include "report/table/appointment_table.h"
+#include "report/output/report_output.h"
 #include "report/pages/frame_chars.h"
 #include "report/pages/notes_and_tasks.h"
 #include "report/pages/page_frame.h"
 #include "report/pages/page_sink.h"
-#include "report/output/report_output.h"
+#include "report/table/appointment_table.h"
 
 namespace solmek {
 

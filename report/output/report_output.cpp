@@ -1,11 +1,12 @@
 // The disk file and screen outputs.
+#include "report/output/report_output.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/output_file.h"
-#include "report/output/report_output.h"
 
 namespace solmek {
 namespace {
@@ -100,7 +101,9 @@ class StandardOutput final : public ReportOutput {
   const std::string& Error() const override { return error_; }
 
  private:
-  void Fail(int err) { error_ = std::string("standard output: ") + std::strerror(err == 0 ? EIO : err); }
+  void Fail(int err) {
+    error_ = std::string("standard output: ") + std::strerror(err == 0 ? EIO : err);
+  }
 
   bool pendingReturn_ = false;
   std::string error_;

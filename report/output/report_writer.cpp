@@ -5,13 +5,13 @@
 #include <string>
 
 #include "common/messages.h"
+#include "report/output/paged_sink.h"
+#include "report/output/screen_sink.h"
 #include "report/pages/daily_layout.h"
 #include "report/pages/frame_chars.h"
 #include "report/pages/layout_input.h"
 #include "report/pages/monthly_layout.h"
 #include "report/pages/page_frame.h"
-#include "report/output/paged_sink.h"
-#include "report/output/screen_sink.h"
 #include "report/pages/weekly_layout.h"
 
 namespace solmek {

@@ -4,9 +4,9 @@
 
 #include "common/run_settings.h"
 #include "platform/terminal/terminal.h"
-#include "report/table/appointment_table.h"
 #include "report/output/pass_result.h"
 #include "report/output/report_output.h"
+#include "report/table/appointment_table.h"
 
 namespace solmek {
 

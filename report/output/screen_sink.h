@@ -4,9 +4,9 @@
 
 #include "common/run_settings.h"
 #include "platform/terminal/terminal.h"
-#include "report/pages/page_sink.h"
 #include "report/output/pass_result.h"
 #include "report/output/report_output.h"
+#include "report/pages/page_sink.h"
 
 namespace solmek {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/run_settings.h"
-#include "report/table/appointment_table.h"
 #include "report/pages/frame_chars.h"
 #include "report/pages/page_frame.h"
+#include "report/table/appointment_table.h"
 
 namespace solmek {
 

@@ -6,8 +6,8 @@
 #include "common/messages.h"
 #include "platform/picture.h"
 #include "platform/text.h"
-#include "report/table/asciiz.h"
 #include "report/pages/page_frame.h"
+#include "report/table/asciiz.h"
 
 namespace solmek {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/run_settings.h"
-#include "report/table/appointment_table.h"
 #include "report/pages/page_items.h"
+#include "report/table/appointment_table.h"
 
 namespace solmek {
 

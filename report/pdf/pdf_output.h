@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "report/pdf/paper_size.h"
 #include "report/output/report_output.h"
+#include "report/pdf/paper_size.h"
 
 namespace solmek {
 

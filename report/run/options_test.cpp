@@ -268,7 +268,7 @@ TEST(CharacterCodes, Expansion) {
   EXPECT_EQ(ExpandCharacterCodes("A#32B"), "A B");
   EXPECT_EQ(ExpandCharacterCodes("#"), "#");
   EXPECT_EQ(ExpandCharacterCodes("#x"), "#x");
-  EXPECT_EQ(ExpandCharacterCodes("#321"), "A");   // 321 mod 256 = 65
+  EXPECT_EQ(ExpandCharacterCodes("#321"), "A");     // 321 mod 256 = 65
   EXPECT_EQ(ExpandCharacterCodes("#00651"), "A1");  // at most 4 digits
 }
 

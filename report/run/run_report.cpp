@@ -21,18 +21,18 @@
 #include "platform/printer.h"
 #include "platform/terminal/terminal.h"
 #include "platform/text.h"
-#include "report/table/appointment_table.h"
-#include "report/ics/ics_reader.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
-#include "report/pdf/paper_size.h"
-#include "report/pdf/pdf_output.h"
+#include "report/ics/ics_reader.h"
 #include "report/output/printer_output.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
+#include "report/pdf/paper_size.h"
+#include "report/pdf/pdf_output.h"
 #include "report/run/options.h"
 #include "report/run/program_defaults.h"
 #include "report/run/usage_text.h"
+#include "report/table/appointment_table.h"
 #include "report/tasks/task_entries.h"
 #include "report/tasks/task_file.h"
 
@@ -51,8 +51,8 @@ struct RunEnded {
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa{};
-  struct stat sb{};
+  struct stat sa {};
+  struct stat sb {};
   return !a.empty() && !b.empty() && stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -205,8 +205,7 @@ class ReportRun {
         FatalError(settings_.outputPath + std::string(msg::kOutputIsInput));
       }
       if (IsPdfFileName(settings_.outputPath)) {
-        output_ = OpenPdfFileOutput(settings_.outputPath, settings_.pageLength,
-                                    SystemPaperSize());
+        output_ = OpenPdfFileOutput(settings_.outputPath, settings_.pageLength, SystemPaperSize());
       } else {
         output_ = OpenFileOutput(settings_.outputPath);
       }
@@ -238,10 +237,9 @@ class ReportRun {
     const int columns = terminal_->Columns();
     if (rows >= kScreenRowsNeeded && columns >= kPageColumnsNeeded) return true;
     auto size = [](int c, int r) { return std::to_string(c) + "x" + std::to_string(r); };
-    terminal_->WriteLine(std::string(msg::kTerminalTooSmall) + size(columns, rows) +
-                         std::string(msg::kSmallerThan) +
-                         size(kPageColumnsNeeded, kScreenRowsNeeded) +
-                         std::string(msg::kPlainLinesFollow));
+    terminal_->WriteLine(
+        std::string(msg::kTerminalTooSmall) + size(columns, rows) + std::string(msg::kSmallerThan) +
+        size(kPageColumnsNeeded, kScreenRowsNeeded) + std::string(msg::kPlainLinesFollow));
     return false;
   }
 
@@ -257,8 +255,9 @@ class ReportRun {
     if (!printer.Ready()) Warn(msg::kPrinterNotReady);
     settings_.printerTakesPdf = !printer.IsRawQueue();
     if (settings_.printerTakesPdf) {
-      output_ = OpenPdfPrinterOutput(std::string(msg::kPrintJobTitle), std::string(msg::kPrinterName),
-                                     settings_.pageLength, SystemPaperSize());
+      output_ =
+          OpenPdfPrinterOutput(std::string(msg::kPrintJobTitle), std::string(msg::kPrinterName),
+                               settings_.pageLength, SystemPaperSize());
     } else {
       output_ = OpenPrinterOutput(std::string(msg::kPrintJobTitle));
     }

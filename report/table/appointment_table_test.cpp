@@ -18,8 +18,10 @@ TEST(Stamp, PacksAndOrders) {
   // The day entry (0 seconds) before an appointment at 00:00 (56 seconds).
   EXPECT_LT(MakeStamp(d, 0, 0, 0), MakeStamp(d, 0, 0, 56));
   // Every valid date orders, also across 2043 and 2078.
-  EXPECT_LT(MakeStamp(DayFromDate(31, 12, 2043), 23, 59, 58), MakeStamp(DayFromDate(1, 1, 2044), 0, 0, 0));
-  EXPECT_LT(MakeStamp(DayFromDate(1, 1, 1900), 25, 0, 59), MakeStamp(DayFromDate(2, 1, 1900), 0, 0, 0));
+  EXPECT_LT(MakeStamp(DayFromDate(31, 12, 2043), 23, 59, 58),
+            MakeStamp(DayFromDate(1, 1, 2044), 0, 0, 0));
+  EXPECT_LT(MakeStamp(DayFromDate(1, 1, 1900), 25, 0, 59),
+            MakeStamp(DayFromDate(2, 1, 1900), 0, 0, 0));
 }
 
 TEST(AppointmentTable, LimitAndSkipped) {
@@ -74,7 +76,8 @@ TEST(AppointmentTable, SortMatchesAPlainSortOnRandomTables) {
     ASSERT_EQ(t.Count(), n);
     for (int i = 1; i <= n; ++i) {
       ASSERT_EQ(t.At(i).stamp.value, expected[static_cast<size_t>(i - 1)]);
-      ASSERT_EQ(t.At(i).text, std::to_string(expected[static_cast<size_t>(i - 1)]));  // whole entries move
+      ASSERT_EQ(t.At(i).text,
+                std::to_string(expected[static_cast<size_t>(i - 1)]));  // whole entries move
     }
     AddEndOfDataEntry(t, DayFromDate(1, 1, 2000));
     EXPECT_EQ(t.Count(), n + 1);

@@ -21,8 +21,7 @@ constexpr int kLastSeconds = 59;
 
 std::string TaskEntryText(const Task& task) {
   std::string text = PadRight(task.description, kDescriptionWidth) +
-                     PadRight(task.shortText, kShortTextWidth) +
-                     static_cast<char>(task.sortChar);
+                     PadRight(task.shortText, kShortTextWidth) + static_cast<char>(task.sortChar);
   return BlankLayoutControls(Cut(text, EntryTextLimit));
 }
 

@@ -22,7 +22,9 @@ TEST(TaskEntries, TextColumns) {
 // Bytes that would move the print position (a CR, LF or FF in the task file) become blanks:
 // the line keeps its width and the page its shape.
 TEST(TaskEntries, LayoutControlsInTheTaskBecomeBlanks) {
-  Task odd = MakeTask("Line\rfeed\nform\fend", DayFromDate(14, 5, 1995), '\r', "a\x1b" "b\tc");
+  Task odd = MakeTask("Line\rfeed\nform\fend", DayFromDate(14, 5, 1995), '\r',
+                      "a\x1b"
+                      "b\tc");
   std::string t = TaskEntryText(odd);
   EXPECT_EQ(t, "Line feed form end" + std::string(31, ' ') + "a b c" + std::string(9, ' ') + " ");
 }

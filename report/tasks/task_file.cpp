@@ -33,9 +33,7 @@ TaskFileResult Failure(TaskFileStatus status, std::string reason = {}) {
 
 }  // namespace
 
-DayNumber TaskRecord::DueDate() const {
-  return DayNumber{ReadU16(&bytes[kDueDate])};
-}
+DayNumber TaskRecord::DueDate() const { return DayNumber{ReadU16(&bytes[kDueDate])}; }
 
 TaskFileResult ReadTaskFile(const std::string& path) {
   if (path.empty()) return Failure(TaskFileStatus::kNoName);

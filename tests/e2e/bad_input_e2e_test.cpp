@@ -46,7 +46,8 @@ void OneDayCalendar(const std::string& path) {
 // solmek in `dir` with `args` and a daily report of 14 May 1995 to out.rpt unless the
 // arguments name their own.
 ProgramRun Solmek(const TempDir& dir, std::vector<std::string> args) {
-  return RunProgram(kSolmek, args, {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  return RunProgram(kSolmek, args,
+                    {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
 }
 
 struct FatalCase {
@@ -58,20 +59,27 @@ struct FatalCase {
 // Every fatal error: exit code 1, the error and the short-help line, no report file.
 TEST(BadInput, FatalErrorsWriteNoReport) {
   const FatalCase cases[] = {
-      {"missing calendar", {"/C", "missing.app", "/F", "out.rpt"},
+      {"missing calendar",
+       {"/C", "missing.app", "/F", "out.rpt"},
        "missing.app Not Found or Invalid Calendar File Specified."},
-      {"directory as calendar", {"/C", "folder", "/F", "out.rpt"},
+      {"directory as calendar",
+       {"/C", "folder", "/F", "out.rpt"},
        "folder Not Found or Invalid Calendar File Specified."},
-      {"output in a missing folder", {"/F", "nowhere/out.rpt"},
+      {"output in a missing folder",
+       {"/F", "nowhere/out.rpt"},
        "nowhere/out.rpt: No such file or directory"},
-      {"begin date not a date", {"/B", "13/45/95", "/F", "out.rpt"},
+      {"begin date not a date",
+       {"/B", "13/45/95", "/F", "out.rpt"},
        "13/45/95 Invalid Begin Date Specified."},
       {"begin date missing", {"/F", "out.rpt", "/B"}, "/B Invalid Begin Date Specified."},
-      {"begin date before 1900", {"/B", "01/01/1899", "/F", "out.rpt"},
+      {"begin date before 1900",
+       {"/B", "01/01/1899", "/F", "out.rpt"},
        "01/01/1899 Invalid Begin Date Specified."},
-      {"end date after 2078", {"/E", "01/01/2079", "/F", "out.rpt"},
+      {"end date after 2078",
+       {"/E", "01/01/2079", "/F", "out.rpt"},
        "01/01/2079 Invalid End Date Specified."},
-      {"end date not a day", {"/E", "02/30/95", "/F", "out.rpt"},
+      {"end date not a day",
+       {"/E", "02/30/95", "/F", "out.rpt"},
        "02/30/95 Invalid End Date Specified."},
   };
   for (const FatalCase& c : cases) {
@@ -80,8 +88,8 @@ TEST(BadInput, FatalErrorsWriteNoReport) {
     mkdir(dir.File("folder").c_str(), 0755);
     ProgramRun r = Solmek(dir, c.args);
     EXPECT_EQ(r.exitCode, 1) << c.name;
-    EXPECT_TRUE(Contains(r.err, "  *** ERROR! - " + c.error + "\n" + kShortHelp))
-        << c.name << "\n" << r.err;
+    EXPECT_TRUE(Contains(r.err, "  *** ERROR! - " + c.error + "\n" + kShortHelp)) << c.name << "\n"
+                                                                                  << r.err;
     EXPECT_NE(access(dir.File("out.rpt").c_str(), F_OK), 0) << c.name;
   }
 }
@@ -102,7 +110,8 @@ TEST(BadInput, EmptyAndTruncatedCalendarsGiveAWarningAndAReport) {
       {"empty", {}, false},
       {"header only", std::vector<uint8_t>(whole.begin(), whole.begin() + 16), false},
       // The header, the first day block whole, the second cut in its middle.
-      {"cut in the second day", std::vector<uint8_t>(whole.begin(), whole.begin() + 16 + day14.size() + 9), true},
+      {"cut in the second day",
+       std::vector<uint8_t>(whole.begin(), whole.begin() + 16 + day14.size() + 9), true},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -131,8 +140,7 @@ TEST(BadInput, ForeignCalendarStopsTheRun) {
       r.err, "  *** ERROR! - SK+ Record Size Exceeded VEDNIX Limit. Processing TERMINATED!\n" +
                  kShortHelp))
       << r.err;
-  EXPECT_EQ(ReadFile(dir.File("notes.txt")),
-            "Shopping list: milk, bread, eggs and a new kettle\n");
+  EXPECT_EQ(ReadFile(dir.File("notes.txt")), "Shopping list: milk, bread, eggs and a new kettle\n");
   EXPECT_EQ(ReadFile(dir.File("out.rpt")), "last week's report");
   r = Solmek(dir, {"/C", "notes.txt", "/F", "out.pdf"});
   EXPECT_EQ(r.exitCode, 1);
@@ -148,7 +156,8 @@ TEST(BadInput, ForeignCalendarStopsTheRun) {
 // Block and sub-record lengths that lie: never read outside the file or the block.
 TEST(BadInput, LyingBlockAndSubRecordLengths) {
   auto withLength = [](std::vector<uint8_t> block, int32_t length) {
-    for (int i = 0; i < 4; ++i) block[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      block[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
     return block;
   };
   auto padded = [](std::vector<uint8_t> block, size_t size) {
@@ -175,7 +184,8 @@ TEST(BadInput, LyingBlockAndSubRecordLengths) {
       {"negative", withLength(day, -20), 0, kNoRepeats},
       {"shorter than its header", withLength(day, 5), 0, kNoRepeats},
       {"zero", withLength(day, 0), 0, kNoRepeats},
-      {"note longer than its block", lyingNote, 0, "SOLMEK 1.04 : SOLMEK being routed to: out.rpt\n"},
+      {"note longer than its block", lyingNote, 0,
+       "SOLMEK 1.04 : SOLMEK being routed to: out.rpt\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -200,9 +210,11 @@ TEST(BadInput, LyingBlockAndSubRecordLengths) {
 TEST(BadInput, TenMegabyteCalendar) {
   CalendarBuilder b;
   std::vector<TimedItem> items;
-  for (int i = 0; i < 40; ++i) items.push_back({.hour = 8 + i % 12, .minute = i % 60, .text = "Meeting " + std::to_string(i)});
+  for (int i = 0; i < 40; ++i)
+    items.push_back({.hour = 8 + i % 12, .minute = i % 60, .text = "Meeting " + std::to_string(i)});
   for (int d = 1; d <= 28; ++d) b.Add(DayRecord{.day = d, .text = "Busy day", .items = items});
-  std::vector<uint8_t> filler = CalendarBuilder::DayBlock(DayRecord{.year = 1990, .month = 1, .day = 1, .text = std::string(60, 'x')});
+  std::vector<uint8_t> filler = CalendarBuilder::DayBlock(
+      DayRecord{.year = 1990, .month = 1, .day = 1, .text = std::string(60, 'x')});
   std::vector<uint8_t> bytes = b.WithoutRepeatBlock().Build();
   while (bytes.size() < 10u * 1024 * 1024) bytes.insert(bytes.end(), filler.begin(), filler.end());
   std::vector<uint8_t> tail = CalendarBuilder().Build();
@@ -220,8 +232,10 @@ TEST(BadInput, TenMegabyteCalendar) {
 // Task files that cannot be used: the warning with the file name, one key, and the report
 // without tasks.
 TEST(BadInput, UnusableTaskFilesGiveAWarningAndAReportWithoutTasks) {
-  std::vector<uint8_t> two =
-      TaskFileBuilder().Add({.description = "Pay the rent"}).Add({.description = "Call Bob"}).Build();
+  std::vector<uint8_t> two = TaskFileBuilder()
+                                 .Add({.description = "Pay the rent"})
+                                 .Add({.description = "Call Bob"})
+                                 .Build();
   struct Case {
     const char* name;
     std::string file;
@@ -243,7 +257,8 @@ TEST(BadInput, UnusableTaskFilesGiveAWarningAndAReportWithoutTasks) {
     }
     ProgramRun r = Solmek(dir, {"/D", "/T", c.file, "/F", "out.rpt"});
     EXPECT_EQ(r.exitCode, 0) << c.name;
-    EXPECT_TRUE(Contains(r.err, kTaskError + "      File Name: " + c.file + "\n")) << c.name << "\n" << r.err;
+    EXPECT_TRUE(Contains(r.err, kTaskError + "      File Name: " + c.file + "\n")) << c.name << "\n"
+                                                                                   << r.err;
     std::string report = ReadFile(dir.File("out.rpt"));
     EXPECT_TRUE(Contains(report, "Brunch")) << c.name;
     EXPECT_FALSE(Contains(report, "Pay the rent")) << c.name;
@@ -273,9 +288,11 @@ TEST(BadInput, UnreadableCalendarAndTaskFile) {
   chmod(dir.File("locked.app").c_str(), 0);
   chmod(dir.File("RTM.DAT").c_str(), 0);
 
-  ProgramRun r = RunAsNobody(dir, kSolmek, {"/C", "locked.app", "/B", "05/14/95", "/D", "/F", "out.rpt"});
+  ProgramRun r =
+      RunAsNobody(dir, kSolmek, {"/C", "locked.app", "/B", "05/14/95", "/D", "/F", "out.rpt"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(Contains(r.err, "  *** ERROR! - locked.app Not Found or Invalid Calendar File Specified.\n"))
+  EXPECT_TRUE(
+      Contains(r.err, "  *** ERROR! - locked.app Not Found or Invalid Calendar File Specified.\n"))
       << r.err;
   EXPECT_NE(access(dir.File("out.rpt").c_str(), F_OK), 0);
 
@@ -299,18 +316,22 @@ TEST(BadInput, OutputThatCannotTakeTheReport) {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {"the calendar", {"/D", "/F", "PERSONAL.APP"},
+      {"the calendar",
+       {"/D", "/F", "PERSONAL.APP"},
        "PERSONAL.APP: is an input file of this run; the report is not written over it."},
-      {"the calendar by another name", {"/D", "/F", "link.app"},
+      {"the calendar by another name",
+       {"/D", "/F", "link.app"},
        "link.app: is an input file of this run; the report is not written over it."},
-      {"the task file", {"/D", "/T", "/F", "./RTM.DAT"},
+      {"the task file",
+       {"/D", "/T", "/F", "./RTM.DAT"},
        "./RTM.DAT: is an input file of this run; the report is not written over it."},
       {"a full disk", {"/D", "/F", "/dev/full"}, "/dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
     ProgramRun r = Solmek(dir, c.args);
     EXPECT_EQ(r.exitCode, 1) << c.name;
-    EXPECT_TRUE(Contains(r.err, "  *** ERROR! - " + c.error + "\n" + kShortHelp)) << c.name << "\n" << r.err;
+    EXPECT_TRUE(Contains(r.err, "  *** ERROR! - " + c.error + "\n" + kShortHelp)) << c.name << "\n"
+                                                                                  << r.err;
     EXPECT_EQ(ReadFile(dir.File("PERSONAL.APP")), calendar) << c.name;
     EXPECT_EQ(ReadFile(dir.File("RTM.DAT")), tasks) << c.name;
   }
@@ -333,7 +354,9 @@ TEST(BadInput, OptionsWithOddNumbers) {
       {"count of 65539 is 3", {"/D", "65539", "/F", "out.rpt"}, 3, ""},
       {"note limit negative", {"/D", "/N", "-3", "/F", "out.rpt"}, 1, ""},
       {"note limit missing", {"/D", "/F", "out.rpt", "/N"}, 1, ""},
-      {"end before begin", {"/D", "/B", "05/14/95", "/E", "05/01/95", "/F", "out.rpt"}, 1,
+      {"end before begin",
+       {"/D", "/B", "05/14/95", "/E", "05/01/95", "/F", "out.rpt"},
+       1,
        "  *** Warning: - End Date < Begin Date --- Begin/End Date Forced Equal\n"},
       {"months past 2078", {"/B", "12/01/78", "/M", "5", "/F", "out.rpt"}, 1, ""},
   };
@@ -356,7 +379,8 @@ TEST(BadInput, ProgramFileWithTheIdStringTwice) {
   std::string program = ReadFile(kSolmek);
   size_t first = program.find(kId);
   ASSERT_NE(first, std::string::npos);
-  EXPECT_EQ(program.find(kId, first + 1), std::string::npos) << "the built solmek holds the ID twice";
+  EXPECT_EQ(program.find(kId, first + 1), std::string::npos)
+      << "the built solmek holds the ID twice";
 
   TempDir dir;
   std::string twice = program + program.substr(first, 337);

@@ -71,9 +71,8 @@ TEST(CalendarNames, EveryLengthIsFoundAndFitsTheHeader) {
     ASSERT_EQ(name.size(), length);
     std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());
     CalendarBuilder().Add(DayRecord{.text = "Mother's Day"}).WriteTo(dir.File(name));
-    ProgramRun r =
-        RunProgram(kSolmek, {"/C", name, "/W", "2", "/F", "out.rpt"},
-                   {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+    ProgramRun r = RunProgram(kSolmek, {"/C", name, "/W", "2", "/F", "out.rpt"},
+                              {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
     std::string label = std::to_string(length) + " characters";
     EXPECT_EQ(r.exitCode, 0) << label << "\n" << r.err;
     EXPECT_EQ(r.err.find("Not Found"), std::string::npos) << label << "\n" << r.err;
@@ -91,9 +90,8 @@ TEST(CalendarNames, ScreenAndPipeShowTheSameShortenedName) {
   CalendarBuilder().WriteTo(dir.File(name));
   const std::string shown = "Calendar: " + Shown(name) + "   As Of: 05/14/95 08:30am";
 
-  ProgramRun piped =
-      RunProgram(kSolmek, {"/C", name},
-                 {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  ProgramRun piped = RunProgram(
+      kSolmek, {"/C", name}, {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
   EXPECT_EQ(piped.exitCode, 0) << piped.err;
   EXPECT_NE(piped.out.find(shown), std::string::npos) << piped.out.substr(0, 800);
 
@@ -128,8 +126,7 @@ TEST(CalendarNames, LongAbsolutePathsForCalendarReportAndTasks) {
                             {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("SOLMEK 1.04 : SOLMEK being routed to: " + report + "\n"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("SOLMEK 1.04 : SOLMEK being routed to: " + report + "\n"), std::string::npos)
       << r.err;
   std::string bytes = ReadFile(report);
   EXPECT_NE(bytes.find("Call the garage"), std::string::npos);
@@ -161,8 +158,9 @@ TEST(CalendarNames, MissingLongNameIsNamedWhole) {
   std::string name = NameOfLength(200);
   ProgramRun r = RunProgram(kSolmek, {"/C", name}, {.workingDirectory = dir.Path()});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("  *** ERROR! - " + name + " Not Found or Invalid Calendar File Specified.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("  *** ERROR! - " + name + " Not Found or Invalid Calendar File Specified.\n"),
+      std::string::npos)
       << r.err;
 }
 

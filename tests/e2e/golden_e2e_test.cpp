@@ -47,8 +47,12 @@ void MothersDay(CaseFiles& f) {
   f.calendar
       .Add(RepeatRecord{.startHour = 13,
                         .startMinute = 30,
-                        .firstYear = 1995, .firstMonth = 5, .firstDay = 14,
-                        .lastYear = 1995, .lastMonth = 5, .lastDay = 14,
+                        .firstYear = 1995,
+                        .firstMonth = 5,
+                        .firstDay = 14,
+                        .lastYear = 1995,
+                        .lastMonth = 5,
+                        .lastDay = 14,
                         .text = "Lunch with the sales team at the harbour",
                         .noteNumber = 2})
       .AddRepeatNote("Table for eight at the Harbour Inn");
@@ -58,19 +62,23 @@ const GoldenRun kRuns[] = {
     {"weekly_empty_1995_05_08", {"/W"}, [](CaseFiles&) {}},
     {"daily_1995_05_14", {"/D", "/B", "05/14/95"}, MothersDay},
     {"daily_1995_05_14_line_draw", {"/D", "/B", "05/14/95", "/G"}, MothersDay},
-    {"notes_box_1995_05_14", {"/D", "/B", "05/14/95", "/T"},
+    {"notes_box_1995_05_14",
+     {"/D", "/B", "05/14/95", "/T"},
      [](CaseFiles& f) {
        f.hasTasks = true;
        f.tasks
            .Add({.description = "Send the quarterly figures to the office",
-                 .month = 5, .day = 1, .shortText = "Office"})
+                 .month = 5,
+                 .day = 1,
+                 .shortText = "Office"})
            .Add({.description = "Call the garage", .shortText = "Car"});
        DayRecord d;
        d.items = {{.hour = 9, .text = "Dentist", .noteRef = 2}};
        d.notes[2] = "Bring the X-ray pictures\r\nParking at the back";
        f.calendar.Add(d);
      }},
-    {"weekly_1995_05_08", {"/W", "/B", "05/10/95"},
+    {"weekly_1995_05_08",
+     {"/W", "/B", "05/10/95"},
      [](CaseFiles& f) {
        DayRecord mon{.day = 8};
        mon.items = {{.hour = 9, .text = "Staff meeting in room 4", .noteRef = 2},
@@ -87,7 +95,8 @@ const GoldenRun kRuns[] = {
            .Add(DayRecord{.day = 13, .items = {{.hour = 10, .text = "Soccer game"}}})
            .Add(DayRecord{.day = 14, .items = {{.hour = 11, .text = "Brunch"}}});
      }},
-    {"monthly_1995_05", {"/M", "/B", "05/01/95"},
+    {"monthly_1995_05",
+     {"/M", "/B", "05/01/95"},
      [](CaseFiles& f) {
        DayRecord mon{.day = 8};
        mon.items = {{.hour = 9, .text = "Staff meeting in room 4"},
@@ -99,22 +108,27 @@ const GoldenRun kRuns[] = {
        f.calendar.Add(mon).Add(visits).Add(
            DayRecord{.day = 29, .text = "Memorial Day", .holiday = true});
      }},
-    {"monthly_1998_01_to_03", {"/M", "3", "/B", "01/01/98"},
+    {"monthly_1998_01_to_03",
+     {"/M", "3", "/B", "01/01/98"},
      [](CaseFiles& f) {
        f.calendar
-           .Add(DayRecord{.year = 1998, .month = 1, .day = 1, .text = "New Year's Day",
-                          .holiday = true})
-           .Add(DayRecord{.year = 1998, .month = 1, .day = 5,
+           .Add(DayRecord{
+               .year = 1998, .month = 1, .day = 1, .text = "New Year's Day", .holiday = true})
+           .Add(DayRecord{.year = 1998,
+                          .month = 1,
+                          .day = 5,
                           .items = {{.hour = 9, .text = "New year party planning"}}})
-           .Add(DayRecord{.year = 1998, .month = 3, .day = 31,
-                          .items = {{.hour = 9, .text = "Taxes"}}});
+           .Add(DayRecord{
+               .year = 1998, .month = 3, .day = 31, .items = {{.hour = 9, .text = "Taxes"}}});
      }},
-    {"monthly_1996_03", {"/M", "/B", "03/01/96"},
+    {"monthly_1996_03",
+     {"/M", "/B", "03/01/96"},
      [](CaseFiles& f) {
        f.calendar.Add(
            DayRecord{.year = 1996, .month = 3, .day = 1, .items = {{.hour = 9, .text = "First"}}});
      }},
-    {"daily_24h_late_start_2005_01_01", {"/D", "/B", "01/01/05"},
+    {"daily_24h_late_start_2005_01_01",
+     {"/D", "/B", "01/01/05"},
      [](CaseFiles& f) {
        f.patches[defaults_offset::kTimeFormat] = std::string(1, '\0');
        f.patches[defaults_offset::kDailyStartTime] = I32(22 * 3600);
@@ -124,16 +138,19 @@ const GoldenRun kRuns[] = {
                   {.hour = 23, .minute = 45, .text = "Check the ovens"}};
        f.calendar.Add(d);
      }},
-    {"daily_crowded_1995_05_14", {"/D", "/B", "05/14/95"},
+    {"daily_crowded_1995_05_14",
+     {"/D", "/B", "05/14/95"},
      [](CaseFiles& f) {
        DayRecord d;
        for (int i = 0; i < 26; ++i) {
-         d.items.push_back(
-             {.hour = 8 + i / 2, .minute = 30 * (i % 2), .text = "Meeting " + std::to_string(i + 1)});
+         d.items.push_back({.hour = 8 + i / 2,
+                            .minute = 30 * (i % 2),
+                            .text = "Meeting " + std::to_string(i + 1)});
        }
        f.calendar.Add(d);
      }},
-    {"daily_no_room_1995_05_14", {"/D", "/B", "05/14/95", "/T"},
+    {"daily_no_room_1995_05_14",
+     {"/D", "/B", "05/14/95", "/T"},
      [](CaseFiles& f) {
        f.patches[defaults_offset::kPageLength] = U16(35);
        f.hasTasks = true;
@@ -143,14 +160,18 @@ const GoldenRun kRuns[] = {
        d.notes[2] = "Bring the X-ray pictures";
        f.calendar.Add(d);
      }},
-    {"weekly_1995_05_08_three_weeks", {"/W", "3", "/B", "05/08/95", "/T"},
+    {"weekly_1995_05_08_three_weeks",
+     {"/W", "3", "/B", "05/08/95", "/T"},
      [](CaseFiles& f) {
        f.hasTasks = true;
        f.tasks
-           .Add({.description = "Send the quarterly figures", .month = 5, .day = 1,
+           .Add({.description = "Send the quarterly figures",
+                 .month = 5,
+                 .day = 1,
                  .shortText = "Office"})
            .Add({.description = "Call the garage", .month = 5, .day = 26, .shortText = "Car"});
-       f.calendar.Add(DayRecord{.day = 8, .items = {{.hour = 9, .text = "Staff meeting in room 4"}}})
+       f.calendar
+           .Add(DayRecord{.day = 8, .items = {{.hour = 9, .text = "Staff meeting in room 4"}}})
            .Add(DayRecord{.day = 24, .items = {{.hour = 14, .text = "Dentist"}}});
      }},
 };

@@ -80,39 +80,61 @@ const ExportMonth kMonths[] = {
     // Weekly from Monday 4 March 00:30 Berlin (Sunday 23:30 UTC), one excluded, 8 in all.
     {"each_week_but_one_deleted.ics", "03/01/19", {{"test6", {3, 17, 24, 31}}}, {}, {}, {}},
     // Two events at 10:00 New York; the to-do without a date and the journal are no entries.
-    {"events_and_todos.ics", "01/01/25", {{"Test Event", {15, 16}}}, {}, {},
+    {"events_and_todos.ics",
+     "01/01/25",
+     {{"Test Event", {15, 16}}},
+     {},
+     {},
      {"Test Todo", "Test Journal"}},
     // Three daily occurrences, the second cancelled by its own record.
     {"issue_18_cancel_status.ics", "01/01/20", {{"one is can", {28, 30}}}, {}, {}, {}},
     // A to-do due on 16 May with its first category as the short text.
     {"simple_todo.ics", "05/01/92", {}, {}, {"|05/16 Task Due: Yearly Income Tax Preparation"}, {}},
     // Mondays at 11:30 Lisbon: 10:30 UTC in summer time, 11:30 after 25 October.
-    {"issue_48_daylight_aware_repeats.ics", "10/01/20", {{"MDS-t", {5, 12, 19, 26}}}, {},
-     {"|10/05 10:30a ", "|10/12 10:30a ", "|10/19 10:30a ", "|10/26 11:30a "}, {}},
+    {"issue_48_daylight_aware_repeats.ics",
+     "10/01/20",
+     {{"MDS-t", {5, 12, 19, 26}}},
+     {},
+     {"|10/05 10:30a ", "|10/12 10:30a ", "|10/19 10:30a ", "|10/26 11:30a "},
+     {}},
     // Ten events at the same time: three shown and the count of the other seven.
-    {"several_events_at_the_same_time.ics", "03/01/19", {{"test1", {4}}, {" 7 More", {4}}}, {},
-     {}, {}},
+    {"several_events_at_the_same_time.ics",
+     "03/01/19",
+     {{"test1", {4}}, {" 7 More", {4}}},
+     {},
+     {},
+     {}},
     // Tuesdays at 14:00 Sydney, the 15th moved to the 14th; all-day Thursdays, the 17th moved
     // to the 16th; both end before the last week.
-    {"issue_62_moved_event_2.ics", "08/01/23", {{"Datetime", {8, 14, 22}}},
-     {{"All Day", {10, 16, 24}}}, {}, {}},
+    {"issue_62_moved_event_2.ics",
+     "08/01/23",
+     {{"Datetime", {8, 14, 22}}},
+     {{"All Day", {10, 16, 24}}},
+     {},
+     {}},
     // 15:00 London summer time on 23 October.
     {"alarm_thunderbird_future.ics", "10/01/24", {{"event with", {23}}}, {}, {}, {}},
     // Daily at 09:00 London until the 27th, one occurrence moved within its day.
     {"issue_223_thunderbird.ics", "04/01/25", {{"event", {23, 24, 25, 26, 27}}}, {}, {}, {}},
     // Weekly series at 12:30 Chicago with excluded dates; another series with its own.
-    {"issue_48_dst.ics", "11/01/20",
+    {"issue_48_dst.ics",
+     "11/01/20",
      {{"Event#3", {3, 5, 9, 10, 13, 16, 17, 19, 20, 23, 24, 30}},
       {"Event#1", {13, 16, 17, 19, 20, 23, 24, 30}}},
-     {}, {}, {}},
+     {},
+     {},
+     {}},
     // Workshops of October 2018 and the monthly repair café of the first Saturday; texts in
     // code page 437 (u umlaut 0x81).
-    {"fablab_cottbus.ics", "10/01/18",
+    {"fablab_cottbus.ics",
+     "10/01/18",
      {{"Repair Caf", {6}},
       {"Websites s", {8}},
       {"3D-Modelle", {11}},
       {"Luftqualit", {13}},
-      {"Pflanzen\x81" "b", {14}},
+      {"Pflanzen\x81"
+       "b",
+       {14}},
       {"LaTeX f\x81r", {18}},
       {"Alternativ", {19}},
       {"Vom physik", {20}},
@@ -133,10 +155,10 @@ TEST_P(ExportPages, MonthHoldsTheEntriesOfTheFile) {
     GTEST_SKIP() << "no exports of calendar programs at " << exports;
   }
   TempDir dir;
-  ProgramRun r = RunProgram(kSolmek,
-                            {"/C", (exports / m.file).string(), "/M", "/B", m.begin, "/F",
-                             dir.File("month.rpt")},
-                            {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
+  ProgramRun r = RunProgram(
+      kSolmek,
+      {"/C", (exports / m.file).string(), "/M", "/B", m.begin, "/F", dir.File("month.rpt")},
+      {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
   std::string report = ReadFile(dir.File("month.rpt"));
@@ -160,12 +182,11 @@ TEST_P(ExportPages, MonthHoldsTheEntriesOfTheFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, ExportPages, ::testing::ValuesIn(kMonths),
-                         [](const auto& info) {
-                           std::string name = info.param.file;
-                           name = name.substr(0, name.find('.'));
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Exports, ExportPages, ::testing::ValuesIn(kMonths), [](const auto& info) {
+  std::string name = info.param.file;
+  name = name.substr(0, name.find('.'));
+  return name;
+});
 
 // The occurrence of 24 April moved from 09:00 to 11:00 London (10:00 UTC) keeps its new time
 // on the daily page; the days around it keep the series' 09:00 (08:00 UTC).

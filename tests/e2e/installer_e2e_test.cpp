@@ -153,27 +153,28 @@ TEST(Installer, EveryFieldIsStoredAtItsOffset) {
   const std::map<size_t, std::string> kept = {
       {253, std::string(1, '\0')}, {258, "\xA1"}, {262, "\xA2\xA3"}, {332, "\xA4"}, {336, "\xA5"}};
   std::string original = ReadFile(PatchedProgram(kSolmek, dir, [&](DefaultsBlock& b) {
-    for (const auto& [offset, bytes] : kept) std::copy(bytes.begin(), bytes.end(), b.Bytes() + offset);
+    for (const auto& [offset, bytes] : kept)
+      std::copy(bytes.begin(), bytes.end(), b.Bytes() + offset);
   }));
   TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText(kFormKeys));
   s.SendKeys({"C-y", "a.app", "Enter",  // CalendarFile
               "C-y", "b.rpt", "Enter",  // OutputFile
-              "+", "Enter",             // ReportKind weekly -> monthly
-              "9", "Enter",             // PeriodCount
-              "+", "Enter",             // StandardFore 15 -> 0
-              "+", "Enter",             // StandardBack 1 -> 2
-              "+", "Enter",             // MessageFore 0 -> 1
-              "+", "Enter",             // MessageBack 7 -> 0
-              "AB", "Enter",            // PrinterSetup
-              "C", "Enter",             // PrinterTermination
-              "66", "Enter",            // PageLength
-              "+", "Enter",             // TimeFormat -> 24-hour
-              "+", "Enter",             // DailyStartTime 8:00 -> 8:30
-              "+", "Enter",             // PrintEndTime -> on
-              "+", "Enter",             // VideoMax -> on
-              "+", "Enter",             // PrintNotes -> off
-              "+", "Enter",             // UseLineDraw -> on
+              "+",   "Enter",           // ReportKind weekly -> monthly
+              "9",   "Enter",           // PeriodCount
+              "+",   "Enter",           // StandardFore 15 -> 0
+              "+",   "Enter",           // StandardBack 1 -> 2
+              "+",   "Enter",           // MessageFore 0 -> 1
+              "+",   "Enter",           // MessageBack 7 -> 0
+              "AB",  "Enter",           // PrinterSetup
+              "C",   "Enter",           // PrinterTermination
+              "66",  "Enter",           // PageLength
+              "+",   "Enter",           // TimeFormat -> 24-hour
+              "+",   "Enter",           // DailyStartTime 8:00 -> 8:30
+              "+",   "Enter",           // PrintEndTime -> on
+              "+",   "Enter",           // VideoMax -> on
+              "+",   "Enter",           // PrintNotes -> off
+              "+",   "Enter",           // UseLineDraw -> on
               "C-y", "t.dat", "F10"});  // TaskFile
   ASSERT_TRUE(s.WaitForText(kSuccess));
   EXPECT_EQ(s.WaitForExit(), 0);
@@ -184,17 +185,27 @@ TEST(Installer, EveryFieldIsStoredAtItsOffset) {
   };
   for (const auto& [offset, bytes] : kept) put(offset, bytes);
   // A shorter name keeps the old characters behind its length.
-  put(13, "\x05" "a.app");
-  put(93, "\x05" "b.rpt");
-  put(173, "\x05" "t.dat");
+  put(13,
+      "\x05"
+      "a.app");
+  put(93,
+      "\x05"
+      "b.rpt");
+  put(173,
+      "\x05"
+      "t.dat");
   put(254, std::string("\x09\x00", 2));
   put(256, "\x02");
   put(257, std::string(1, '\0'));
   put(259, "\x02");
   put(260, "\x01");
   put(261, std::string(1, '\0'));
-  put(264, "\x02" "AB");
-  put(294, "\x01" "C");
+  put(264,
+      "\x02"
+      "AB");
+  put(294,
+      "\x01"
+      "C");
   put(324, std::string("\x42\x00", 2));
   put(326, std::string("\x88\x77\x00\x00", 4));  // 30600 s, 8:30
   put(330, "\x01");
@@ -260,7 +271,7 @@ TEST(Installer, F2RestoresTheLoadedValues) {
 TEST(Installer, SuccessNamesTheChangedFile) {
   struct Case {
     const char* where;
-    std::string program;  // where solmek lies, below the test's directory
+    std::string program;   // where solmek lies, below the test's directory
     std::string pathList;  // PATH, "{dir}" standing for the test's directory
     bool ownCopy;          // solinst runs from a copy in the "tools" directory
   } cases[] = {
@@ -283,9 +294,9 @@ TEST(Installer, SuccessNamesTheChangedFile) {
     }
     std::string pathList = c.pathList;
     if (pathList.starts_with("{dir}")) pathList.replace(0, 5, dir.Path());
-    TmuxSession s({solinst}, {.columns = 200,
-                              .workingDirectory = dir.File("work"),
-                              .env = {{"PATH", pathList}}});
+    TmuxSession s(
+        {solinst},
+        {.columns = 200, .workingDirectory = dir.File("work"), .env = {{"PATH", pathList}}});
     ASSERT_TRUE(s.WaitForText(kFormKeys)) << c.where;
     s.SendKeys({"Enter", "C-y", "week.rpt", "F10"});
     ASSERT_TRUE(s.WaitForText(kSuccess)) << c.where;

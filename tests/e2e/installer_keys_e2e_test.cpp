@@ -51,7 +51,7 @@ struct KeyCase {
   /// keys (Home as ESC [ 1 ~), which are those of tmux-256color; with xterm-256color the
   /// keys are sent as xterm's sequences (Home as ESC O H), typed literally.
   std::string term = "tmux-256color";
-  int cursorRow = 0;              // where the cursor stands afterwards (0: not checked)
+  int cursorRow = 0;  // where the cursor stands afterwards (0: not checked)
   int cursorColumn = 0;
   std::string calendarField;  // the first field's 13 columns afterwards (empty: not checked)
   std::string shown;          // a text on the screen afterwards
@@ -127,14 +127,27 @@ const KeyCase kKeyCases[] = {
      .keys = {"\x1bOF", "\x1bOD", "x"},
      .term = "xterm-256color",
      .calendarField = "PERSONAL.APxP"},
-    {.name = "XtermEnd", .keys = {"\x1bOF", "x"}, .term = "xterm-256color", .calendarField = "PERSONAL.APPx"},
+    {.name = "XtermEnd",
+     .keys = {"\x1bOF", "x"},
+     .term = "xterm-256color",
+     .calendarField = "PERSONAL.APPx"},
     {.name = "XtermHome",
      .keys = {"\x1bOF", "\x1bOH", "x"},
      .term = "xterm-256color",
      .calendarField = "xPERSONAL.APP"},
-    {.name = "XtermDelete", .keys = {"\x1b[3~"}, .term = "xterm-256color", .calendarField = "ERSONAL.APP  "},
-    {.name = "XtermDown", .keys = {"\x1bOB"}, .term = "xterm-256color", .cursorRow = 3, .cursorColumn = 30},
-    {.name = "XtermF1", .keys = {"\x1bOP"}, .term = "xterm-256color", .shown = "Default Datafile Path & Filename"},
+    {.name = "XtermDelete",
+     .keys = {"\x1b[3~"},
+     .term = "xterm-256color",
+     .calendarField = "ERSONAL.APP  "},
+    {.name = "XtermDown",
+     .keys = {"\x1bOB"},
+     .term = "xterm-256color",
+     .cursorRow = 3,
+     .cursorColumn = 30},
+    {.name = "XtermF1",
+     .keys = {"\x1bOP"},
+     .term = "xterm-256color",
+     .shown = "Default Datafile Path & Filename"},
 };
 
 class InstallerKey : public ::testing::TestWithParam<KeyCase> {};

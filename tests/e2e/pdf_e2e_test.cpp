@@ -74,8 +74,8 @@ TEST(PdfRun, LongCalendarNameIsShortenedAsInTheTextReport) {
   ASSERT_EQ(RunProgram(kSolmek, {"/C", name, "/M", "/F", "m.rpt"}, In(dir)).exitCode, 0);
   ASSERT_EQ(RunProgram(kSolmek, {"/C", name, "/M", "/F", "m.pdf"}, In(dir)).exitCode, 0);
   std::string report = ReadFile(dir.File("m.rpt"));
-  std::string shown = "|Calendar: ..." + name.substr(name.size() - 38) +
-                      "   As Of: 05/14/95 08:30am|";
+  std::string shown =
+      "|Calendar: ..." + name.substr(name.size() - 38) + "   As Of: 05/14/95 08:30am|";
   ASSERT_NE(report.find(shown + "\r\n"), std::string::npos);
   EXPECT_EQ(CompareTextLayer(report, ReadFile(dir.File("m.pdf"))), "");
 }

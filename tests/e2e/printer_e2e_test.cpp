@@ -90,9 +90,12 @@ std::string MonthlyPrinterPages(const std::string& fileReport) {
 /// A calendar with something on several days of May 1995.
 void WriteCalendar(const std::string& path) {
   CalendarBuilder()
-      .Add(DayRecord{.month = 5, .day = 14, .text = "Mother's Day",
+      .Add(DayRecord{.month = 5,
+                     .day = 14,
+                     .text = "Mother's Day",
                      .items = {{.hour = 9, .text = "Breakfast"}, {.hour = 14, .text = "Visit"}}})
-      .Add(DayRecord{.month = 5, .day = 16, .items = {{.hour = 10, .minute = 30, .text = "Dentist"}}})
+      .Add(DayRecord{
+          .month = 5, .day = 16, .items = {{.hour = 10, .minute = 30, .text = "Dentist"}}})
       .Add(DayRecord{.month = 5, .day = 29, .text = "Memorial Day", .holiday = true})
       .WriteTo(path);
 }
@@ -191,16 +194,17 @@ TEST_F(PrinterTest, MonthlyPagesOverprintAndUsePlainCharactersEvenWithLineDraw) 
                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
   // May 1995 has five week rows: the title, the weekday header and five row ends overprint.
   size_t loneCr = 0;
-  for (size_t i = 0; i + 1 < printed.size(); ++i) loneCr += printed[i] == '\r' && printed[i + 1] != '\n';
+  for (size_t i = 0; i + 1 < printed.size(); ++i)
+    loneCr += printed[i] == '\r' && printed[i + 1] != '\n';
   EXPECT_EQ(loneCr, 7u);
   EXPECT_EQ(printed.substr(0, kSetup.size() + 2), kSetup + "\r\n");
 }
 
 TEST_F(PrinterTest, EmptyPrinterStringsSendTheReportAlone) {
   std::string plain = PrinterStringsProgram(dir_, "", "");
-  ProgramRun r = RunProgram(plain, {"/B", "05/14/95", "/D", "/F", "file.rpt"},
-                            {.workingDirectory = dir_.Path(), .fakeTime = kNow,
-                             .env = cups_.ClientEnv()});
+  ProgramRun r =
+      RunProgram(plain, {"/B", "05/14/95", "/D", "/F", "file.rpt"},
+                 {.workingDirectory = dir_.Path(), .fakeTime = kNow, .env = cups_.ClientEnv()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string report = ReadFile(dir_.File("file.rpt"));
   r = RunProgram(plain, {"/B", "05/14/95", "/D", "/P"},
@@ -313,11 +317,17 @@ TEST_F(PrinterTest, NoDestinationEndsTheRunWithItsReasonAndNoWarning) {
     std::string lpoptions;
     std::string error;
   } cases[] = {
-      {"unknown PRINTER", {{"PRINTER", "nosuch"}}, "",
+      {"unknown PRINTER",
+       {{"PRINTER", "nosuch"}},
+       "",
        "nosuch: PRINTER environment variable names default destination that does not exist."},
-      {"unknown LPDEST", {{"LPDEST", "nosuch"}, {"PRINTER", "capture"}}, "",
+      {"unknown LPDEST",
+       {{"LPDEST", "nosuch"}, {"PRINTER", "capture"}},
+       "",
        "nosuch: LPDEST environment variable names default destination that does not exist."},
-      {"unknown in lpoptions", {}, "Default nosuch\n",
+      {"unknown in lpoptions",
+       {},
+       "Default nosuch\n",
        "~/.cups/lpoptions file names default destination that does not exist."},
       // The server's default queue is removed for the last case.
       {"no default", {}, "", "No default destination."},
@@ -343,11 +353,10 @@ TEST(PrinterServerGone, NoSchedulerEndsTheRunWithItsReasonAndNoWarning) {
   TempDir dir;
   WriteCalendar(dir.File("PERSONAL.APP"));
   std::string socket = dir.File("no-such.sock");
-  ProgramRun r = RunProgram(kSolmek, {"/P"},
-                            {.workingDirectory = dir.Path(),
-                             .env = {{"CUPS_SERVER", socket},
-                                     {"CUPS_SERVERROOT", dir.Path()},
-                                     {"HOME", dir.Path()}}});
+  ProgramRun r = RunProgram(
+      kSolmek, {"/P"},
+      {.workingDirectory = dir.Path(),
+       .env = {{"CUPS_SERVER", socket}, {"CUPS_SERVERROOT", dir.Path()}, {"HOME", dir.Path()}}});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, kFatalPrinter + "no CUPS scheduler at " + socket + kFatalTail);
 }
@@ -392,7 +401,7 @@ const char* const kPdfDriverPpd =
 TEST_F(PrinterTest, QueueWithADriverGetsThePdfWithoutPrinterStrings) {
   WriteFile(cups_.Root() + "/pdf.ppd", kPdfDriverPpd);
   ProgramRun admin = cups_.Tool("/usr/sbin/lpadmin", {"-p", "pdfq", "-E", "-v", "capture:/pdfq",
-                                                     "-P", cups_.Root() + "/pdf.ppd"});
+                                                      "-P", cups_.Root() + "/pdf.ppd"});
   ASSERT_EQ(admin.exitCode, 0) << admin.err;
   ASSERT_EQ(cups_.Tool("/usr/sbin/lpadmin", {"-d", "pdfq"}).exitCode, 0);
 
@@ -407,9 +416,10 @@ TEST_F(PrinterTest, QueueWithADriverGetsThePdfWithoutPrinterStrings) {
   ASSERT_EQ(printed.substr(0, 5), "%PDF-");
   EXPECT_EQ(printed.find("SETUP"), std::string::npos);
   WriteFile(dir_.File("printed.pdf"), printed);
-  ASSERT_EQ(std::system(("pdftotext -layout " + dir_.File("printed.pdf") + " " +
-                         dir_.File("printed.txt")).c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("pdftotext -layout " + dir_.File("printed.pdf") + " " + dir_.File("printed.txt"))
+                      .c_str()),
+      0);
   std::string text = ReadFile(dir_.File("printed.txt"));
   EXPECT_NE(text.find("Week of: 05/08/95"), std::string::npos) << text;
   EXPECT_NE(text.find("Mother's Day"), std::string::npos) << text;

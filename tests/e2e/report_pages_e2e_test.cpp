@@ -34,8 +34,8 @@ TEST(ReportPages, ReportIntoAPipeIsTheDiskFilesPages) {
   ProgramRun r = RunProgram(kSolmek, {"/W"},
                             {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::string expected = Utf8Document(
-      ReadFile(std::string(SOURCE_DIR) + "/tests/golden/weekly_empty_1995_05_08.rpt"));
+  std::string expected =
+      Utf8Document(ReadFile(std::string(SOURCE_DIR) + "/tests/golden/weekly_empty_1995_05_08.rpt"));
   EXPECT_TRUE(r.out == expected) << ShortDiff(expected, r.out);
   EXPECT_NE(r.out.find("N O T E S"), std::string::npos);
   EXPECT_NE(r.err.find("SOLMEK 1.04 : SOLMEK being routed to: standard output\n"),

@@ -62,7 +62,8 @@ TEST(Run, FatalErrors) {
     std::vector<std::string> args;
     std::string first;
   } cases[] = {
-      {{"/C", "NONE.APP"}, "  *** ERROR! - NONE.APP Not Found or Invalid Calendar File Specified.\n"},
+      {{"/C", "NONE.APP"},
+       "  *** ERROR! - NONE.APP Not Found or Invalid Calendar File Specified.\n"},
       {{"/B", "02/29/94"}, "  *** ERROR! - 02/29/94 Invalid Begin Date Specified.\n"},
       {{"/B", "1/5/94"}, "  *** ERROR! - 1/5/94 Invalid Begin Date Specified.\n"},
       {{"/E", "13/01/95"}, "  *** ERROR! - 13/01/95 Invalid End Date Specified.\n"},

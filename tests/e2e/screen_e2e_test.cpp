@@ -120,7 +120,6 @@ void ExpectShellModes(TmuxSession& s) {
   EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
 }
 
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -425,7 +424,9 @@ TEST_F(ScreenTest, ControlBytesInCalendarTextsNeverActOnTheScreen) {
       .Add(DayRecord{.month = 5,
                      .day = 14,
                      .text = "Day\x1b[2J\x07",
-                     .items = {{.hour = 8, .text = "X\x1b[31mRed\x1b" "c"}}})
+                     .items = {{.hour = 8,
+                                .text = "X\x1b[31mRed\x1b"
+                                        "c"}}})
       .WriteTo(dir_.File("PERSONAL.APP"));
   TmuxSession s({kSolmek, "/D", "1", "/B", "05/14/95"}, Window());
   ASSERT_TRUE(s.WaitForText(kAnyKey));
@@ -508,11 +509,10 @@ TEST_F(ScreenTest, SmallTerminalGetsTheSizeLineAndTheWholeDocument) {
     const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
     SCOPED_TRACE(name);
     const std::vector<std::string> args = {"/W", "/B", "05/08/95"};
-    TmuxSession s({kSolmek, args[0], args[1], args[2]},
-                  {.columns = size.columns,
-                   .rows = size.rows,
-                   .workingDirectory = dir_.Path(),
-                   .fakeTime = kNow});
+    TmuxSession s({kSolmek, args[0], args[1], args[2]}, {.columns = size.columns,
+                                                         .rows = size.rows,
+                                                         .workingDirectory = dir_.Path(),
+                                                         .fakeTime = kNow});
     ASSERT_EQ(s.WaitForExit(), 0);
     std::vector<std::string> history = s.History();
     const std::string sizeLine = "  *** Warning: - Terminal of " + name +
@@ -533,8 +533,9 @@ TEST_F(ScreenTest, SmallTerminalGetsTheSizeLineAndTheWholeDocument) {
 // A pipe from a terminal (solmek /T /N /W | cat): the pages with their notes-and-tasks box,
 // the tasks in it.
 TEST_F(ScreenTest, PipeFromATerminalKeepsTheBoxWithTheTasks) {
-  TaskFileBuilder().Add({.description = "Renew the passport", .day = 10}).WriteTo(
-      dir_.File("RTM.DAT"));
+  TaskFileBuilder()
+      .Add({.description = "Renew the passport", .day = 10})
+      .WriteTo(dir_.File("RTM.DAT"));
   const std::string args = " /T RTM.DAT /N /W /B 05/08/95";
   TmuxSession s({"/bin/sh", "-c", kSolmek + args + " | cat"}, Window());
   ASSERT_EQ(s.WaitForExit(), 0);

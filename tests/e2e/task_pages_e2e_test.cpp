@@ -126,9 +126,9 @@ TEST_F(TaskPages, PastDueTasksOnTheFirstPageOnly) {
 }
 
 TEST_F(TaskPages, TasksOfOneDayInSortCharacterOrder) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/W", "/B", "12/14/26"}, {"/D", "/B", "12/15/26"},
-        {"/M", "/B", "12/14/26"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/W", "/B", "12/14/26"},
+                                               {"/D", "/B", "12/15/26"},
+                                               {"/M", "/B", "12/14/26"}}) {
     SCOPED_TRACE(args[0]);
     std::vector<Page> pages = Run(args);
     ASSERT_EQ(pages.size(), 1u);

@@ -168,16 +168,16 @@ TEST(Terminal, OutputIntoAPipeIsPlainAndDoesNotWait) {
 TEST(TerminalLayer, ConsoleTextShowsGlyphsAndNoControlSequences) {
   TempDir dir;
   std::string log = dir.File("log");
-  TmuxSession s({kDemo, log,
-                 // Every control byte but CR and LF, then "|": each glyph is one column wide.
-                 "w:\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0b\\x0c\\x0e\\x0f"
-                 "\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1a\\x1b\\x1c\\x1d\\x1e"
-                 "\\x1f\\x7f|\\r\\n",
-                 // Sequences that would clear the screen, set a colour and a title.
-                 "w:A\\x1b[2J\\x1b[31mB\\x1b]0;title\\x07C\\x9b2JD\\r\\n",
-                 "w:\\xc9\\xcd\\xbb\\xb3\\xc4\\xc5\\x82\\x81\\xe1|\\r\\n",
-                 "p:Press any key to continue..."},
-                {.workingDirectory = dir.Path()});
+  TmuxSession s(
+      {kDemo, log,
+       // Every control byte but CR and LF, then "|": each glyph is one column wide.
+       "w:\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0b\\x0c\\x0e\\x0f"
+       "\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1a\\x1b\\x1c\\x1d\\x1e"
+       "\\x1f\\x7f|\\r\\n",
+       // Sequences that would clear the screen, set a colour and a title.
+       "w:A\\x1b[2J\\x1b[31mB\\x1b]0;title\\x07C\\x9b2JD\\r\\n",
+       "w:\\xc9\\xcd\\xbb\\xb3\\xc4\\xc5\\x82\\x81\\xe1|\\r\\n", "p:Press any key to continue..."},
+      {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText("Press any key"));
   EXPECT_EQ(s.StringAt(1, 1, 31), " ☺☻♥♦♣♠•◘○♂♀♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂");
   EXPECT_EQ(s.StringAt(1, 32, 1), "|");

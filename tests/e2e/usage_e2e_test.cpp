@@ -94,21 +94,31 @@ TEST(Usage, ShowsTheDefaultsInstalledInThisProgramFile) {
 TEST(Usage, ReadsEachFieldAtItsOffset) {
   TempDir dir;
   const std::map<size_t, std::string> changes = {
-      {13, "\x05" "X.APP"},    // CalendarFile
-      {93, "\x05" "X.RPT"},    // OutputFile
-      {173, "\x05" "X.DAT"},   // TaskFile
-      {253, std::string(1, '\0')},                // TasksFirst
-      {254, std::string("\x03\x00", 2)},          // PeriodCount 3
-      {256, std::string("\x00", 1)},              // ReportKind daily
-      {264, "\x02" "AB"},      // PrinterSetup
-      {294, "\x01" "Z"},       // PrinterTermination
+      {13,
+       "\x05"
+       "X.APP"},  // CalendarFile
+      {93,
+       "\x05"
+       "X.RPT"},  // OutputFile
+      {173,
+       "\x05"
+       "X.DAT"},                          // TaskFile
+      {253, std::string(1, '\0')},        // TasksFirst
+      {254, std::string("\x03\x00", 2)},  // PeriodCount 3
+      {256, std::string("\x00", 1)},      // ReportKind daily
+      {264,
+       "\x02"
+       "AB"},  // PrinterSetup
+      {294,
+       "\x01"
+       "Z"},                                      // PrinterTermination
       {324, std::string("\x42\x00", 2)},          // PageLength 66
       {326, std::string("\x90\x7E\x00\x00", 4)},  // DailyStartTime 9:00
-      {330, "\x01"},           // UseLineDraw
-      {331, "\x01"},           // VideoMax
+      {330, "\x01"},                              // UseLineDraw
+      {331, "\x01"},                              // VideoMax
       {333, std::string(1, '\0')},                // PrintNotes
       {334, std::string(1, '\0')},                // TimeFormat 24-hour
-      {335, "\x01"},           // PrintEndTime
+      {335, "\x01"},                              // PrintEndTime
   };
   std::string copy = PatchedProgram(kSolmek, dir, [&](DefaultsBlock& b) {
     std::copy(std::begin(kShippedDefaultsImage), std::end(kShippedDefaultsImage), b.Bytes());

@@ -174,7 +174,8 @@ std::vector<uint8_t> CalendarBuilder::Build() const {
 void CalendarBuilder::WriteTo(const std::string& path) const {
   std::vector<uint8_t> bytes = Build();
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace solmek::testing

@@ -29,7 +29,9 @@ constexpr const char* kSystemCupsd = "/usr/sbin/cupsd";
 std::string BackendScript(const std::string& captureDir) {
   return "#!/bin/sh\n"
          "[ $# -eq 0 ] && exit 0\n"
-         "out=\"" + captureDir + "/${PRINTER}-$1\"\n"
+         "out=\"" +
+         captureDir +
+         "/${PRINTER}-$1\"\n"
          "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"$out.part\" || exit 1\n"
          "mv \"$out.part\" \"$out\"\n";
 }
@@ -42,13 +44,14 @@ CupsServer::~CupsServer() { Stop(); }
 
 bool CupsServer::Start(std::string& error) {
   if (geteuid() != 0) {
-    error = "the printer tests start their own cupsd, which runs backends only as root: run "
-            "them as root";
+    error =
+        "the printer tests start their own cupsd, which runs backends only as root: run "
+        "them as root";
     return false;
   }
   const std::string root = dir_.Path();
-  for (const char* d : {"conf", "spool", "spool/tmp", "cache", "state", "log", "bin",
-                        "bin/backend", "capture", "home"}) {
+  for (const char* d : {"conf", "spool", "spool/tmp", "cache", "state", "log", "bin", "bin/backend",
+                        "capture", "home"}) {
     fs::create_directories(root + "/" + d);
   }
   // cupsd refuses programs in folders that others may write to.
@@ -64,26 +67,43 @@ bool CupsServer::Start(std::string& error) {
   Chmod(backend, 0700);
 
   socket_ = root + "/cups.sock";
-  WriteFile(root + "/conf/cups-files.conf",
-            "ServerRoot " + root + "/conf\n"
-            "ServerBin " + root + "/bin\n"
-            "RequestRoot " + root + "/spool\n"
-            "TempDir " + root + "/spool/tmp\n"
-            "CacheDir " + root + "/cache\n"
-            "StateDir " + root + "/state\n"
-            "ErrorLog " + root + "/log/error_log\n"
-            "AccessLog " + root + "/log/access_log\n"
-            "PageLog " + root + "/log/page_log\n"
-            "SystemGroup root\n");
+  WriteFile(root + "/conf/cups-files.conf", "ServerRoot " + root +
+                                                "/conf\n"
+                                                "ServerBin " +
+                                                root +
+                                                "/bin\n"
+                                                "RequestRoot " +
+                                                root +
+                                                "/spool\n"
+                                                "TempDir " +
+                                                root +
+                                                "/spool/tmp\n"
+                                                "CacheDir " +
+                                                root +
+                                                "/cache\n"
+                                                "StateDir " +
+                                                root +
+                                                "/state\n"
+                                                "ErrorLog " +
+                                                root +
+                                                "/log/error_log\n"
+                                                "AccessLog " +
+                                                root +
+                                                "/log/access_log\n"
+                                                "PageLog " +
+                                                root +
+                                                "/log/page_log\n"
+                                                "SystemGroup root\n");
   // Only the socket, no network; every local request allowed.
   WriteFile(root + "/conf/cupsd.conf",
-            "Listen " + socket_ + "\n"
-            "LogLevel info\n"
-            "Browsing No\n"
-            "WebInterface No\n"
-            "DefaultAuthType None\n"
-            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+            "Listen " + socket_ +
+                "\n"
+                "LogLevel info\n"
+                "Browsing No\n"
+                "WebInterface No\n"
+                "DefaultAuthType None\n"
+                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
 
   // The scheduler runs from a copy: a security profile for /usr/sbin/cupsd (AppArmor on
   // Debian) would keep it to the system's own folders and from running our backend.
@@ -195,8 +215,7 @@ std::vector<std::string> CupsServer::CapturedJobs(const std::string& queue) cons
 }
 
 std::vector<int> CupsServer::JobIds(bool notCompletedOnly) const {
-  ProgramRun r =
-      Tool("/usr/bin/lpstat", {"-W", notCompletedOnly ? "not-completed" : "all", "-o"});
+  ProgramRun r = Tool("/usr/bin/lpstat", {"-W", notCompletedOnly ? "not-completed" : "all", "-o"});
   // Lines read "<queue>-<id>  <user>  <size>  <date>".
   std::vector<int> ids;
   std::istringstream lines(r.out);

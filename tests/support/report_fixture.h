@@ -6,9 +6,9 @@
 
 #include "common/defaults_block.h"
 #include "common/run_settings.h"
-#include "report/table/appointment_table.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
+#include "report/table/appointment_table.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/table_builder.h"
 

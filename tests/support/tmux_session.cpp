@@ -58,12 +58,14 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Options& op
   for (const auto& [k, v] : options.env) env[k] = v;
   // The shell outlives a Ctrl-C sent to the program (its trap is no ignore, so the program
   // still gets the signal's default action), and writes the exit code.
-  std::string command = "trap : INT; cd " + ShellQuote(options.workingDirectory.empty()
-                                                ? std::filesystem::current_path().string()
-                                                : options.workingDirectory) +
-                        " && env -i";
+  std::string command =
+      "trap : INT; cd " +
+      ShellQuote(options.workingDirectory.empty() ? std::filesystem::current_path().string()
+                                                  : options.workingDirectory) +
+      " && env -i";
   for (const auto& [k, v] : env) command += " " + ShellQuote(k + "=" + v);
-  if (!options.fakeTime.empty()) command += " /usr/bin/faketime -f " + ShellQuote("@" + options.fakeTime);
+  if (!options.fakeTime.empty())
+    command += " /usr/bin/faketime -f " + ShellQuote("@" + options.fakeTime);
   for (const std::string& a : argv) command += " " + ShellQuote(a);
   command += "; echo $? > " + ShellQuote(exitFile_) + "; exec sleep 600";
 
