@@ -550,19 +550,34 @@ TEST_F(ScreenTest, PipeFromATerminalKeepsTheBoxWithTheTasks) {
   ExpectHistoryEndsWith(history, document);
 }
 
-// /V: the terminal is asked for 50 rows, the run lays its pages out for them (no mid-page
-// pause for a day), and the old size is asked for at the end.
+// /V: the terminal is asked for 50 rows and the old size is asked for at the end, for a
+// report to a disk file as for one on the screen, which lays its pages out for the 50 rows
+// (no mid-page pause for a day).
 TEST_F(ScreenTest, VideoMaxLaysThePageOutOnFiftyRowsAndGivesTheSizeBack) {
-  PtyRun run =
-      RunOnPty({"/usr/bin/faketime", "-f", "@" + kNow, kSolmek, "/V", "/D", "1", "/B", "05/14/95"},
-               {.workingDirectory = dir_.Path(), .replies = {{kPagePromptText, "x"}}});
-  EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 200);
-  EXPECT_EQ(run.sizeRequests, (std::vector<std::string>{"50;80", "25;80"}));
-  EXPECT_EQ(run.output.find(kAnyKey), std::string::npos);
-  size_t prompt = run.output.find(kPagePromptText);
-  ASSERT_NE(prompt, std::string::npos);
-  // The prompt is written on row 50: the last cursor address before it names that row.
-  EXPECT_EQ(LastCursorRow(run.output.substr(0, prompt)), 50);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool pages;  // the report is on the screen
+  };
+  const Case cases[] = {
+      {"screen", {"/V", "/D", "1", "/B", "05/14/95"}, true},
+      {"disk file", {"/V", "/F", "x.rpt"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv = {"/usr/bin/faketime", "-f", "@" + kNow, kSolmek};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    PtyRun run =
+        RunOnPty(argv, {.workingDirectory = dir_.Path(), .replies = {{kPagePromptText, "x"}}});
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 200);
+    EXPECT_EQ(run.sizeRequests, (std::vector<std::string>{"50;80", "25;80"}));
+    if (!c.pages) continue;
+    EXPECT_EQ(run.output.find(kAnyKey), std::string::npos);
+    size_t prompt = run.output.find(kPagePromptText);
+    ASSERT_NE(prompt, std::string::npos);
+    // The prompt is written on row 50: the last cursor address before it names that row.
+    EXPECT_EQ(LastCursorRow(run.output.substr(0, prompt)), 50);
+  }
 }
 
 // Alt-P at the page pauses: a tone, the copy message and one more key each time; after the

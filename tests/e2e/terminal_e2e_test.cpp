@@ -368,13 +368,5 @@ TEST(TerminalLayer, MaximizeRowsAsksForFiftyRowsAndGivesTheSizeBack) {
   EXPECT_TRUE(tall.sizeRequests.empty());
 }
 
-TEST(Terminal, VideoMaxRunGivesTheSizeBack) {
-  TempDir dir;
-  CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
-  PtyRun run = RunOnPty({kSolmek, "/V", "/F", "x.rpt"}, {.workingDirectory = dir.Path()});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.sizeRequests, (std::vector<std::string>{"50;80", "25;80"}));
-}
-
 }  // namespace
 }  // namespace solmek::testing
