@@ -54,6 +54,9 @@ struct RunSettings {
   std::string taskPath;
   bool screenOut = true;
   bool fileOut = false;
+  /// --utf8: a text disk file holds the standard output document (UTF-8, LF line ends, form
+  /// feeds) instead of CP437 with CR LF; PDF files, the printer and the screen are as without.
+  bool utf8File = false;
   bool printerOut = false;
   /// Neither a disk file nor the printer, and no screen that can show the pages (a pipe, a
   /// redirection, a terminal too small): the report is a document on standard output, with

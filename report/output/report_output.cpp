@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/output_file.h"
@@ -11,42 +12,56 @@
 namespace solmek {
 namespace {
 
-class FileOutput final : public ReportOutput {
+// Where an output's bytes go: a disk file, created or overwritten and emptied only when the
+// report begins, or standard output. Failures are named with the destination and the system's
+// reason.
+class Channel {
  public:
-  FileOutput(FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
-  ~FileOutput() override {
-    if (file_ != nullptr) fclose(file_);
+  // A disk file opened with OpenOutputFile; the channel closes it.
+  Channel(FILE* file, std::string name) : file_(file), name_(std::move(name)), disk_(true) {}
+  // Standard output, flushed but never closed.
+  Channel() : file_(stdout), name_("standard output"), disk_(false) {}
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+  ~Channel() {
+    if (disk_ && file_ != nullptr) fclose(file_);
   }
 
-  void Write(std::string_view bytes) override {
+  void Put(std::string_view bytes) {
     if (file_ == nullptr || !Begin()) return;
     if (fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
   }
 
-  void Flush() override {
+  void Flush() {
     if (file_ != nullptr && error_.empty() && fflush(file_) != 0) Fail(errno);
   }
 
-  bool Close() override {
+  bool Close() {
     if (file_ != nullptr) {
       Begin();  // an empty report still replaces what the file held
       if (fflush(file_) != 0 && error_.empty()) Fail(errno);
-      if (fclose(file_) != 0 && error_.empty()) Fail(errno);
-      file_ = nullptr;
+      if (disk_) {
+        if (fclose(file_) != 0 && error_.empty()) Fail(errno);
+        file_ = nullptr;
+      }
     }
     return error_.empty();
   }
 
-  const std::string& Error() const override { return error_; }
+  const std::string& Error() const { return error_; }
 
  private:
-  void Fail(int err) { error_ = path_ + ": " + std::strerror(err == 0 ? EIO : err); }
+  void Fail(int err) {
+    error_ = name_;
+    error_ += ": ";
+    error_ += std::strerror(err == 0 ? EIO : err);
+  }
 
   // The file is emptied when the report begins, not when it is opened: a run that ends with
   // an error before it writes leaves the earlier file as it was.
   bool Begin() {
     if (!error_.empty()) return false;
-    if (!begun_) {
+    if (disk_ && !begun_) {
       begun_ = true;
       int err = 0;
       if (!EmptyOutputFile(file_, err)) Fail(err);
@@ -55,15 +70,34 @@ class FileOutput final : public ReportOutput {
   }
 
   FILE* file_;
-  std::string path_;
-  std::string error_;
+  std::string name_;
+  bool disk_;
   bool begun_ = false;
+  std::string error_;
 };
 
-class StandardOutput final : public ReportOutput {
+// The report's bytes as they are: a CP437 disk file.
+class FileOutput final : public ReportOutput {
  public:
+  FileOutput(FILE* file, std::string path) : channel_(file, std::move(path)) {}
+  void Write(std::string_view bytes) override { channel_.Put(bytes); }
+  void Flush() override { channel_.Flush(); }
+  bool Close() override { return channel_.Close(); }
+  const std::string& Error() const override { return channel_.Error(); }
+
+ private:
+  Channel channel_;
+};
+
+// The report as a UTF-8 document with LF line ends and the form feeds kept: on standard
+// output, or in a disk file with --utf8.
+class Utf8Output final : public ReportOutput {
+ public:
+  Utf8Output() = default;
+  Utf8Output(FILE* file, std::string path) : channel_(file, std::move(path)) {}
+
   void Write(std::string_view bytes) override {
-    if (!error_.empty()) return;
+    if (!channel_.Error().empty()) return;
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 2);
     for (char ch : bytes) {
@@ -82,31 +116,24 @@ class StandardOutput final : public ReportOutput {
         AppendUtf8(text, Cp437Glyph(c));
       }
     }
-    if (fwrite(text.data(), 1, text.size(), stdout) != text.size()) Fail(errno);
+    channel_.Put(text);
   }
 
-  void Flush() override {
-    if (error_.empty() && fflush(stdout) != 0) Fail(errno);
-  }
+  void Flush() override { channel_.Flush(); }
 
   bool Close() override {
     if (pendingReturn_) {
       pendingReturn_ = false;
-      if (error_.empty() && fputc('\n', stdout) == EOF) Fail(errno);
+      channel_.Put("\n");
     }
-    Flush();
-    return error_.empty();
+    return channel_.Close();
   }
 
-  const std::string& Error() const override { return error_; }
+  const std::string& Error() const override { return channel_.Error(); }
 
  private:
-  void Fail(int err) {
-    error_ = std::string("standard output: ") + std::strerror(err == 0 ? EIO : err);
-  }
-
   bool pendingReturn_ = false;
-  std::string error_;
+  Channel channel_;
 };
 
 class ScreenOutput final : public ReportOutput {
@@ -123,10 +150,13 @@ class ScreenOutput final : public ReportOutput {
 
 }  // namespace
 
-std::unique_ptr<ReportOutput> OpenFileOutput(const std::string& path) {
+namespace {
+
+// The disk file `path` opened for `Output`, or an output that holds the system's reason.
+template <typename Output>
+std::unique_ptr<ReportOutput> OpenDiskOutput(const std::string& path) {
   int err = 0;
   FILE* f = OpenOutputFile(path, err);
-  auto out = std::make_unique<FileOutput>(f, path);
   if (f == nullptr) {
     struct Failed final : ReportOutput {
       explicit Failed(std::string e) : error(std::move(e)) {}
@@ -135,12 +165,25 @@ std::unique_ptr<ReportOutput> OpenFileOutput(const std::string& path) {
       const std::string& Error() const override { return error; }
       std::string error;
     };
-    return std::make_unique<Failed>(path + ": " + std::strerror(err));
+    std::string error = path;
+    error += ": ";
+    error += std::strerror(err);
+    return std::make_unique<Failed>(std::move(error));
   }
-  return out;
+  return std::make_unique<Output>(f, path);
 }
 
-std::unique_ptr<ReportOutput> MakeStandardOutput() { return std::make_unique<StandardOutput>(); }
+}  // namespace
+
+std::unique_ptr<ReportOutput> OpenFileOutput(const std::string& path) {
+  return OpenDiskOutput<FileOutput>(path);
+}
+
+std::unique_ptr<ReportOutput> OpenUtf8FileOutput(const std::string& path) {
+  return OpenDiskOutput<Utf8Output>(path);
+}
+
+std::unique_ptr<ReportOutput> MakeStandardOutput() { return std::make_unique<Utf8Output>(); }
 
 std::unique_ptr<ReportOutput> MakeScreenOutput(Terminal& terminal) {
   return std::make_unique<ScreenOutput>(terminal);

@@ -42,6 +42,11 @@ std::unique_ptr<ReportOutput> OpenFileOutput(const std::string& path);
 /// and the form feeds kept.
 std::unique_ptr<ReportOutput> MakeStandardOutput();
 
+/// The document of MakeStandardOutput in a disk file (--utf8), byte for byte, under the disk
+/// file's rules: created or overwritten, emptied when the report begins, failures named with
+/// the system's reason.
+std::unique_ptr<ReportOutput> OpenUtf8FileOutput(const std::string& path);
+
 /// The screen report: bytes go to the terminal's report text.
 std::unique_ptr<ReportOutput> MakeScreenOutput(Terminal& terminal);
 

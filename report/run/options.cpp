@@ -198,7 +198,7 @@ class OptionPass {
     s().outputPath.clear();
     s().taskPath.clear();
     s().screenOut = true;
-    s().fileOut = s().printerOut = s().readTasks = false;
+    s().fileOut = s().printerOut = s().readTasks = s().utf8File = false;
     s().noteLimit = rules::kDefaultNoteLimit;
     countLess1_ = static_cast<int>(s().periodCount) - 1;
   }
@@ -208,6 +208,10 @@ class OptionPass {
     std::string p = walk_.Current();
     if (p == "--help") return OptionOutcome::kUsage;
     if (p == "--version") return OptionOutcome::kVersion;
+    if (p == "--utf8") {
+      s().utf8File = true;
+      return std::nullopt;
+    }
     // Whether it is an option, or an absolute file name, is seen on the whole parameter.
     if (!IsOption(walk_.Whole())) return std::nullopt;
     return ApplyOption(p);

@@ -201,6 +201,53 @@ TEST_F(Options, HelpVersionAndUnknownLetters) {
   EXPECT_TRUE(settings_.videoMax);
 }
 
+// --utf8 is a switch of its own wherever it stands: it never takes an argument, is never the
+// argument of /F, /T or a count, and leaves every other option as it was.
+TEST_F(Options, Utf8FilesAnywhereOnTheLine) {
+  struct Case {
+    std::vector<std::string> params;
+    bool utf8;
+    std::string outputPath;  // empty: no disk file
+    ReportKind kind;
+  } cases[] = {
+      {{"/F", "week.rpt"}, false, "week.rpt", ReportKind::kWeekly},
+      {{"--utf8", "/F", "week.rpt"}, true, "week.rpt", ReportKind::kWeekly},
+      {{"/F", "week.rpt", "--utf8"}, true, "week.rpt", ReportKind::kWeekly},
+      {{"/D", "--utf8", "/F", "day.txt"}, true, "day.txt", ReportKind::kDaily},
+      {{"/F", "--utf8", "/M"}, true, "PERSONAL.RPT", ReportKind::kMonthly},
+      {{"/W", "2", "--utf8", "/G", "/F"}, true, "PERSONAL.RPT", ReportKind::kWeekly},
+      {{"--utf8", "--utf8", "/F", "x.pdf"}, true, "x.pdf", ReportKind::kWeekly},
+      {{"--utf8"}, true, "", ReportKind::kWeekly},
+      {{"--utf8", "/P"}, true, "", ReportKind::kWeekly},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.params));
+    OptionResult r = Parse(c.params);
+    EXPECT_EQ(r.outcome, OptionOutcome::kRun);
+    EXPECT_TRUE(r.warnings.empty()) << ::testing::PrintToString(r.warnings);
+    EXPECT_EQ(settings_.utf8File, c.utf8);
+    EXPECT_EQ(settings_.fileOut, !c.outputPath.empty());
+    EXPECT_EQ(settings_.outputPath, c.outputPath);
+    EXPECT_EQ(settings_.reportKind, c.kind);
+  }
+  // With a count after it the option still takes the count; /T takes its name.
+  Parse({"/D", "3", "--utf8", "/T", "tasks.dat", "/F", "x"});
+  EXPECT_EQ(End(), "05/16/95");
+  EXPECT_EQ(settings_.taskPath, "tasks.dat");
+  EXPECT_TRUE(settings_.utf8File);
+  Parse({"/T", "--utf8"});
+  EXPECT_EQ(settings_.taskPath, "RTM.DAT");
+  EXPECT_TRUE(settings_.utf8File);
+  // Only the exact long option: others stay unrecognized, and --help and --version still end
+  // the pass.
+  Parse({"--UTF8", "--utf-8"});
+  EXPECT_FALSE(settings_.utf8File);
+  EXPECT_EQ(Warnings(),
+            (std::vector<std::string>{kUnrecognized + "--UTF8", kUnrecognized + "--utf-8"}));
+  EXPECT_EQ(Parse({"--utf8", "--help"}).outcome, OptionOutcome::kUsage);
+  EXPECT_EQ(Parse({"--version", "--utf8"}).outcome, OptionOutcome::kVersion);
+}
+
 // The warnings come back as values, in the order the run shows them: the unrecognized
 // options in parameter order, then the forced end date. A pass that ends early (help, usage,
 // version, a bad date) gives the warnings of the parameters before the end.

@@ -206,6 +206,8 @@ class ReportRun {
       }
       if (IsPdfFileName(settings_.outputPath)) {
         output_ = OpenPdfFileOutput(settings_.outputPath, settings_.pageLength, SystemPaperSize());
+      } else if (settings_.utf8File) {
+        output_ = OpenUtf8FileOutput(settings_.outputPath);
       } else {
         output_ = OpenFileOutput(settings_.outputPath);
       }

@@ -60,7 +60,9 @@ std::vector<OptionRow> OptionRows(DefaultsView b) {
       {"/F [file]",
        "write the report to a disk file; without a name, or when the next "
        "parameter is an option, " +
-           NameOrNone(b.OutputFile()) + "; a name ending in .pdf gives PDF pages"},
+           NameOrNone(b.OutputFile()) +
+           "; a name ending in .pdf gives PDF pages, any other name CP437 text with CR LF line "
+           "ends (UTF-8 with --utf8)"},
       {"/T [file]",
        "add the tasks of a task file; without a name, or when the next parameter "
        "is an option, " +
@@ -79,6 +81,10 @@ std::vector<OptionRow> OptionRows(DefaultsView b) {
       {"/G", "frame the pages with line-drawing characters"},
       {"/V", "use the largest screen (50 rows where the terminal allows)"},
       {"/H, /?", "the short help screen"},
+      {"--utf8",
+       "with /F, the text file in UTF-8 with LF line ends and a form feed after each page: the "
+       "bytes standard output gets when it is not a terminal; a .pdf file is PDF as without "
+       "it; no effect on /P and the screen"},
       {"--help", "this text"},
       {"--version", "the program's name and version"},
   };
