@@ -245,6 +245,38 @@ TEST(DocsAgree, LookUpRules) {
       << "README /T: " << t;
 }
 
+// The GNU-style options are in every document of the report program, and each says what
+// --utf8 does: UTF-8 text files, PDF unchanged, no effect on the printer and the screen.
+TEST(DocsAgree, LongOptions) {
+  std::map<std::string, std::string> documents = Documents();
+  for (const char* document : {"solmek.1", "--help", "README Options"}) {
+    const std::string& text = documents.at(document);
+    for (const char* option : {"--help", "--version", "--utf8"}) {
+      EXPECT_NE(text.find(option), std::string::npos) << document << " does not name " << option;
+    }
+  }
+  ExpectPhrases(documents,
+                {
+                    {"solmek.1",
+                     "With /F, write the text file in UTF-8 with LF line ends and a "
+                     "form feed after each page"},
+                    {"solmek.1", "A .pdf file is PDF as without it"},
+                    {"solmek.1", "on the printer (/P) and the screen it has no effect"},
+                    {"solmek.1", "Report files are code page 437 text with CR LF line ends"},
+                    {"--help",
+                     "with /F, the text file in UTF-8 with LF line ends and a form "
+                     "feed after each page"},
+                    {"--help", "a .pdf file is PDF as without it"},
+                    {"--help", "no effect on /P and the screen"},
+                    {"--help", "CP437 text with CR LF line ends (UTF-8 with --utf8)"},
+                    {"README Options",
+                     "with /F, the text file in UTF-8 with LF line ends and a "
+                     "form feed after each page"},
+                    {"README Options", "a .pdf file is PDF as without it"},
+                    {"README Options", "no effect on /P and the screen"},
+                });
+}
+
 TEST(DocsAgree, ShippedDefaults) {
   DefaultsBytes bytes = ShippedDefaults();
   DefaultsBlock b(bytes.data());
