@@ -72,8 +72,11 @@ std::string ShownCharacter(std::string_view text, const Characters& c, size_t in
   utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(piece.data()),
                    static_cast<utf8proc_ssize_t>(piece.size()), &code);
   if (code < 0) return "?";
-  if (utf8proc_charwidth(code) == 0) return " " + std::string(piece);
-  return std::string(piece);
+  // Built by appending: "literal" + string trips a false -Wrestrict report of g++ 12.
+  std::string shown;
+  if (utf8proc_charwidth(code) == 0) shown += ' ';
+  shown += piece;
+  return shown;
 }
 
 // UTF-8 text shown in exactly `width` columns from character `first` on; a character that
