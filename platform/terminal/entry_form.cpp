@@ -201,7 +201,7 @@ class Editor {
     clearOnType_ = f.kind == Kind::kNumber;
     if (f.kind == Kind::kText) buffer_ = f.getText();
     if (f.kind == Kind::kNumber) buffer_ = std::to_string(f.getNumber());
-    Split();
+    characters_ = CharactersOf(f, buffer_);
   }
 
   Characters CharactersOf(const EntryField& f, std::string_view text) const {
