@@ -170,15 +170,27 @@ void DrawColourSample(FormScreen& screen, const DefaultsBlock& block) {
   screen.WriteAt(kLeft + 1, kTop + 2, "Press any Key to Continue", message);
 }
 
-std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) {
+namespace {
+
+// A file name field: UTF-8, as the names of this system are, within the field's bytes.
+EntryField FileNameField(DefaultsBlock block, size_t offset, std::string prompt, int promptRow,
+                         int promptColumn, int row, int column, int topic) {
   // File names keep the case typed: they are case-sensitive on this system.
-  const char kFileName = 'X';
+  EntryField f = TextField(block, offset, kFileNameCapacity, std::move(prompt), promptRow,
+                           promptColumn, row, column, 40, 'X', topic);
+  f.utf8 = true;
+  return f;
+}
+
+}  // namespace
+
+std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) {
+  // Printer strings are printer codes: bytes, shown as CP437.
   const char kPrinterString = 'X';
   std::vector<EntryField> f;
-  f.push_back(TextField(block, off::kCalendarFile, kFileNameCapacity, "Appointment File Location",
-                        2, 3, 2, 30, 40, kFileName, 1));
-  f.push_back(TextField(block, off::kOutputFile, kFileNameCapacity, "Default Output Disk File ", 3,
-                        3, 3, 30, 40, kFileName, 2));
+  f.push_back(
+      FileNameField(block, off::kCalendarFile, "Appointment File Location", 2, 3, 2, 30, 1));
+  f.push_back(FileNameField(block, off::kOutputFile, "Default Output Disk File ", 3, 3, 3, 30, 2));
   f.push_back(
       ByteChoice(block, off::kReportKind, "Report Type", 5, 3, 5, 15, 7, 3, StepReportKind));
   f.push_back(Number(
@@ -215,8 +227,8 @@ std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) 
   f.push_back(ByteChoice(block, off::kPrintNotes, "Print Notes", 15, 22, 15, 35, 3, 11, StepOnOff));
   f.push_back(
       ByteChoice(block, off::kUseLineDraw, "Use Line Draw", 15, 47, 15, 62, 3, 12, StepOnOff));
-  f.push_back(TextField(block, off::kTaskFile, kFileNameCapacity, "Resident Task File Location", 17,
-                        3, 17, 32, 40, kFileName, 13));
+  f.push_back(
+      FileNameField(block, off::kTaskFile, "Resident Task File Location", 17, 3, 17, 32, 13));
   return f;
 }
 

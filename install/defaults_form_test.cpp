@@ -197,6 +197,35 @@ TEST(DefaultsForm, EditingChangesOnlyTheEditedFields) {
   EXPECT_EQ(screen.At(8, 38, 7), "Black  ");
 }
 
+// The three file names take any UTF-8 name and store its bytes; the printer strings stay
+// CP437 bytes, where a character CP437 lacks is refused.
+TEST(DefaultsForm, FileNamesTakeUtf8) {
+  DefaultsBytes bytes = ShippedDefaults();
+  FakeFormScreen screen;
+  std::vector<EntryField> fields = DefaultsFields(DefaultsBlock(bytes.data()), screen);
+  FormOptions options;
+  options.exitCommands = {{kKeyF10, true}};
+  screen.Keys({kKeyCtrlY});
+  screen.TypeUtf8("Kalender-Zoë.APP");
+  screen.Keys({kKeyEnter, kKeyCtrlY});
+  screen.TypeUtf8("Отчёт.rpt");
+  screen.Keys({kKeyPgDn, kKeyCtrlY});
+  screen.TypeUtf8("日本.DAT");
+  screen.Keys({kKeyPgUp});
+  for (int i = 0; i < 8; ++i) screen.Keys({kKeyEnter});
+  screen.TypeUtf8("Ж");  // the printer setup string
+  screen.Keys({kKeyF10});
+  EditForm(screen, fields, options);
+  DefaultsView view(bytes.data());
+  EXPECT_EQ(view.CalendarFile(), "Kalender-Zo\xC3\xAB.APP");
+  EXPECT_EQ(view.OutputFile(), "Отчёт.rpt");
+  EXPECT_EQ(view.TaskFile(), "日本.DAT");
+  EXPECT_EQ(bytes[defaults_offset::kCalendarFile], 17);  // bytes, not characters
+  EXPECT_EQ(view.PrinterSetup(), "");
+  EXPECT_EQ(screen.Beeps(), 1);
+  EXPECT_EQ(screen.Cells(2, 30, 16), "Kalender-Zoë.APP");
+}
+
 TEST(DefaultsForm, ColourSampleFollowsEveryColourChange) {
   DefaultsBytes bytes = ShippedDefaults();
   FakeFormScreen screen;

@@ -4,7 +4,7 @@ set -eu
 packages="build-essential cmake git libgtest-dev libncurses-dev libcups2-dev faketime tmux
   cups-daemon cups-client libical-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
   poppler-utils clang libclang-rt-14-dev clang-tidy clang-format groff-base man-db dpkg-dev
-  file"
+  file libutf8proc-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/cp437.h"
 #include "platform/terminal/key_decoder.h"
@@ -59,6 +60,40 @@ void PutTextAt(WINDOW* w, int row, int column, std::string_view cp437, CellStyle
       PutGlyph(w, static_cast<unsigned char>(cp437[i]), style);
     }
   }
+}
+
+// Cells of UTF-8 text: each character of one or two columns starts a cell, and the
+// zero-width characters after it (combining marks) join that cell.
+void PutUtf8TextAt(WINDOW* w, int row, int column, std::string_view utf8, CellStyle style) {
+  if (wmove(w, row, column) != OK) return;
+  std::wstring cell;
+  auto flush = [&] {
+    if (cell.empty()) return;
+    cchar_t c;
+    setcchar(&c, cell.c_str(), static_cast<attr_t>(style.attributes), style.pair, nullptr);
+    wadd_wch(w, &c);
+    cell.clear();
+  };
+  std::mbstate_t state{};
+  size_t i = 0;
+  while (i < utf8.size()) {
+    wchar_t wc = 0;
+    size_t n = std::mbrtowc(&wc, utf8.data() + i, utf8.size() - i, &state);
+    if (n == 0 || n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
+      state = std::mbstate_t{};
+      wc = L'?';
+      n = 1;
+    }
+    i += n;
+    bool joins = wcwidth(wc) == 0 && !cell.empty() && cell.size() + 1 < CCHARW_MAX;
+    if (!joins) {
+      flush();
+      // A mark with nothing before it stands on a blank.
+      if (wcwidth(wc) == 0) cell = L" ";
+    }
+    cell += wc;
+  }
+  flush();
 }
 
 KeyWord CursesFunctionKey(int code) {
@@ -128,12 +163,14 @@ class CursesKeys final : public KeySource {
   WINDOW* window_;
 };
 
-KeyWord ReadKeyFrom(WINDOW* window) {
+TypedKey ReadTypedKeyFrom(WINDOW* window) {
   CursesKeys keys(window);
   for (;;) {
-    if (std::optional<KeyWord> key = DecodeKey(keys)) return *key;
+    if (std::optional<TypedKey> key = DecodeTypedKey(keys)) return *key;
   }
 }
+
+KeyWord ReadKeyFrom(WINDOW* window) { return ReadTypedKeyFrom(window).key; }
 
 }  // namespace
 
@@ -221,6 +258,10 @@ void CursesSession::PutAt(int row, int column, std::string_view cp437, CellStyle
   PutTextAt(stdscr, row, column, cp437, style);
 }
 
+void CursesSession::PutUtf8At(int row, int column, std::string_view utf8, CellStyle style) {
+  PutUtf8TextAt(stdscr, row, column, utf8, style);
+}
+
 void CursesSession::ClearToLineEnd() { wclrtoeol(stdscr); }
 void CursesSession::Erase() { werase(stdscr); }
 void CursesSession::ScrollUp() { wscrl(stdscr, 1); }
@@ -243,6 +284,7 @@ void CursesSession::Refresh() { wrefresh(stdscr); }
 void CursesSession::Beep() { beep(); }
 void CursesSession::Resize(int height, int width) { resize_term(height, width); }
 KeyWord CursesSession::ReadKey() { return ReadKeyFrom(stdscr); }
+TypedKey CursesSession::ReadTypedKey() { return ReadTypedKeyFrom(stdscr); }
 
 std::unique_ptr<CursesSession::Popup> CursesSession::OpenPopup(int top, int left, int height,
                                                                int width) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_words.h"
 
 namespace solmek {
@@ -65,6 +66,9 @@ class CursesSession {
   void Put(unsigned char cp437, CellStyle style);
   /// CP437 text as glyphs from a place on.
   void PutAt(int row, int column, std::string_view cp437, CellStyle style);
+  /// UTF-8 text from a place on, a character to a cell: a wide one takes two, a combining
+  /// mark joins the character before it; a byte that is no UTF-8 shows as "?".
+  void PutUtf8At(int row, int column, std::string_view utf8, CellStyle style);
   void ClearToLineEnd();
   void Erase();
   /// The scrolling region one line up.
@@ -82,6 +86,8 @@ class CursesSession {
   /// Brings the screen up to date and waits for one key (see DecodeKey); window size changes
   /// and sequences the table does not know are skipped.
   KeyWord ReadKey();
+  /// The same, with the character the key types (also one CP437 lacks).
+  TypedKey ReadTypedKey();
 
   /// A window over part of the screen with keys of its own; what lay under it comes back
   /// when it closes.

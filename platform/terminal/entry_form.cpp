@@ -1,12 +1,112 @@
 // The entry-screen editor.
 #include "platform/terminal/entry_form.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "platform/text.h"
 
 namespace solmek {
 namespace {
+
+// The characters of a text as the editor moves through it: where each starts (with the
+// text's end behind the last) and the columns it takes.
+struct Characters {
+  std::vector<size_t> start{0};
+  std::vector<size_t> columns;
+  size_t Count() const { return columns.size(); }
+};
+
+// A byte field: every byte is a character of one column.
+Characters ByteCharacters(std::string_view text) {
+  Characters c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    c.start.push_back(i + 1);
+    c.columns.push_back(1);
+  }
+  return c;
+}
+
+// A UTF-8 field: every grapheme cluster is a character, as wide as its widest code point
+// and at least one column (a combining mark at the start is shown on a blank); a byte that
+// is no UTF-8 is a character of its own, shown as "?".
+Characters Utf8Characters(std::string_view text) {
+  Characters c;
+  c.start.clear();
+  utf8proc_int32_t previous = -1;
+  utf8proc_int32_t state = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    utf8proc_int32_t code = -1;
+    utf8proc_ssize_t n =
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + i),
+                         static_cast<utf8proc_ssize_t>(text.size() - i), &code);
+    if (n <= 0) {
+      c.start.push_back(i);
+      c.columns.push_back(1);
+      previous = -1;
+      state = 0;
+      ++i;
+      continue;
+    }
+    if (previous < 0 || utf8proc_grapheme_break_stateful(previous, code, &state)) {
+      c.start.push_back(i);
+      c.columns.push_back(1);
+    }
+    int width = utf8proc_charwidth(code);
+    if (width > 0) c.columns.back() = std::max(c.columns.back(), static_cast<size_t>(width));
+    previous = code;
+    i += static_cast<size_t>(n);
+  }
+  c.start.push_back(text.size());
+  return c;
+}
+
+// What shows of UTF-8 character `index`: the character itself, a "?" for a byte that is no
+// UTF-8, a blank before a combining mark at the start.
+std::string ShownCharacter(std::string_view text, const Characters& c, size_t index) {
+  std::string_view piece = text.substr(c.start[index], c.start[index + 1] - c.start[index]);
+  utf8proc_int32_t code = -1;
+  utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(piece.data()),
+                   static_cast<utf8proc_ssize_t>(piece.size()), &code);
+  if (code < 0) return "?";
+  // Built by appending: "literal" + string trips a false -Wrestrict report of g++ 12.
+  std::string shown;
+  if (utf8proc_charwidth(code) == 0) shown += ' ';
+  shown += piece;
+  return shown;
+}
+
+// UTF-8 text shown in exactly `width` columns from character `first` on; a character that
+// would cross the right edge becomes blanks.
+std::string FitColumns(std::string_view text, const Characters& c, size_t first, size_t width) {
+  std::string shown;
+  size_t used = 0;
+  for (size_t i = first; i < c.Count() && used + c.columns[i] <= width; ++i) {
+    shown += ShownCharacter(text, c, i);
+    used += c.columns[i];
+  }
+  shown.append(width - used, ' ');
+  return shown;
+}
+
+std::string Utf8Of(char32_t code) {
+  utf8proc_uint8_t bytes[4];
+  utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+}
+
+// A character a UTF-8 field takes: a valid code point that prints (no control, surrogate,
+// or unassigned one).
+bool CanType(char32_t code) {
+  auto c = static_cast<utf8proc_int32_t>(code);
+  if (code < 0x20 || !utf8proc_codepoint_valid(c)) return false;
+  utf8proc_category_t category = utf8proc_category(c);
+  return category != UTF8PROC_CATEGORY_CC && category != UTF8PROC_CATEGORY_CS &&
+         category != UTF8PROC_CATEGORY_CN;
+}
 
 using Kind = EntryField::Kind;
 
@@ -30,7 +130,8 @@ class Editor {
     bool messageShown = false;
     for (;;) {
       DrawCurrent();
-      KeyWord key = screen_.ReadKey();
+      TypedKey typed = screen_.ReadTypedKey();
+      KeyWord key = typed.key;
       if (messageShown) {
         if (options_.clearMessage) options_.clearMessage();
         messageShown = false;
@@ -62,7 +163,7 @@ class Editor {
           break;
         case Kind::kText:
         case Kind::kNumber:
-          EditText(key);
+          EditText(typed);
           break;
       }
     }
@@ -100,6 +201,36 @@ class Editor {
     clearOnType_ = f.kind == Kind::kNumber;
     if (f.kind == Kind::kText) buffer_ = f.getText();
     if (f.kind == Kind::kNumber) buffer_ = std::to_string(f.getNumber());
+    characters_ = CharactersOf(f, buffer_);
+  }
+
+  Characters CharactersOf(const EntryField& f, std::string_view text) const {
+    return f.utf8 ? Utf8Characters(text) : ByteCharacters(text);
+  }
+
+  // The buffer's characters again after a change.
+  void Split() { characters_ = CharactersOf(Field(), buffer_); }
+
+  // The cursor on the first character that starts at or behind byte `offset`.
+  void CursorAtByte(size_t offset) {
+    cursor_ = 0;
+    while (cursor_ < characters_.Count() && characters_.start[cursor_] < offset) ++cursor_;
+  }
+
+  // Takes out character `index` of the buffer.
+  void EraseCharacter(size_t index) {
+    size_t at = characters_.start[index];
+    buffer_.erase(at, characters_.start[index + 1] - at);
+    Split();
+    CursorAtByte(at);
+    changed_ = true;
+  }
+
+  // Columns before character `index`.
+  size_t ColumnOf(size_t index) const {
+    size_t column = 0;
+    for (size_t i = 0; i < index; ++i) column += characters_.columns[i];
+    return column;
   }
 
   // Stores the field being edited; false (with the message shown) when a changed number is
@@ -143,38 +274,40 @@ class Editor {
     }
   }
 
-  void EditText(KeyWord key) {
-    size_t length = buffer_.size();
-    // The cursor may stand behind the last character, also in a full field.
-    size_t last = length;
-    bool typed = IsCharacterKey(key);
+  void EditText(const TypedKey& typedKey) {
+    KeyWord key = typedKey.key;
+    size_t count = characters_.Count();
+    bool typed = IsCharacterKey(key) || (Field().utf8 && typedKey.character != 0);
     if (!typed) clearOnType_ = false;
+    // The cursor may stand behind the last character, also in a full field.
     if (Is(key, kKeyLeft)) {
       if (cursor_ > 0) --cursor_;
     } else if (Is(key, kKeyRight)) {
-      if (cursor_ < last) ++cursor_;
+      if (cursor_ < count) ++cursor_;
     } else if (Is(key, kKeyHome)) {
       cursor_ = 0;
     } else if (Is(key, kKeyEnd)) {
-      cursor_ = last;
+      cursor_ = count;
     } else if (Is(key, kKeyInsert)) {
       insert_ = !insert_;
     } else if (Is(key, kKeyBackspace)) {
       if (cursor_ == 0) {
         screen_.Beep();
       } else {
-        buffer_.erase(--cursor_, 1);
-        changed_ = true;
+        EraseCharacter(cursor_ - 1);
       }
     } else if (Is(key, kKeyDelete)) {
-      if (cursor_ < length) {
-        buffer_.erase(cursor_, 1);
-        changed_ = true;
-      }
+      if (cursor_ < count) EraseCharacter(cursor_);
     } else if (Is(key, kKeyCtrlY)) {
       buffer_.clear();
+      Split();
       cursor_ = 0;
       changed_ = true;
+    } else if (typed && Field().utf8) {
+      // A CP437 character key from a screen that gives no character is its glyph.
+      TypeCharacter(typedKey.character != 0
+                        ? typedKey.character
+                        : Cp437Glyph(static_cast<unsigned char>(key.value & 0xFF)));
     } else if (typed) {
       Type(static_cast<unsigned char>(key.value & 0xFF));
     } else {
@@ -185,6 +318,7 @@ class Editor {
   void Type(unsigned char c) {
     if (clearOnType_) {
       buffer_.clear();
+      Split();
       cursor_ = 0;
       clearOnType_ = false;
     }
@@ -204,8 +338,33 @@ class Editor {
     } else {
       buffer_.insert(buffer_.begin() + static_cast<std::ptrdiff_t>(cursor_), static_cast<char>(c));
     }
+    Split();
     changed_ = true;
     ++cursor_;
+  }
+
+  // A character typed into a UTF-8 field, inserted or over the one at the cursor, as long
+  // as the bytes stay within the capacity.
+  void TypeCharacter(char32_t code) {
+    char picture = Field().picture.empty() ? 'X' : Field().picture.front();
+    if (!CanType(code) || (picture == '9' && !(code >= '0' && code <= '9') && code != '-')) {
+      screen_.Beep();
+      return;
+    }
+    if (picture == '!' && code >= 'a' && code <= 'z') code = code - 'a' + 'A';
+    std::string bytes = Utf8Of(code);
+    bool replace = !insert_ && cursor_ < characters_.Count();
+    size_t at = characters_.start[cursor_];
+    size_t removed = replace ? characters_.start[cursor_ + 1] - at : 0;
+    if (buffer_.size() - removed + bytes.size() > Capacity()) {
+      screen_.Beep();
+      return;
+    }
+    buffer_.replace(at, removed, bytes);
+    Split();
+    // A combining mark joins the character before it; the cursor goes behind that.
+    CursorAtByte(at + bytes.size());
+    changed_ = true;
   }
 
   void DrawAll() {
@@ -218,6 +377,14 @@ class Editor {
   // A field as stored (for the others) or as being edited (the current one).
   void DrawField(size_t index) {
     const EntryField& f = fields_[index];
+    if (f.kind == Kind::kText && f.utf8) {
+      std::string text = index == current_ ? buffer_ : f.getText();
+      Characters c = index == current_ ? characters_ : CharactersOf(f, text);
+      size_t first = index == current_ ? std::min(scroll_, c.Count()) : 0;
+      screen_.WriteTextAt(f.column, f.row, FitColumns(text, c, first, f.width),
+                          options_.fieldAttribute);
+      return;
+    }
     std::string shown;
     if (f.kind == Kind::kChoice) {
       shown = f.step(0);
@@ -239,11 +406,17 @@ class Editor {
     }
     // Behind the last character of a full field the cursor shows on that character, so
     // that the field does not scroll for a position that takes no character.
-    size_t shown = std::min(cursor_, Capacity() == 0 ? 0 : Capacity() - 1);
+    size_t count = characters_.Count();
+    size_t shown = cursor_;
+    if (shown == count && count > 0 && buffer_.size() >= Capacity()) shown = count - 1;
+    // The field scrolls by whole characters until the cursor's character shows in full.
+    size_t cursorColumns = shown < count ? characters_.columns[shown] : 1;
     if (shown < scroll_) scroll_ = shown;
-    if (shown >= scroll_ + f.width) scroll_ = shown - f.width + 1;
+    while (scroll_ < shown && ColumnOf(shown) + cursorColumns - ColumnOf(scroll_) > f.width) {
+      ++scroll_;
+    }
     DrawField(current_);
-    screen_.PlaceCursor(f.column + static_cast<int>(shown - scroll_), f.row);
+    screen_.PlaceCursor(f.column + static_cast<int>(ColumnOf(shown) - ColumnOf(scroll_)), f.row);
   }
 
   FormScreen& screen_;
@@ -251,6 +424,8 @@ class Editor {
   const FormOptions& options_;
   size_t current_ = 0;
   std::string buffer_;
+  Characters characters_;
+  // The cursor and the first character shown, as indexes into characters_.
   size_t cursor_ = 0;
   size_t scroll_ = 0;
   bool insert_ = true;
@@ -259,6 +434,23 @@ class Editor {
 };
 
 }  // namespace
+
+void FormScreen::WriteTextAt(int column, int row, std::string_view utf8, uint8_t attribute) {
+  std::string cp437;
+  Characters c = Utf8Characters(utf8);
+  for (size_t i = 0; i < c.Count(); ++i) {
+    utf8proc_int32_t code = -1;
+    utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data() + c.start[i]),
+                     static_cast<utf8proc_ssize_t>(c.start[i + 1] - c.start[i]), &code);
+    int byte = code >= 0 ? Cp437Code(static_cast<char32_t>(code)) : -1;
+    if (byte >= 0 && c.columns[i] == 1) {
+      cp437 += static_cast<char>(byte);
+    } else {
+      cp437.append(c.columns[i], '?');
+    }
+  }
+  WriteAt(column, row, cp437, attribute);
+}
 
 bool IsCharacterKey(KeyWord key) {
   unsigned char c = static_cast<unsigned char>(key.value & 0xFF);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_words.h"
 
 namespace solmek {
@@ -27,10 +28,17 @@ class FormScreen {
   virtual ~FormScreen() = default;
   /// CP437 text at a place, in a PC attribute (background * 16 + text colour).
   virtual void WriteAt(int column, int row, std::string_view cp437, uint8_t attribute) = 0;
+  /// UTF-8 text at a place, a character to a cell (a wide character takes two columns, a
+  /// combining mark joins the character before it). By default it is shown in CP437, with
+  /// a "?" for each column of a character CP437 lacks.
+  virtual void WriteTextAt(int column, int row, std::string_view utf8, uint8_t attribute);
   /// Shows the cursor at a place.
   virtual void PlaceCursor(int column, int row) = 0;
   /// Brings the screen up to date and waits for one key.
   virtual KeyWord ReadKey() = 0;
+  /// The same, with the character the key types (also one CP437 lacks); by default the key
+  /// alone.
+  virtual TypedKey ReadTypedKey() { return {ReadKey(), 0}; }
   virtual void Beep() = 0;
 };
 
@@ -50,6 +58,11 @@ struct EntryField {
   /// "X" any printable character; "9" a digit (or a minus sign). A choice field's picture
   /// only gives its width.
   std::string picture;
+  /// A text field of UTF-8 (a file name): the picture's length is its capacity in bytes and
+  /// its first character the rule for every character; the width and the cursor count
+  /// display columns, and the cursor, Backspace and Del go by whole characters (grapheme
+  /// clusters). A character that no longer fits in the bytes is refused.
+  bool utf8 = false;
   /// Accepted range of a number field.
   long minimum = 0;
   long maximum = 0;

@@ -287,5 +287,161 @@ TEST(EntryForm, HelpForTheCurrentTopicOrABeep) {
   EXPECT_EQ(s.Beeps(), 1);
 }
 
+std::string EditFormAndName(FakeFormScreen& s, struct NameForm& f);
+
+// A form of one UTF-8 field 10 columns wide holding at most 20 bytes, and a byte field
+// to leave it for.
+struct NameForm {
+  std::string name;
+  std::string other;
+  std::vector<EntryField> fields;
+  FormOptions options;
+
+  explicit NameForm(std::string initial = "") : name(std::move(initial)) {
+    EntryField text;
+    text.kind = EntryField::Kind::kText;
+    text.row = 2;
+    text.column = 30;
+    text.width = 10;
+    text.picture = std::string(20, 'X');
+    text.utf8 = true;
+    text.getText = [this] { return name; };
+    text.setText = [this](const std::string& t) { name = t; };
+    fields.push_back(text);
+    EntryField bytes = text;
+    bytes.row = 3;
+    bytes.utf8 = false;
+    bytes.getText = [this] { return other; };
+    bytes.setText = [this](const std::string& t) { other = t; };
+    fields.push_back(bytes);
+    options.exitCommands = {{kKeyF10, true}};
+  }
+};
+
+// What is typed into the UTF-8 field is stored as UTF-8; the field and its cursor count
+// display columns, and the keys go by whole characters.
+TEST(EntryFormUtf8, TypedCharactersInColumns) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::vector<KeyWord> keys;  // after the typing
+    std::string stored;
+    std::string shown;  // the 10 cells, in UTF-8
+    int cursor;         // cursor column within the field
+  };
+  const Case cases[] = {
+      {"Latin", "Zoë", {}, "Zoë", "Zoë       ", 3},
+      {"Cyrillic", "Ж.app", {}, "Ж.app", "Ж.app     ", 5},
+      {"wide CJK", "日本", {}, "日本", "日本      ", 4},
+      {"Left moves by character", "日本", {kKeyLeft}, "日本", "日本      ", 2},
+      {"combining accent", "e\u0301x", {}, "e\u0301x", "e\u0301x        ", 2},
+      {"Backspace takes the whole cluster",
+       "e\u0301x",
+       {kKeyLeft, kKeyBackspace},
+       "x",
+       "x         ",
+       0},
+      {"Del takes a wide character", "日本", {kKeyHome, kKeyDelete}, "本", "本        ", 0},
+      {"End and Backspace", "Zoë", {kKeyEnd, kKeyBackspace}, "Zo", "Zo        ", 2},
+      // Scrolled by whole characters so that the cursor's place shows.
+      {"scrolls by characters", "abcdefghi日", {}, "abcdefghi日", "cdefghi日 ", 9},
+      {"scrolls for a wide character at the cursor",
+       "abcdefghi日x",
+       {kKeyHome, kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight,
+        kKeyRight, kKeyRight},
+       "abcdefghi日x",
+       "bcdefghi日",
+       8},
+  };
+  for (const Case& c : cases) {
+    NameForm f;
+    FakeFormScreen s;
+    s.TypeUtf8(c.typed);
+    for (KeyWord k : c.keys) s.Keys({k});
+    s.Keys({kKeyF2});  // not an exit command: beeps, and the screen shows the field
+    s.Keys({kKeyF10});
+    EditForm(s, f.fields, f.options);
+    EXPECT_EQ(f.name, c.stored) << c.what;
+    EXPECT_EQ(s.Cells(2, 30, 10), c.shown) << c.what;
+    EXPECT_EQ(s.CursorColumn(), 30 + c.cursor) << c.what;
+    EXPECT_EQ(s.Beeps(), 1) << c.what;
+  }
+}
+
+TEST(EntryFormUtf8, InsertAndOverwriteByCharacter) {
+  NameForm f;
+  FakeFormScreen s;
+  s.TypeUtf8("日本");
+  s.Keys({kKeyLeft});
+  s.TypeUtf8("x");
+  EXPECT_EQ((EditFormAndName(s, f)), "日x本");
+
+  NameForm o;
+  FakeFormScreen t;
+  t.TypeUtf8("日本");
+  t.Keys({kKeyHome, kKeyInsert});
+  t.TypeUtf8("aé");
+  EXPECT_EQ((EditFormAndName(t, o)), "aé");
+}
+
+std::string EditFormAndName(FakeFormScreen& s, NameForm& f) {
+  s.Keys({kKeyF10});
+  EditForm(s, f.fields, f.options);
+  return f.name;
+}
+
+// A field that is not current shows from its start; a wide character that would cross the
+// right edge shows as a blank, and a byte that is no UTF-8 as "?".
+TEST(EntryFormUtf8, StoredNamesAreShownWhole) {
+  struct Case {
+    std::string stored;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"abcdefghi日本", "abcdefghi "},
+      {"Kalender-Zoë.APP", "Kalender-Z"},
+      {"caf\xe9.app", "caf?.app  "},
+      {"\u0301a", " \u0301a        "},
+  };
+  for (const Case& c : cases) {
+    NameForm f(c.stored);
+    FakeFormScreen s;
+    s.Keys({kKeyEnter, kKeyF10});
+    EditForm(s, f.fields, f.options);
+    EXPECT_EQ(s.Cells(2, 30, 10), c.shown) << c.stored;
+    EXPECT_EQ(f.name, c.stored) << "kept as it was";
+  }
+}
+
+// The capacity counts bytes: a character that would not fit whole is refused with a beep,
+// a smaller one still fits.
+TEST(EntryFormUtf8, CapacityCountsBytes) {
+  NameForm f;
+  FakeFormScreen s;
+  s.TypeUtf8(std::string(18, 'a') + "日");  // 18 + 3 bytes: refused
+  s.TypeUtf8("é");                          // 18 + 2 bytes: fits
+  s.TypeUtf8("b");                          // full
+  s.Keys({kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.name, std::string(18, 'a') + "é");
+  EXPECT_EQ(f.name.size(), 20u);
+  EXPECT_EQ(s.Beeps(), 2);
+  // The full field's cursor stands on its last character.
+  EXPECT_EQ(s.Cells(2, 30, 10), "aaaaaaaaaé");
+  EXPECT_EQ(s.CursorColumn(), 39);
+}
+
+// The byte fields are as they were: a character CP437 lacks is an unknown key there.
+TEST(EntryFormUtf8, ByteFieldsRefuseWhatCp437Lacks) {
+  NameForm f;
+  FakeFormScreen s;
+  s.Keys({kKeyEnter});
+  s.TypeUtf8("Жé");
+  s.Keys({kKeyF10});
+  EditForm(s, f.fields, f.options);
+  EXPECT_EQ(f.other, "\x82");
+  EXPECT_EQ(s.Beeps(), 1);
+}
+
 }  // namespace
 }  // namespace solmek

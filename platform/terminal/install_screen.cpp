@@ -28,12 +28,17 @@ class CursesScreen final : public InstallScreen {
     session_->PutAt(row - 1, column - 1, cp437, Style(attribute));
   }
 
+  void WriteTextAt(int column, int row, std::string_view utf8, uint8_t attribute) override {
+    session_->PutUtf8At(row - 1, column - 1, utf8, Style(attribute));
+  }
+
   void PlaceCursor(int column, int row) override {
     session_->Move(row - 1, column - 1);
     session_->ShowCursor(true);
   }
 
   KeyWord ReadKey() override { return session_->ReadKey(); }
+  TypedKey ReadTypedKey() override { return session_->ReadTypedKey(); }
 
   void Beep() override { session_->Beep(); }
 

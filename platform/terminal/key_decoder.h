@@ -30,11 +30,20 @@ class KeySource {
   virtual void PutBack(char32_t c) = 0;
 };
 
+/// A key with the character it types: `character` is the Unicode character of a key that
+/// types one (also one CP437 lacks, whose key word is kKeyUnknown), 0 for other keys.
+struct TypedKey {
+  KeyWord key;
+  char32_t character = 0;
+};
+
 /// One key: Esc alone is Esc; Esc and a letter or digit is Alt with it; Esc and "[" or "O"
 /// starts a cursor, editing or function key sequence, read up to its final byte; p and P
 /// with the meta bit (an 8-bit xterm) are Alt-P; other characters give their key words.
 /// None for input that is no key: a sequence the table does not know (all its bytes are
 /// read, so that it neither counts as Esc nor types characters) or a size change.
 std::optional<KeyWord> DecodeKey(KeySource& source);
+/// The same key with the character it types.
+std::optional<TypedKey> DecodeTypedKey(KeySource& source);
 
 }  // namespace solmek

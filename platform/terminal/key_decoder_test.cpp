@@ -79,6 +79,35 @@ TEST(KeyDecoder, SequencesAltAndCharacters) {
   }
 }
 
+// The character a key types goes with its key word, also where CP437 has none; keys that
+// type nothing carry none.
+TEST(KeyDecoder, TypedKeysCarryTheirCharacter) {
+  struct Case {
+    std::u32string input;
+    KeyWord key;
+    char32_t character;
+  };
+  const Case cases[] = {
+      {U"a", KeyWord{0x1E61}, U'a'},       //
+      {U"\u00e9", KeyWord{0x0082}, 0xE9},  // in CP437
+      {U"\u0416", kKeyUnknown, 0x416},     // Cyrillic, not in CP437
+      {U"\u65e5", kKeyUnknown, 0x65E5},    // CJK
+      {U"\u0301", kKeyUnknown, 0x301},     // a combining accent
+      {U"\r", kKeyEnter, 0},               //
+      {U"\x7f", kKeyBackspace, 0},         //
+      {U"\u0085", kKeyUnknown, 0},         // a C1 control character types nothing
+      {U"\x1b[A", kKeyUp, 0},              //
+      {U"\x1b", kKeyEsc, 0},               //
+  };
+  for (const Case& c : cases) {
+    ScriptKeys keys(Chars(c.input));
+    std::optional<TypedKey> typed = DecodeTypedKey(keys);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->key, c.key) << static_cast<uint32_t>(c.input[0]);
+    EXPECT_EQ(typed->character, c.character) << static_cast<uint32_t>(c.input[0]);
+  }
+}
+
 TEST(KeyDecoder, KeysTheReaderRecognisedPassThrough) {
   ScriptKeys alone({{0, kKeyDelete}});
   EXPECT_EQ(DecodeKey(alone), kKeyDelete);

@@ -1,12 +1,17 @@
 // A form screen for tests: an 80x25 grid of characters and attributes, and keys from a
-// script. Running out of keys presses Esc, so that a test never hangs.
+// script. Beside the CP437 bytes it keeps what each cell shows in UTF-8, as a terminal
+// does: a wide character takes its cell and the next, a combining mark joins the cell
+// before it. Running out of keys presses Esc, so that a test never hangs.
 #pragma once
+
+#include <utf8proc.h>
 
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/terminal/entry_form.h"
 
 namespace solmek::testing {
@@ -18,7 +23,8 @@ class FakeFormScreen : public FormScreen {
 
   FakeFormScreen()
       : text_(kRows, std::string(kColumns, ' ')),
-        attributes_(kRows, std::vector<uint8_t>(kColumns, 0)) {}
+        attributes_(kRows, std::vector<uint8_t>(kColumns, 0)),
+        cells_(kRows, std::vector<std::string>(kColumns, " ")) {}
 
   void WriteAt(int column, int row, std::string_view cp437, uint8_t attribute) override {
     ++writes_;
@@ -27,25 +33,90 @@ class FakeFormScreen : public FormScreen {
       if (row < 1 || row > kRows || c < 0 || c >= kColumns) continue;
       text_[static_cast<size_t>(row - 1)][static_cast<size_t>(c)] = cp437[i];
       attributes_[static_cast<size_t>(row - 1)][static_cast<size_t>(c)] = attribute;
+      cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(c)] =
+          Utf8(Cp437Glyph(static_cast<unsigned char>(cp437[i])));
+    }
+  }
+  void WriteTextAt(int column, int row, std::string_view utf8, uint8_t attribute) override {
+    ++writes_;
+    ++textWrites_;
+    int c = column - 1;
+    int last = -1;  // the cell a combining mark joins
+    size_t i = 0;
+    while (i < utf8.size()) {
+      utf8proc_int32_t code = -1;
+      utf8proc_ssize_t n =
+          utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data() + i),
+                           static_cast<utf8proc_ssize_t>(utf8.size() - i), &code);
+      if (n <= 0) {
+        code = '?';
+        n = 1;
+      }
+      i += static_cast<size_t>(n);
+      int width = utf8proc_charwidth(code);
+      if (row < 1 || row > kRows) continue;
+      auto& line = cells_[static_cast<size_t>(row - 1)];
+      if (width == 0) {
+        if (last >= 0) line[static_cast<size_t>(last)] += Utf8(static_cast<char32_t>(code));
+        continue;
+      }
+      for (int k = 0; k < width; ++k) {
+        if (c + k < 0 || c + k >= kColumns) continue;
+        line[static_cast<size_t>(c + k)] = k == 0 ? Utf8(static_cast<char32_t>(code)) : "";
+        attributes_[static_cast<size_t>(row - 1)][static_cast<size_t>(c + k)] = attribute;
+        text_[static_cast<size_t>(row - 1)][static_cast<size_t>(c + k)] =
+            k == 0 && code < 0x80 ? static_cast<char>(code) : '?';
+      }
+      last = c;
+      c += width;
     }
   }
   void PlaceCursor(int column, int row) override {
     cursorColumn_ = column;
     cursorRow_ = row;
   }
-  KeyWord ReadKey() override {
-    if (keys_.empty()) return kKeyEsc;
-    KeyWord k = keys_.front();
+  KeyWord ReadKey() override { return ReadTypedKey().key; }
+  TypedKey ReadTypedKey() override {
+    if (keys_.empty()) return {kKeyEsc};
+    TypedKey k = keys_.front();
     keys_.pop_front();
     return k;
   }
   void Beep() override { ++beeps_; }
 
   /// Queues keys; characters of `text` as typed characters.
-  void Keys(std::initializer_list<KeyWord> keys) { keys_.insert(keys_.end(), keys); }
-  void Type(std::string_view text) {
-    for (char c : text) keys_.push_back(CharacterKey(static_cast<unsigned char>(c)));
+  void Keys(std::initializer_list<KeyWord> keys) {
+    for (KeyWord k : keys) keys_.push_back({k});
   }
+  void Type(std::string_view text) {
+    for (char c : text) keys_.push_back({CharacterKey(static_cast<unsigned char>(c))});
+  }
+  /// Characters of UTF-8 `text` as a terminal's keyboard types them: their key words (none
+  /// for a character CP437 lacks) with the characters.
+  void TypeUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+      utf8proc_int32_t code = -1;
+      utf8proc_ssize_t n =
+          utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + i),
+                           static_cast<utf8proc_ssize_t>(text.size() - i), &code);
+      if (n <= 0) return;
+      auto c = static_cast<char32_t>(code);
+      keys_.push_back({CharKeyWord(c), c});
+      i += static_cast<size_t>(n);
+    }
+  }
+
+  /// What `count` cells from a place show, in UTF-8 (the second cell of a wide character
+  /// adds nothing).
+  std::string Cells(int row, int column, size_t count) const {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+      out += cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1) + i];
+    }
+    return out;
+  }
+  int TextWrites() const { return textWrites_; }
 
   std::string At(int row, int column, size_t length) const {
     return text_[static_cast<size_t>(row - 1)].substr(static_cast<size_t>(column - 1), length);
@@ -61,11 +132,19 @@ class FakeFormScreen : public FormScreen {
  private:
   std::vector<std::string> text_;
   std::vector<std::vector<uint8_t>> attributes_;
-  std::deque<KeyWord> keys_;
+  static std::string Utf8(char32_t code) {
+    utf8proc_uint8_t bytes[4];
+    utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+  }
+
+  std::vector<std::vector<std::string>> cells_;
+  std::deque<TypedKey> keys_;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   int beeps_ = 0;
   int writes_ = 0;
+  int textWrites_ = 0;
 };
 
 }  // namespace solmek::testing
