@@ -21,6 +21,9 @@ std::string Center(std::string_view text, size_t width);
 /// `text` right-aligned in `width` (a longer text takes more room).
 std::string PadLeft(std::string_view text, size_t width);
 
+/// `count` copies of `text`.
+std::string Repeat(std::string_view text, size_t count);
+
 /// ASCII letters turned into capitals; other bytes unchanged.
 std::string UpperCase(std::string_view text);
 

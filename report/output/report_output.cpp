@@ -62,6 +62,17 @@ class FileOutput final : public ReportOutput {
 
 class StandardOutput final : public ReportOutput {
  public:
+  void WriteText(std::string_view text) override {
+    if (!error_.empty()) return;
+    std::string out;
+    if (pendingReturn_) {
+      pendingReturn_ = false;
+      out += '\n';
+    }
+    out += ShowControlGlyphs(text);
+    if (fwrite(out.data(), 1, out.size(), stdout) != out.size()) Fail(errno);
+  }
+
   void Write(std::string_view bytes) override {
     if (!error_.empty()) return;
     std::string text;
@@ -112,7 +123,8 @@ class StandardOutput final : public ReportOutput {
 class ScreenOutput final : public ReportOutput {
  public:
   explicit ScreenOutput(Terminal& terminal) : terminal_(terminal) {}
-  void Write(std::string_view bytes) override { terminal_.WriteReport(bytes); }
+  void Write(std::string_view bytes) override { terminal_.WriteReport(Cp437TextToUtf8(bytes)); }
+  void WriteText(std::string_view text) override { terminal_.WriteReport(text); }
   bool Close() override { return true; }
   const std::string& Error() const override { return error_; }
 
@@ -122,6 +134,8 @@ class ScreenOutput final : public ReportOutput {
 };
 
 }  // namespace
+
+void ReportOutput::WriteText(std::string_view text) { Write(EncodeCp437(text)); }
 
 std::unique_ptr<ReportOutput> OpenFileOutput(const std::string& path) {
   int err = 0;

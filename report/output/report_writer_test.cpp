@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/messages.h"
+#include "platform/columns.h"
 #include "platform/text.h"
 #include "report/pages/page_frame.h"
 #include "report/pages/page_state.h"
@@ -101,10 +102,12 @@ TEST(Frame, EveryPreparedLineIsSeventyNineWide) {
            {&frame.topBorder, &frame.titleLine, &frame.calendarLine, &frame.separatorLine,
             &frame.crossSeparatorLine, &frame.weekdayLine, &frame.notesHeaderLine,
             &frame.blankFramedLine, &frame.bottomBorder}) {
-        EXPECT_EQ(line->size(), 79u) << *line;
+        EXPECT_EQ(Columns(*line), 79u) << *line;
       }
-      EXPECT_EQ(frame.crossSeparatorLine[39],
-                kind == ReportKind::kMonthly ? chars.rule : chars.cross);
+      // Column 40 of the separator: every frame character takes one column.
+      std::string_view separator = frame.crossSeparatorLine;
+      std::string_view column40 = separator.substr(CutColumns(separator, 39).size());
+      EXPECT_TRUE(column40.starts_with(kind == ReportKind::kMonthly ? chars.rule : chars.cross));
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/columns.h"
 #include "platform/cp437.h"
 
 namespace solmek {
@@ -73,7 +74,7 @@ PdfGeometry GridFor(const std::vector<ReportPage>& pages, int pageLength, const 
     g.rows = std::max(g.rows, static_cast<int>(page.rows.size()));
     for (const ReportRow& row : page.rows) {
       for (const std::string& line : row.lines) {
-        g.columns = std::max(g.columns, static_cast<int>(line.size()));
+        g.columns = std::max(g.columns, static_cast<int>(Columns(line)));
       }
     }
   }
@@ -116,9 +117,18 @@ std::vector<ReportPage> SplitReportPages(std::string_view bytes) {
   return pages;
 }
 
-PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper) {
+PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper,
+                             ReportEncoding encoding) {
   PdfRendering result;
   std::vector<ReportPage> pages = SplitReportPages(reportBytes);
+  // Every line as the UTF-8 glyphs it shows.
+  for (ReportPage& page : pages) {
+    for (ReportRow& row : page.rows) {
+      for (std::string& line : row.lines) {
+        line = encoding == ReportEncoding::kCp437 ? Cp437ToUtf8(line) : ShowControlGlyphs(line);
+      }
+    }
+  }
   PdfGeometry g = GridFor(pages, pageLength, paper);
   result.geometry = g;
   if (g.cellWidth <= 0 || g.cellHeight <= 0) {
@@ -187,8 +197,7 @@ PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const
     cairo_scale(cr.get(), 1, yScale);
     for (size_t r = 0; r < page.rows.size(); ++r) {
       for (const std::string& line : page.rows[r].lines) {
-        std::string text = Cp437ToUtf8(line);
-        pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
+        pango_layout_set_text(layout.get(), line.c_str(), static_cast<int>(line.size()));
         double rowTop = g.margin + r * g.cellHeight - rowOffset;
         cairo_move_to(cr.get(), g.margin, rowTop / yScale - barTop);
         pango_cairo_show_layout(cr.get(), layout.get());
