@@ -95,9 +95,13 @@ struct MonthlyLayout {
     for (int w = 1; w <= cells; w += 7) {
       for (int l = 1; l <= kCellLines; ++l) {
         std::string line(in.chars.vertical);
-        for (int d = w; d < w + 7; ++d)
+        for (int d = w; d < w + 6; ++d)
           line += cell[static_cast<size_t>(d)].line[static_cast<size_t>(l)];
-        line.insert(line.size() - in.chars.vertical.size(), " ");
+        // The last cell is a column wider: a blank before its bar.
+        const std::string& last = cell[static_cast<size_t>(w + 6)].line[static_cast<size_t>(l)];
+        line.append(last, 0, last.size() - in.chars.vertical.size());
+        line += ' ';
+        line += in.chars.vertical;
         // On the printer the rule below prints over the last line and underlines it.
         const bool under = l == kCellLines && in.overprint;
         page.AddLine(std::move(line), under ? LineEnd::kOverprint : LineEnd::kNewLine);

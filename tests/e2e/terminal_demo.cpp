@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
       terminal->Write(text);
     } else if (step.rfind("r:", 0) == 0) {
       terminal->WriteReport(solmek::Cp437TextToUtf8(text));  // steps are written in CP437
+    } else if (step.rfind("u:", 0) == 0) {
+      terminal->WriteReport(text);  // report text as UTF-8
     } else if (step.rfind("p:", 0) == 0) {
       std::fprintf(log, "key %04X\n", terminal->Prompt(text).value);
     } else if (step.rfind("win:", 0) == 0) {
