@@ -43,6 +43,14 @@ char32_t Cp437Glyph(unsigned char byte) {
   return byte;
 }
 
+bool IsCp437Glyph(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return true;
+  for (int b = 0; b < 256; ++b) {
+    if (b != ' ' && Cp437Glyph(static_cast<unsigned char>(b)) == c) return true;
+  }
+  return false;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -9,6 +9,9 @@ namespace solmek {
 /// The glyph of one CP437 byte as Unicode (control bytes as their screen glyphs, 0 as a blank).
 char32_t Cp437Glyph(unsigned char byte);
 
+/// Whether `c` is the glyph of a CP437 byte (printable ASCII included).
+bool IsCp437Glyph(char32_t c);
+
 /// Every byte of `text` as its glyph, in UTF-8. Nothing passes through as a control character.
 std::string Cp437ToUtf8(std::string_view text);
 
