@@ -34,11 +34,37 @@ size_t ColumnsOf(int32_t c) { return c < 0 ? 1 : CodePointColumns(static_cast<ch
 
 size_t Columns(std::string_view text) {
   size_t columns = 0;
-  for (size_t at = 0; at < text.size();) columns += ColumnsOf(NextCodePoint(text, at));
+  for (size_t at = 0; at < text.size();) {
+    // ASCII, most of every page, takes a column a byte.
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++columns;
+      ++at;
+    } else {
+      columns += ColumnsOf(NextCodePoint(text, at));
+    }
+  }
   return columns;
 }
 
+std::string_view DropCutSequence(std::string_view text) {
+  size_t lead = text.size();
+  // At most three continuation bytes before the lead of the last sequence.
+  for (size_t back = 0; back < 4 && lead > 0; ++back) {
+    auto byte = static_cast<unsigned char>(text[lead - 1]);
+    if ((byte & 0xC0) != 0x80) {
+      --lead;
+      size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      return text.size() - lead < length ? text.substr(0, lead) : text;
+    }
+    --lead;
+  }
+  return text;
+}
+
 size_t ClusterLength(std::string_view text, size_t at) {
+  // An ASCII character before another ASCII character ends its cluster, but CR LF is one.
+  auto ascii = [&text](size_t i) { return static_cast<unsigned char>(text[i]) < 0x80; };
+  if (ascii(at) && (at + 1 == text.size() || (ascii(at + 1) && text[at] != '\r'))) return 1;
   size_t end = at;
   int32_t first = NextCodePoint(text, end);
   if (first < 0) return end - at;

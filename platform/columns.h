@@ -26,6 +26,9 @@ size_t Columns(std::string_view text);
 /// left out.
 std::string_view CutColumns(std::string_view text, size_t limit, size_t* taken = nullptr);
 
+/// `text` without an incomplete UTF-8 sequence at its end (left by a cut at a byte count).
+std::string_view DropCutSequence(std::string_view text);
+
 /// The byte length of the grapheme cluster that begins at `at` (at least one byte).
 size_t ClusterLength(std::string_view text, size_t at);
 

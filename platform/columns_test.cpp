@@ -70,5 +70,14 @@ TEST(ColumnText, WrapAndInsertAtWideCharacters) {
   }
 }
 
+TEST(DropCutSequence, LeavesOutOnlyACutCharacter) {
+  EXPECT_EQ(DropCutSequence("ab\xE6\x97"), "ab");
+  EXPECT_EQ(DropCutSequence("ab\xE6\x97\xA5"), "ab\xE6\x97\xA5");
+  EXPECT_EQ(DropCutSequence("a\xF0\x9F\x8E"), "a");
+  EXPECT_EQ(DropCutSequence("\xC3"), "");
+  EXPECT_EQ(DropCutSequence("abc"), "abc");
+  EXPECT_EQ(DropCutSequence(""), "");
+}
+
 }  // namespace
 }  // namespace solmek

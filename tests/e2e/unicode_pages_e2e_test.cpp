@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/cp437.h"
+#include "tests/support/calendar_builder.h"
 #include "tests/support/program_runner.h"
 
 namespace solmek::testing {
@@ -181,6 +182,37 @@ TEST_P(UnicodePages, EveryLayoutKeepsColumnsAndCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, UnicodePages, ::testing::Range<size_t>(0, Texts().size()));
+
+// An appointment file's CP437 texts (banner, appointment, note; upper-half letters, frame
+// pieces and a control glyph): the disk file keeps their bytes, the pipe shows their glyphs.
+TEST(UnicodePagesFromAppFile, Cp437BytesStayAndShowAsTheirGlyphs) {
+  TempDir dir;
+  const std::string banner = "R\x82union \xC4\xC4 caf\x82";
+  const std::string timed = "Cr\x8Ame br\x96l\x82\x65 \x01 \xE0\xE1";
+  DayRecord day;
+  day.text = banner;
+  day.items.push_back(TimedItem{.hour = 9, .text = timed, .noteRef = 3});
+  day.notes[3] = "Z\x89 note \xB3 line";
+  CalendarBuilder().Add(day).WriteTo(dir.File("PERSONAL.APP"));
+  for (const char* kind : {"/D", "/W", "/M"}) {
+    SCOPED_TRACE(kind);
+    RunOptions run{.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"};
+    ProgramRun file = RunProgram(kSolmek, {kind, "/F", "out.rpt"}, run);
+    ProgramRun pipe = RunProgram(kSolmek, {kind}, run);
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    ASSERT_EQ(pipe.exitCode, 0) << pipe.err;
+    std::string report = ReadFile(dir.File("out.rpt"));
+    // The page as a pipe shows it is the file's bytes as glyphs, byte for byte.
+    EXPECT_EQ(pipe.out, Utf8Document(report));
+    EXPECT_NE(report.find("R\x82union"), std::string::npos);
+    EXPECT_NE(pipe.out.find("Réunion"), std::string::npos);
+    if (std::string(kind) != "/M") {
+      EXPECT_NE(report.find(timed.substr(0, 9)), std::string::npos);
+    }
+    EXPECT_NE(report.find("Z\x89 note \xB3 line"), std::string::npos);
+    EXPECT_NE(pipe.out.find("Zë note │ line"), std::string::npos);
+  }
+}
 
 }  // namespace
 }  // namespace solmek::testing
