@@ -3,6 +3,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace solmek {
@@ -14,6 +15,7 @@ size_t CodePointColumns(char32_t c) {
 }
 
 int32_t NextCodePoint(std::string_view text, size_t& at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return text[at++];
   utf8proc_int32_t c = -1;
   utf8proc_ssize_t length =
       utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
@@ -81,6 +83,15 @@ size_t ClusterLength(std::string_view text, size_t at) {
 }
 
 std::string_view CutColumns(std::string_view text, size_t limit, size_t* taken) {
+  // An ASCII beginning, up to the character after the limit, is cut by bytes.
+  size_t look = std::min(text.size(), limit + 1);
+  size_t ascii = 0;
+  while (ascii < look && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  if (ascii == look && (limit == 0 || limit >= text.size() || text[limit - 1] != '\r')) {
+    size_t cut = std::min(text.size(), limit);
+    if (taken != nullptr) *taken = cut;
+    return text.substr(0, cut);
+  }
   size_t at = 0;
   size_t columns = 0;
   while (at < text.size()) {

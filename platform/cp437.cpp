@@ -1,6 +1,7 @@
 // The CP437 glyph table.
 #include "platform/cp437.h"
 
+#include <array>
 #include <cstdint>
 
 #include "platform/columns.h"
@@ -43,14 +44,6 @@ char32_t Cp437Glyph(unsigned char byte) {
   return byte;
 }
 
-bool IsCp437Glyph(char32_t c) {
-  if (c >= 0x20 && c < 0x7F) return true;
-  for (int b = 0; b < 256; ++b) {
-    if (b != ' ' && Cp437Glyph(static_cast<unsigned char>(b)) == c) return true;
-  }
-  return false;
-}
-
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -89,9 +82,27 @@ char Cp437Byte(int32_t c) {
   return '?';
 }
 
+// The upper-half bytes by character: Latin-1 and the box-drawing block (most of every
+// page's frame) looked up directly, the few others searched.
+struct UpperHalfTable {
+  std::array<unsigned char, 0x100> latin{};
+  std::array<unsigned char, 0x100> box{};
+  UpperHalfTable() {
+    for (int i = 0; i < 128; ++i) {
+      char32_t c = kHigh[i];
+      if (c < 0x100) latin[c] = static_cast<unsigned char>(0x80 + i);
+      if (c >= 0x2500 && c < 0x2600) box[c - 0x2500] = static_cast<unsigned char>(0x80 + i);
+    }
+  }
+};
+
 // The upper-half byte of a character, or 0 when CP437 has none for it.
 char UpperHalfByte(int32_t c) {
+  static const UpperHalfTable table;
   if (c < 0xA0) return 0;
+  if (c < 0x100) return static_cast<char>(table.latin[static_cast<size_t>(c)]);
+  if (c >= 0x2500 && c < 0x2600)
+    return static_cast<char>(table.box[static_cast<size_t>(c - 0x2500)]);
   for (int i = 0; i < 128; ++i) {
     if (kHigh[i] == static_cast<char32_t>(c)) return static_cast<char>(0x80 + i);
   }
@@ -101,6 +112,15 @@ char UpperHalfByte(int32_t c) {
 bool IsControl(int32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 }  // namespace
+
+bool IsCp437Glyph(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return true;
+  if (c == 0x2302 || UpperHalfByte(static_cast<int32_t>(c)) != 0) return true;
+  for (char32_t low : kLow) {
+    if (low == c) return true;
+  }
+  return false;
+}
 
 std::string Cp437TextToUtf8(std::string_view cp437) {
   std::string out;
@@ -120,11 +140,15 @@ std::string EncodeCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t at = 0; at < utf8.size();) {
+    // A run of ASCII passes as it is.
+    size_t ascii = at;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    out.append(utf8.substr(at, ascii - at));
+    at = ascii;
+    if (at == utf8.size()) break;
     int32_t c = NextCodePoint(utf8, at);
     if (c < 0) {
       out += '?';
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
     } else if (char byte = UpperHalfByte(c); byte != 0) {
       out += byte;
     } else {

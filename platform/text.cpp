@@ -34,6 +34,7 @@ std::string PadLeft(std::string_view text, size_t width) {
 }
 
 std::string Repeat(std::string_view text, size_t count) {
+  if (text.size() == 1) return std::string(count, text[0]);
   std::string out;
   out.reserve(text.size() * count);
   for (size_t i = 0; i < count; ++i) out += text;
