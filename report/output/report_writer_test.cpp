@@ -112,6 +112,29 @@ TEST(Frame, EveryPreparedLineIsSeventyNineWide) {
   }
 }
 
+// A name of wide characters is shortened in columns: its end as many whole characters as fit
+// behind "...", a blank where half of one would be left.
+TEST(Frame, CalendarNameOfWideCharactersIsShortenedInColumns) {
+  const std::string asOf = "   As Of: 05/14/95 08:30am|";
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "\u65E5";
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"/x/" + wide + "a.APP", "... " + wide.substr(0, 16 * 3) + "a.APP"},
+      {"/x/" + wide + "ab.APP", "..." + wide.substr(0, 16 * 3) + "ab.APP"},
+      {"Kalender-Zo\u00EB.APP", "Kalender-Zo\u00EB.APP" + std::string(25, ' ')},
+  };
+  for (const Case& c : cases) {
+    ReportFixture f;
+    f.settings.calendarPath = c.name;
+    PageFrame frame = BuildPageFrame(PlainFrameChars(ReportKind::kWeekly), f.settings);
+    EXPECT_EQ(frame.calendarLine, "|Calendar: " + c.shown + asOf) << c.name;
+    EXPECT_EQ(Columns(frame.calendarLine), 79u) << c.name;
+  }
+}
+
 // A name that fits is shown whole; a longer one keeps its end behind "...", and the "As Of"
 // text and the closing bar stay where they are.
 TEST(Frame, CalendarNameIsShortenedToItsRoom) {
