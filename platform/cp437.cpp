@@ -1,7 +1,10 @@
 // The CP437 glyph table.
 #include "platform/cp437.h"
 
+#include <array>
 #include <cstdint>
+
+#include "platform/columns.h"
 
 namespace solmek {
 namespace {
@@ -68,42 +71,6 @@ std::string Cp437ToUtf8(std::string_view text) {
 
 namespace {
 
-// Reads one code point at `at` and moves past it; -1 (and one byte on) for a broken sequence.
-int32_t NextCodePoint(std::string_view text, size_t& at) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(at);
-  int length = 0;
-  if (lead < 0x80) {
-    length = 1;
-  } else if ((lead >> 5) == 0x6) {
-    length = 2;
-  } else if ((lead >> 4) == 0xE) {
-    length = 3;
-  } else if ((lead >> 3) == 0x1E) {
-    length = 4;
-  }
-  if (length == 0 || at + static_cast<size_t>(length) > text.size()) {
-    ++at;
-    return -1;
-  }
-  int32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    unsigned char next = byte(at + static_cast<size_t>(i));
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return -1;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  static constexpr int32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++at;
-    return -1;
-  }
-  at += static_cast<size_t>(length);
-  return c;
-}
-
 char Cp437Byte(int32_t c) {
   if (c == '\t') return ' ';
   if (c >= 0x20 && c < 0x7F) return static_cast<char>(c);
@@ -115,7 +82,117 @@ char Cp437Byte(int32_t c) {
   return '?';
 }
 
+// The upper-half bytes by character: Latin-1 and the box-drawing block (most of every
+// page's frame) looked up directly, the few others searched.
+struct UpperHalfTable {
+  std::array<unsigned char, 0x100> latin{};
+  std::array<unsigned char, 0x100> box{};
+  UpperHalfTable() {
+    for (int i = 0; i < 128; ++i) {
+      char32_t c = kHigh[i];
+      if (c < 0x100) latin[c] = static_cast<unsigned char>(0x80 + i);
+      if (c >= 0x2500 && c < 0x2600) box[c - 0x2500] = static_cast<unsigned char>(0x80 + i);
+    }
+  }
+};
+
+// The upper-half byte of a character, or 0 when CP437 has none for it.
+char UpperHalfByte(int32_t c) {
+  static const UpperHalfTable table;
+  if (c < 0xA0) return 0;
+  if (c < 0x100) return static_cast<char>(table.latin[static_cast<size_t>(c)]);
+  if (c >= 0x2500 && c < 0x2600)
+    return static_cast<char>(table.box[static_cast<size_t>(c - 0x2500)]);
+  for (int i = 0; i < 128; ++i) {
+    if (kHigh[i] == static_cast<char32_t>(c)) return static_cast<char>(0x80 + i);
+  }
+  return 0;
+}
+
+bool IsControl(int32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
 }  // namespace
+
+bool IsCp437Glyph(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return true;
+  if (c == 0x2302 || UpperHalfByte(static_cast<int32_t>(c)) != 0) return true;
+  for (char32_t low : kLow) {
+    if (low == c) return true;
+  }
+  return false;
+}
+
+std::string Cp437TextToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char ch : cp437) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x80) {
+      out += ch;
+    } else {
+      AppendUtf8(out, kHigh[byte - 0x80]);
+    }
+  }
+  return out;
+}
+
+std::string EncodeCp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    // A run of ASCII passes as it is.
+    size_t ascii = at;
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    out.append(utf8.substr(at, ascii - at));
+    at = ascii;
+    if (at == utf8.size()) break;
+    int32_t c = NextCodePoint(utf8, at);
+    if (c < 0) {
+      out += '?';
+    } else if (char byte = UpperHalfByte(c); byte != 0) {
+      out += byte;
+    } else {
+      out.append(CodePointColumns(static_cast<char32_t>(c)), '?');
+    }
+  }
+  return out;
+}
+
+std::string ShowControlGlyphs(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    size_t from = at;
+    int32_t c = NextCodePoint(utf8, at);
+    if (c < 0) {
+      out += '?';
+    } else if (c == '\r' || c == '\n' || c == '\f') {
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      AppendUtf8(out, Cp437Glyph(static_cast<unsigned char>(c)));
+    } else {
+      out += utf8.substr(from, at - from);
+    }
+  }
+  return out;
+}
+
+std::string CleanUtf8Text(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    size_t from = at;
+    int32_t c = NextCodePoint(utf8, at);
+    if (c == '\t') {
+      out += ' ';
+    } else if (c < 0 || IsControl(c)) {
+      out += '?';
+    } else {
+      out += utf8.substr(from, at - from);
+    }
+  }
+  return out;
+}
 
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;

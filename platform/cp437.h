@@ -9,6 +9,9 @@ namespace solmek {
 /// The glyph of one CP437 byte as Unicode (control bytes as their screen glyphs, 0 as a blank).
 char32_t Cp437Glyph(unsigned char byte);
 
+/// Whether `c` is the glyph of a CP437 byte (printable ASCII included).
+bool IsCp437Glyph(char32_t c);
+
 /// Every byte of `text` as its glyph, in UTF-8. Nothing passes through as a control character.
 std::string Cp437ToUtf8(std::string_view text);
 
@@ -20,5 +23,27 @@ void AppendUtf8(std::string& out, char32_t c);
 /// characters, characters CP437 lacks, broken UTF-8 sequences) a "?". Control bytes never
 /// come out, so a text cannot drive the printer or the terminal.
 std::string Utf8ToCp437(std::string_view utf8);
+
+/// CP437 file bytes as the characters they show, in UTF-8: printable ASCII as it is, every
+/// upper-half byte as its glyph, and the control bytes 1 to 31 and 127 as the control
+/// characters themselves, which the CP437 encoder gives back as those bytes and the UTF-8
+/// channels show as their CP437 glyphs (ShowControlGlyphs). Texts from other sources never
+/// hold control characters, so only a CP437 file's own bytes reach a printer as control bytes.
+std::string Cp437TextToUtf8(std::string_view cp437);
+
+/// A report text for a CP437 channel: each character as its CP437 byte; a character CP437
+/// lacks becomes one "?" per display column it takes (a combining mark, no column, is
+/// dropped), so that a line keeps its width. ASCII, control characters included, passes as it
+/// is (the readers leave no layout controls in texts); a broken UTF-8 sequence becomes a "?".
+/// The inverse of Cp437TextToUtf8.
+std::string EncodeCp437(std::string_view utf8);
+
+/// A report text for a UTF-8 channel: control characters (but CR, LF and form feed) as their
+/// CP437 glyphs, a broken UTF-8 sequence as "?", everything else as it is.
+std::string ShowControlGlyphs(std::string_view utf8);
+
+/// A text from a UTF-8 source (an iCalendar file) as a report text: a tab becomes a blank,
+/// other control characters and broken UTF-8 sequences a "?", everything else stays.
+std::string CleanUtf8Text(std::string_view utf8);
 
 }  // namespace solmek

@@ -37,3 +37,45 @@ TEST(Cp437, EveryUpperGlyphComesBack) {
 
 }  // namespace
 }  // namespace solmek
+
+namespace solmek {
+namespace {
+
+// A CP437 file's text decoded and encoded again gives its bytes back, every one of them but
+// NUL (texts end there); the UTF-8 channels show the control bytes as their glyphs.
+TEST(Cp437Text, FileBytesComeBackFromTheirCharacters) {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+  std::string text = Cp437TextToUtf8(bytes);
+  EXPECT_EQ(EncodeCp437(text), bytes);
+  EXPECT_EQ(ShowControlGlyphs(Cp437TextToUtf8("\x01\x7F\xB3")), "\u263A\u2302\u2502");
+  EXPECT_EQ(ShowControlGlyphs("a\r\n\fb"), "a\r\n\fb");
+  EXPECT_EQ(ShowControlGlyphs("\xC3("), "?(");
+}
+
+TEST(Cp437Text, EncodingGivesAQuestionMarkPerColumn) {
+  struct Case {
+    std::string_view utf8;
+    std::string_view cp437;
+  } cases[] = {
+      {"Zo\u00EB caf\u00E9", "Zo\x89 caf\x82"},
+      {"\u0412\u0441", "??"},               // Cyrillic: one column each
+      {"\u65E5\u672C", "????"},             // wide: two each
+      {"\U0001F389.", "??."},               // emoji
+      {"e\u0301", "e"},                     // the combining mark takes no column: dropped
+      {"\u03A9\u03B1\u03B2", "\xEA\xE0?"},  // Greek: what CP437 has, and beta it lacks
+      {"\xFF", "?"},                        // broken UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(EncodeCp437(c.utf8), c.cp437) << c.utf8;
+}
+
+TEST(Cp437Text, IcalendarTextsKeepTheirCharacters) {
+  EXPECT_EQ(CleanUtf8Text("Zo\u00EB\t\u65E5 \U0001F389"), "Zo\u00EB \u65E5 \U0001F389");
+  EXPECT_EQ(CleanUtf8Text("a\x01"
+                          "b\x7F"
+                          "c\u0085d\xC3"),
+            "a?b?c?d?");
+}
+
+}  // namespace
+}  // namespace solmek

@@ -1,27 +1,44 @@
-// Padding, centring and case routines.
+// Padding, centring and case routines, in display columns.
 #include "platform/text.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "platform/columns.h"
 
 namespace solmek {
 
 std::string PadRight(std::string_view text, size_t width) {
   std::string out(text);
-  if (out.size() < width) out.append(width - out.size(), ' ');
+  size_t columns = Columns(text);
+  if (columns < width) out.append(width - columns, ' ');
   return out;
 }
 
 std::string FitTo(std::string_view text, size_t width) { return PadRight(Cut(text, width), width); }
 
 std::string Center(std::string_view text, size_t width) {
-  if (text.size() >= width) return std::string(text);
-  size_t left = (width - text.size()) / 2;
-  return PadRight(std::string(left, ' ') + std::string(text), width);
+  size_t columns = Columns(text);
+  if (columns >= width) return std::string(text);
+  std::string out((width - columns) / 2, ' ');
+  out += text;
+  return PadRight(out, width);
 }
 
 std::string PadLeft(std::string_view text, size_t width) {
-  if (text.size() >= width) return std::string(text);
-  return std::string(width - text.size(), ' ') + std::string(text);
+  size_t columns = Columns(text);
+  if (columns >= width) return std::string(text);
+  std::string out(width - columns, ' ');
+  out += text;
+  return out;
+}
+
+std::string Repeat(std::string_view text, size_t count) {
+  if (text.size() == 1) return std::string(count, text[0]);
+  std::string out;
+  out.reserve(text.size() * count);
+  for (size_t i = 0; i < count; ++i) out += text;
+  return out;
 }
 
 std::string UpperCase(std::string_view text) {
@@ -32,26 +49,55 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
-std::string_view Cut(std::string_view text, size_t count) { return text.substr(0, count); }
+std::string_view Cut(std::string_view text, size_t count) { return CutColumns(text, count); }
 
 }  // namespace solmek
 
 namespace solmek {
 
-std::string WrapFirstLine(std::string_view text, size_t margin) {
-  if (text.size() <= margin) return PadRight(text, margin);
-  // Positions are 1-based as in the description of the routine: text[i - 1] is character i.
-  auto at = [&text](size_t i) { return text[i - 1]; };
-  size_t i = margin;
-  while (i <= text.size() && at(i) != ' ') ++i;
-  size_t end = i - 1;
-  while (end > 0 && at(end) == ' ') --end;
-  if (end > margin) {
-    while (end > 0 && at(end) != ' ') --end;
-    while (end > 0 && at(end) == ' ') --end;
+namespace {
+
+// A grapheme cluster of a text: its bytes and the column it ends at (1-based, so that the
+// first cluster of width 1 ends at column 1).
+struct Cluster {
+  size_t begin;
+  size_t end;
+  size_t lastColumn;
+  bool blank;
+};
+
+std::vector<Cluster> Clusters(std::string_view text) {
+  std::vector<Cluster> out;
+  size_t columns = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t length = ClusterLength(text, at);
+    std::string_view part = text.substr(at, length);
+    columns += Columns(part);
+    out.push_back(Cluster{at, at + length, columns, part == " "});
+    at += length;
   }
-  if (end == 0) end = margin;
-  return PadRight(text.substr(0, end), margin);
+  return out;
+}
+
+}  // namespace
+
+std::string WrapFirstLine(std::string_view text, size_t margin) {
+  if (Columns(text) <= margin) return PadRight(text, margin);
+  // Positions are 1-based clusters: c[i - 1] is cluster i. The margin falls in the cluster
+  // that covers its column.
+  std::vector<Cluster> c = Clusters(text);
+  auto blank = [&c](size_t i) { return c[i - 1].blank; };
+  size_t i = 1;
+  while (i <= c.size() && c[i - 1].lastColumn < margin) ++i;
+  while (i <= c.size() && !blank(i)) ++i;
+  size_t end = i - 1;
+  while (end > 0 && blank(end)) --end;
+  if (end > 0 && c[end - 1].lastColumn > margin) {
+    while (end > 0 && !blank(end)) --end;
+    while (end > 0 && blank(end)) --end;
+  }
+  if (end == 0) return FitTo(text, margin);
+  return PadRight(text.substr(0, c[end - 1].end), margin);
 }
 
 std::string BlankLayoutControls(std::string_view text) {
@@ -64,12 +110,25 @@ std::string BlankLayoutControls(std::string_view text) {
 
 std::string InsertAt(std::string_view target, size_t position, std::string_view source,
                      size_t maxLength) {
-  size_t at = position == 0 ? 0 : std::min(position - 1, target.size());
-  std::string out(target.substr(0, at));
-  out += source;
-  out += target.substr(at);
-  if (out.size() > maxLength) out.resize(maxLength);
-  return out;
+  size_t before = position == 0 ? 0 : position - 1;
+  size_t taken = 0;
+  std::string_view head = CutColumns(target, before, &taken);
+  std::string_view rest = target.substr(head.size());
+  std::string out(head);
+  if (taken < before && !rest.empty()) {
+    // A wide character across the position: its columns become blanks around the insert.
+    size_t length = ClusterLength(rest, 0);
+    size_t width = Columns(rest.substr(0, length));
+    out.append(before - taken, ' ');
+    out += source;
+    out.append(taken + width - before, ' ');
+    rest.remove_prefix(length);
+  } else {
+    out += source;
+  }
+  out += rest;
+  // A longer result is cut; a wide character across the cut leaves a blank.
+  return Columns(out) > maxLength ? FitTo(out, maxLength) : out;
 }
 
 }  // namespace solmek

@@ -1,4 +1,6 @@
-// Small text routines on byte strings: padding, centring, upper case.
+// Small text routines on UTF-8 texts: padding, centring, upper case. Widths and positions
+// are display columns (platform/columns.h); a cut never splits a grapheme cluster, and a
+// wide character that would pass a width is left out (padding puts blanks in its place).
 #pragma once
 
 #include <string>
@@ -9,7 +11,7 @@ namespace solmek {
 /// `text` filled with blanks on the right to `width`; a longer text is left unchanged.
 std::string PadRight(std::string_view text, size_t width);
 
-/// `text` padded with blanks, or cut, to exactly `width` characters.
+/// `text` padded with blanks, or cut, to exactly `width` columns.
 std::string FitTo(std::string_view text, size_t width);
 
 /// `text` centred in `width`: (width - length) div 2 blanks on the left, the rest on the right.
@@ -19,10 +21,13 @@ std::string Center(std::string_view text, size_t width);
 /// `text` right-aligned in `width` (a longer text takes more room).
 std::string PadLeft(std::string_view text, size_t width);
 
+/// `count` copies of `text`.
+std::string Repeat(std::string_view text, size_t count);
+
 /// ASCII letters turned into capitals; other bytes unchanged.
 std::string UpperCase(std::string_view text);
 
-/// At most the first `count` characters of `text`.
+/// The beginning of `text` that takes at most `count` columns.
 std::string_view Cut(std::string_view text, size_t count);
 
 /// `text` with every byte that moves a printer's print position or starts a printer command

@@ -2,9 +2,9 @@
 # Installs the Debian packages the build and the tests need (run as root on Debian 12).
 set -eu
 packages="build-essential cmake git libgtest-dev libncurses-dev libcups2-dev faketime tmux
-  cups-daemon cups-client libical-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  cups-daemon cups-client libical-dev libutf8proc-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
   poppler-utils clang libclang-rt-14-dev clang-tidy clang-format groff-base man-db dpkg-dev
-  file libutf8proc-dev"
+  file"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

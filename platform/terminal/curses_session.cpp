@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/columns.h"
 #include "platform/cp437.h"
 #include "platform/terminal/key_decoder.h"
 // term.h defines many lower-case macros; it comes last and is used for the capabilities only.
@@ -253,6 +254,20 @@ void CursesSession::Move(int row, int column) { wmove(stdscr, row, column); }
 int CursesSession::CursorRow() const { return getcury(stdscr); }
 int CursesSession::CursorColumn() const { return getcurx(stdscr); }
 void CursesSession::Put(unsigned char cp437, CellStyle style) { PutGlyph(stdscr, cp437, style); }
+
+void CursesSession::PutCluster(std::string_view utf8, CellStyle style) {
+  // A cell holds a spacing character and up to CCHARW_MAX - 1 marks; more marks are left out.
+  wchar_t glyph[CCHARW_MAX + 1] = {};
+  size_t count = 0;
+  for (size_t at = 0; at < utf8.size() && count < CCHARW_MAX;) {
+    int32_t c = NextCodePoint(utf8, at);
+    glyph[count++] = static_cast<wchar_t>(c < 0 ? '?' : c);
+  }
+  if (count == 0) return;
+  cchar_t cell;
+  setcchar(&cell, glyph, static_cast<attr_t>(style.attributes), style.pair, nullptr);
+  wadd_wch(stdscr, &cell);
+}
 
 void CursesSession::PutAt(int row, int column, std::string_view cp437, CellStyle style) {
   PutTextAt(stdscr, row, column, cp437, style);

@@ -64,6 +64,8 @@ class CursesSession {
   int CursorColumn() const;
   /// A CP437 byte as its glyph at the cursor, which moves on.
   void Put(unsigned char cp437, CellStyle style);
+  /// One grapheme cluster (UTF-8) in a cell at the cursor, which moves on by its width.
+  void PutCluster(std::string_view utf8, CellStyle style);
   /// CP437 text as glyphs from a place on.
   void PutAt(int row, int column, std::string_view cp437, CellStyle style);
   /// UTF-8 text from a place on, a character to a cell: a wide one takes two, a combining

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/columns.h"
+#include "platform/cp437.h"
 #include "platform/terminal/curses_session.h"
 #include "platform/terminal/end_signals.h"
 
@@ -76,9 +78,9 @@ class CursesTerminal final : public Terminal {
     return key;
   }
 
-  void WriteReport(std::string_view cp437) override {
-    if (!Start()) return plain_->WriteReport(cp437);
-    Put(cp437);
+  void WriteReport(std::string_view text) override {
+    if (!Start()) return plain_->WriteReport(text);
+    PutText(text);
     session_->Refresh();
   }
 
@@ -264,6 +266,22 @@ class CursesTerminal final : public Terminal {
       } else {
         session_->Put(byte, style_);
       }
+    }
+  }
+
+  // Report text at the cursor: CR and LF as in Put, each grapheme cluster of the UTF-8 text
+  // in one cell of its width (control characters as their CP437 glyphs).
+  void PutText(std::string_view text) {
+    size_t from = 0;
+    for (size_t at = 0; at <= text.size(); ++at) {
+      if (at < text.size() && text[at] != '\r' && text[at] != '\n') continue;
+      for (size_t i = from; i < at;) {
+        size_t length = ClusterLength(text, i);
+        session_->PutCluster(ShowControlGlyphs(text.substr(i, length)), style_);
+        i += length;
+      }
+      if (at < text.size()) Put(text.substr(at, 1));
+      from = at + 1;
     }
   }
 

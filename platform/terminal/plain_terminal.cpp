@@ -22,7 +22,7 @@ namespace {
 
 // CP437 text as UTF-8 lines: CR LF, CR alone and LF end a line; every other byte shows as its
 // glyph, so that nothing in a message (a file name, a parameter) acts on the terminal. In
-// report text a form feed has no glyph and is left out.
+// report text (UTF-8, see Terminal::WriteReport) a form feed has no glyph and is left out.
 std::string PlainLines(std::string_view text, bool report) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -34,6 +34,12 @@ std::string PlainLines(std::string_view text, bool report) {
       out += '\n';
     } else if (c == '\f' && report) {
       // A page break has no glyph on a plain stream.
+    } else if (report) {
+      // Report text is UTF-8: the run up to the next line end or page break as it shows.
+      size_t end = text.find_first_of("\r\n\f", i);
+      if (end == std::string_view::npos) end = text.size();
+      out += ShowControlGlyphs(text.substr(i, end - i));
+      i = end - 1;
     } else {
       AppendUtf8(out, Cp437Glyph(c));
     }
@@ -131,8 +137,8 @@ class PlainTerminal final : public Terminal {
     return key;
   }
 
-  void WriteReport(std::string_view cp437) override {
-    std::string s = PlainLines(cp437, true);
+  void WriteReport(std::string_view text) override {
+    std::string s = PlainLines(text, true);
     fwrite(s.data(), 1, s.size(), stdout);
   }
 

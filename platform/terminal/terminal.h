@@ -29,8 +29,9 @@ class Terminal {
   /// error and the key is Enter.
   virtual KeyWord Prompt(std::string_view text) = 0;
 
-  /// Report text of a screen report, at the cursor in the current window.
-  virtual void WriteReport(std::string_view cp437) = 0;
+  /// Report text of a screen report, at the cursor in the current window: UTF-8, control
+  /// characters (but CR, LF and form feed) shown as their CP437 glyphs.
+  virtual void WriteReport(std::string_view text) = 0;
 
   /// True on a real screen that can show the pages: windows, clearing, colours and pauses
   /// take effect. False when the output is not a terminal, has no usable description, or

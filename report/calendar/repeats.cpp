@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/messages.h"
+#include "platform/cp437.h"
 #include "platform/little_endian.h"
 #include "platform/text.h"
 #include "report/table/asciiz.h"
@@ -112,7 +113,8 @@ RepeatNote LoadRepeatNote(std::span<const uint8_t> block, size_t notesStart, int
   }
   uint16_t length = ReadU16(block.data() + at);
   if (length < 8) return note;  // no body
-  const NotesBlock* kept = KeepNote(table, NoteBody(block.data() + at, length), keepNotes);
+  const NotesBlock* kept =
+      KeepNote(table, NoteText(NoteBody(block.data() + at, length)), keepNotes);
   note.notes = kept;
   note.outOfMemory = kept == nullptr;
   return note;
@@ -173,7 +175,8 @@ class RepeatExpansion {
     DayNumber first = DayFromDate(firstDay, firstMonth, 1900 + r[11]);
     DayNumber last = DayFromDate(r[16], r[15], 1900 + r[14]);
     size_t textLength = AsciizLength(r + kRecordTextAt, size - kRecordTextAt);
-    std::string text = BlankLayoutControls(AsciizToStr(r + kRecordTextAt, textLength));
+    std::string text =
+        Cp437TextToUtf8(BlankLayoutControls(AsciizToStr(r + kRecordTextAt, textLength)));
 
     std::vector<DayNumber> exceptions;
     if (r[0] & kHasExceptions) {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "common/messages.h"
+#include "platform/cp437.h"
 #include "platform/little_endian.h"
 #include "platform/text.h"
 #include "report/table/asciiz.h"
@@ -16,6 +17,20 @@ namespace solmek {
 std::span<const uint8_t> NoteBody(const uint8_t* record, size_t length) {
   if (length < 8) return {};
   return {record + 8, length - 8};
+}
+
+std::vector<uint8_t> NoteText(std::span<const uint8_t> body) {
+  // The block's 16-bit size counts its two size bytes too.
+  constexpr size_t kLimit = 0xFFFF - 2;
+  std::string text =
+      Cp437TextToUtf8(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+  if (text.size() > kLimit) {
+    size_t cut = kLimit - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    text += '\0';
+  }
+  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 namespace {
@@ -148,7 +163,8 @@ class CalendarWalk {
     std::string text;
     if (headerLength > 9) {
       size_t textEnd = std::min<size_t>(4 + static_cast<size_t>(headerLength), blockSize_);
-      text = BlankLayoutControls(AsciizToStr(block_ + kDayHeaderEnd, textEnd - kDayHeaderEnd));
+      text = Cp437TextToUtf8(
+          BlankLayoutControls(AsciizToStr(block_ + kDayHeaderEnd, textEnd - kDayHeaderEnd)));
     }
     day_ = DayFromDate(block_[8], block_[7], 1900 + block_[6]);
     inRange_ = day_.Valid() && settings_.beginDate <= day_ && day_ <= settings_.endDate;
@@ -201,15 +217,15 @@ class CalendarWalk {
       size_t available = blockSize_ - read_;
       size_t length = AsciizLength(block_ + read_, available);
       if (length >= available) return false;  // no NUL inside the block
-      std::string text = BlankLayoutControls(AsciizToStr(block_ + read_, available));
+      std::string bytes = BlankLayoutControls(AsciizToStr(block_ + read_, available));
       read_ += length + 1;
 
       if (table_.Full()) {
         ++table_.skipped;
         continue;
       }
-      if (!inRange_ || text.size() < 2) continue;
-      *table_.NewEntry() = MakeTimedEntry(day_, hour, minute, marks, text);
+      if (!inRange_ || bytes.size() < 2) continue;
+      *table_.NewEntry() = MakeTimedEntry(day_, hour, minute, marks, Cp437TextToUtf8(bytes));
       if ((marks & FlagNotes) && noteRef >= 2 && noteRef <= NoteSlotLimit) {
         noteSlots_[static_cast<size_t>(noteRef)] = table_.Count();
       }
@@ -235,7 +251,8 @@ class CalendarWalk {
     int entry = noteSlots_[static_cast<size_t>(n)];
     // Shorter than 8 bytes: no body to copy.
     if (entry == 0 || length > DayNoteLimit || length < 8) return;
-    const NotesBlock* kept = KeepNote(table_, NoteBody(block_ + read_, length), keepNotes_);
+    const NotesBlock* kept =
+        KeepNote(table_, NoteText(NoteBody(block_ + read_, length)), keepNotes_);
     if (kept == nullptr) {
       warnings_.emplace_back(msg::kNoMemoryNotes);
       settings_.printNotes = false;

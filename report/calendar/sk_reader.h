@@ -95,4 +95,9 @@ CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window,
 /// and so has no body.
 std::span<const uint8_t> NoteBody(const uint8_t* record, size_t length);
 
+/// A note body's CP437 text as UTF-8 (Cp437TextToUtf8), its carriage returns and NULs kept;
+/// cut before a character that would make it longer than a note block can hold, and then
+/// NUL-ended.
+std::vector<uint8_t> NoteText(std::span<const uint8_t> body);
+
 }  // namespace solmek

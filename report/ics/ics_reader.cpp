@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/columns.h"
 #include "platform/cp437.h"
 #include "platform/picture.h"
 #include "platform/text.h"
@@ -150,7 +151,7 @@ std::string OneLine(const char* utf8) {
   std::string flat(utf8);
   std::replace(flat.begin(), flat.end(), '\r', ' ');
   std::replace(flat.begin(), flat.end(), '\n', ' ');
-  return Utf8ToCp437(flat);
+  return CleanUtf8Text(flat);
 }
 
 std::vector<std::string> Categories(icalcomponent* c) {
@@ -172,11 +173,18 @@ bool NamesHoliday(const std::vector<std::string>& categories) {
 
 bool IsCancelled(icalcomponent* c) { return icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED; }
 
-// Splits a long note line at its last blank within the page width, or hard at the width.
+// Splits a long note line at its last blank within the page width (in columns), or hard at
+// the width, never inside a character or a grapheme cluster.
 void WrapInto(std::string_view line, std::vector<std::string>& out) {
-  while (line.size() > kNoteLineWidth) {
-    size_t cut = line.substr(0, kNoteLineWidth + 1).rfind(' ');
-    if (cut == std::string_view::npos || cut == 0) cut = kNoteLineWidth;
+  while (Columns(line) > kNoteLineWidth) {
+    std::string_view fits = CutColumns(line, kNoteLineWidth);
+    // A blank just after the width ends the line there too.
+    std::string_view withNext = fits.size() < line.size() && line[fits.size()] == ' '
+                                    ? line.substr(0, fits.size() + 1)
+                                    : fits;
+    size_t cut = withNext.rfind(' ');
+    if (cut == std::string_view::npos || cut == 0)
+      cut = fits.empty() ? ClusterLength(line, 0) : fits.size();
     out.emplace_back(line.substr(0, cut));
     line.remove_prefix(cut);
     if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
@@ -194,7 +202,7 @@ std::optional<std::vector<uint8_t>> NoteBody(const char* description) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    WrapInto(Utf8ToCp437(line), lines);
+    WrapInto(CleanUtf8Text(line), lines);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }

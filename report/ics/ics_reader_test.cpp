@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cp437.h"
 #include "platform/picture.h"
 
 namespace solmek {
@@ -408,7 +409,7 @@ TEST_F(IcsReader, TodosBecomeTasks) {
   EXPECT_EQ(StampHour(late.At(2).stamp), 25);
 }
 
-TEST_F(IcsReader, TextsInCodePage437) {
+TEST_F(IcsReader, TextsKeepTheirCharacters) {
   std::string ics = Calendar(
       "BEGIN:VEVENT\nUID:u\nDTSTART;TZID=Europe/Berlin:20261214T090000\n"
       "SUMMARY:Caf\xC3\xA9 M\xC3\xBC"
@@ -416,7 +417,10 @@ TEST_F(IcsReader, TextsInCodePage437) {
       "END:VEVENT\n");
   Read(ics, Date(12, 14, 2026), Date(12, 14, 2026));
   ASSERT_EQ(table.Count(), 1);
-  EXPECT_EQ(Entries(table)[0].text, "Caf\x82 M\x81ller ? 5, \xC4 ?");
+  EXPECT_EQ(Entries(table)[0].text,
+            "Caf\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC 5, \xE2\x94\x80 \xF0\x9F\x8E\x89");
+  // A CP437 channel gets the CP437 bytes, and a "?" for each column of what CP437 lacks.
+  EXPECT_EQ(EncodeCp437(Entries(table)[0].text), "Caf\x82 M\x81ller ? 5, \xC4 ??");
 }
 
 TEST_F(IcsReader, TableLimitCountsSkippedEntries) {

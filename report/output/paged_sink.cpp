@@ -13,12 +13,12 @@ PagedSink::PagedSink(const RunSettings& settings, const AppointmentTable& table,
       box_(settings, table, std::move(timePicture)) {}
 
 void PagedSink::Write(const PageLine& line) {
-  output_.Write(line.text);
+  output_.WriteText(line.text);
   output_.Write(LineEndBytes(line.end));
 }
 
 void PagedSink::WriteLine(std::string_view text) {
-  output_.Write(text);
+  output_.WriteText(text);
   output_.Write(LineEndBytes(LineEnd::kNewLine));
 }
 
@@ -30,7 +30,7 @@ SinkAnswer PagedSink::TakePage(const Page& page) {
   output_.Write("\r\n\r\n");
   WriteLine(frame_.notesHeaderLine);
   int lines = page.CountedLines() + 3;
-  const char bar = chars_.vertical;
+  const std::string bar(chars_.vertical);
   for (const std::string& content : box_.Lines(page.items, lines)) {
     WriteLine(bar + content + bar);
     ++lines;

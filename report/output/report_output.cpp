@@ -96,6 +96,17 @@ class Utf8Output final : public ReportOutput {
   Utf8Output() = default;
   Utf8Output(FILE* file, std::string path) : channel_(file, std::move(path)) {}
 
+  void WriteText(std::string_view text) override {
+    if (!channel_.Error().empty()) return;
+    std::string out;
+    if (pendingReturn_) {
+      pendingReturn_ = false;
+      out += '\n';
+    }
+    out += ShowControlGlyphs(text);
+    channel_.Put(out);
+  }
+
   void Write(std::string_view bytes) override {
     if (!channel_.Error().empty()) return;
     std::string text;
@@ -139,7 +150,8 @@ class Utf8Output final : public ReportOutput {
 class ScreenOutput final : public ReportOutput {
  public:
   explicit ScreenOutput(Terminal& terminal) : terminal_(terminal) {}
-  void Write(std::string_view bytes) override { terminal_.WriteReport(bytes); }
+  void Write(std::string_view bytes) override { terminal_.WriteReport(Cp437TextToUtf8(bytes)); }
+  void WriteText(std::string_view text) override { terminal_.WriteReport(text); }
   bool Close() override { return true; }
   const std::string& Error() const override { return error_; }
 
@@ -149,6 +161,8 @@ class ScreenOutput final : public ReportOutput {
 };
 
 }  // namespace
+
+void ReportOutput::WriteText(std::string_view text) { Write(EncodeCp437(text)); }
 
 namespace {
 

@@ -17,13 +17,16 @@ struct PrintedJob {
   int id = 0;
 };
 
-/// The report output channel. Bytes are CP437 with their line ends ("\r\n", or "\r" alone
+/// The report output channel. Write's bytes are CP437 with their line ends ("\r\n", or "\r" alone
 /// where monthly printer lines overprint) and form feeds, exactly as the destination gets
 /// them.
 class ReportOutput {
  public:
   virtual ~ReportOutput() = default;
   virtual void Write(std::string_view bytes) = 0;
+  /// A page's text in UTF-8, encoded as the channel can: a CP437 channel (the default) gets
+  /// EncodeCp437's bytes through Write; the screen, pipes and PDF take the characters.
+  virtual void WriteText(std::string_view text);
   virtual void Flush() {}
   /// Ends the output; false when this or any earlier write failed.
   virtual bool Close() = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/messages.h"
+#include "platform/columns.h"
 #include "platform/text.h"
 #include "report/pages/page_frame.h"
 #include "report/pages/page_state.h"
@@ -101,11 +102,36 @@ TEST(Frame, EveryPreparedLineIsSeventyNineWide) {
            {&frame.topBorder, &frame.titleLine, &frame.calendarLine, &frame.separatorLine,
             &frame.crossSeparatorLine, &frame.weekdayLine, &frame.notesHeaderLine,
             &frame.blankFramedLine, &frame.bottomBorder}) {
-        EXPECT_EQ(line->size(), 79u) << *line;
+        EXPECT_EQ(Columns(*line), 79u) << *line;
       }
-      EXPECT_EQ(frame.crossSeparatorLine[39],
-                kind == ReportKind::kMonthly ? chars.rule : chars.cross);
+      // Column 40 of the separator: every frame character takes one column.
+      std::string_view separator = frame.crossSeparatorLine;
+      std::string_view column40 = separator.substr(CutColumns(separator, 39).size());
+      EXPECT_TRUE(column40.starts_with(kind == ReportKind::kMonthly ? chars.rule : chars.cross));
     }
+  }
+}
+
+// A name of wide characters is shortened in columns: its end as many whole characters as fit
+// behind "...", a blank where half of one would be left.
+TEST(Frame, CalendarNameOfWideCharactersIsShortenedInColumns) {
+  const std::string asOf = "   As Of: 05/14/95 08:30am|";
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "\u65E5";
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"/x/" + wide + "a.APP", "... " + wide.substr(0, 16 * 3) + "a.APP"},
+      {"/x/" + wide + "ab.APP", "..." + wide.substr(0, 16 * 3) + "ab.APP"},
+      {"Kalender-Zo\u00EB.APP", "Kalender-Zo\u00EB.APP" + std::string(25, ' ')},
+  };
+  for (const Case& c : cases) {
+    ReportFixture f;
+    f.settings.calendarPath = c.name;
+    PageFrame frame = BuildPageFrame(PlainFrameChars(ReportKind::kWeekly), f.settings);
+    EXPECT_EQ(frame.calendarLine, "|Calendar: " + c.shown + asOf) << c.name;
+    EXPECT_EQ(Columns(frame.calendarLine), 79u) << c.name;
   }
 }
 

@@ -29,7 +29,7 @@ void ScreenSink::Begin() {
 }
 
 void ScreenSink::Write(const PageLine& line) {
-  output_.Write(line.text);
+  output_.WriteText(line.text);
   output_.Write(LineEndBytes(line.end));
 }
 

@@ -141,14 +141,14 @@ struct DailyLayout {
     const FrameChars& c = in.chars;
     const PageItem& item = slots.slot[static_cast<size_t>(s)];
     const std::string& picture = in.timePicture;
-    std::string line(1, c.vertical);
+    std::string line(c.vertical);
     if (s == kSlots && slots.notShown > 0) {
       line += std::string(kTimeWidth, ' ') +
               FitTo(PadLeft(std::to_string(slots.notShown), 2) + std::string(msg::kNotShown),
                     kTextWidth) +
               std::string(kFlagWidth, ' ');
     } else if (item.entryIndex == 0) {
-      line += FormatTime(item.time, picture) + std::string(kTextWidth + kFlagWidth, c.rule);
+      line += FormatTime(item.time, picture) + Repeat(c.rule, kTextWidth + kFlagWidth);
     } else {
       const Appointment& e = in.Entry(item.entryIndex);
       line += FormatTime(item.time, picture) + FitTo(e.text, kTextWidth);
@@ -162,7 +162,9 @@ struct DailyLayout {
     if (s == 1) {
       line += msg::kToDoHeader;
     } else {
-      line += ' ' + std::string(kToDoWidth - 2, c.rule) + ' ';
+      line += ' ';
+      line += Repeat(c.rule, kToDoWidth - 2);
+      line += ' ';
     }
     line += c.vertical;
     return line;

@@ -1,15 +1,25 @@
 // Day and month names and the text after an entry's time range.
 #include "report/pages/layout_text.h"
 
+#include <algorithm>
+
+#include "platform/columns.h"
+
 namespace solmek {
 
 std::string_view TextAfterEndTime(std::string_view text) {
   // The leading part is the time range ("9:00-10:30 "); it ends at the first blank among
   // characters 3 to 10.
-  for (size_t i = 2; i < 10 && i < text.size(); ++i) {
-    if (text[i] == ' ') return text.substr(i + 1);
+  // Characters are grapheme clusters: `at` is where the 0-based character `i` begins.
+  size_t at = 0;
+  size_t third = text.size();
+  for (size_t i = 0; i < 10 && at < text.size(); ++i) {
+    if (i == 2) third = at;
+    size_t length = ClusterLength(text, at);
+    if (i >= 2 && text.substr(at, length) == " ") return text.substr(at + length);
+    at += length;
   }
-  return text.size() > 2 ? text.substr(2) : std::string_view{};
+  return text.substr(std::min(third, text.size()));
 }
 
 std::string_view DayAbbrev(DayNumber day) {

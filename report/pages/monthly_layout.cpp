@@ -34,7 +34,7 @@ struct MonthlyLayout {
   std::array<MonthCell, kCells + 1> cell;  // 1-based
 
   void BuildMonthGrid(DayNumber monthEnd) {
-    const char bar = in.chars.vertical;
+    const std::string bar(in.chars.vertical);
     page.items.Clear();
     CivilDate c = DateOf(st.currentDate);
     const DayNumber first = DayFromDate(1, c.month, c.year);
@@ -61,8 +61,7 @@ struct MonthlyLayout {
       if (e.Has(KindDay)) {
         if (m != nullptr) {
           std::string& head = m->line[1];
-          head = InsertAt(head, kDayTextPosition, e.text, kCellText + 1);
-          head[kCellText] = bar;
+          head = FitTo(InsertAt(head, kDayTextPosition, e.text, kCellText + 1), kCellText) + bar;
         }
         t = kNoTime;
       } else if (e.Has(KindTask)) {
@@ -95,10 +94,14 @@ struct MonthlyLayout {
 
     for (int w = 1; w <= cells; w += 7) {
       for (int l = 1; l <= kCellLines; ++l) {
-        std::string line(1, in.chars.vertical);
-        for (int d = w; d < w + 7; ++d)
+        std::string line(in.chars.vertical);
+        for (int d = w; d < w + 6; ++d)
           line += cell[static_cast<size_t>(d)].line[static_cast<size_t>(l)];
-        line.insert(line.size() - 1, 1, ' ');
+        // The last cell is a column wider: a blank before its bar.
+        const std::string& last = cell[static_cast<size_t>(w + 6)].line[static_cast<size_t>(l)];
+        line.append(last, 0, last.size() - in.chars.vertical.size());
+        line += ' ';
+        line += in.chars.vertical;
         // On the printer the rule below prints over the last line and underlines it.
         const bool under = l == kCellLines && in.overprint;
         page.AddLine(std::move(line), under ? LineEnd::kOverprint : LineEnd::kNewLine);

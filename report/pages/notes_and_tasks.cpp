@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/messages.h"
+#include "platform/columns.h"
 #include "platform/picture.h"
 #include "platform/text.h"
 #include "report/pages/page_frame.h"
@@ -87,7 +88,9 @@ void NotesAndTasks::AddNoteLines(const PageItem& item, int first, int last) {
       uint8_t part[kAsciizStringCapacity + 1];
       size_t n = AsciizCopy(body, bodySize, static_cast<uint16_t>(start),
                             static_cast<uint16_t>(count), part, sizeof part);
-      content += BlankLayoutControls(std::string_view(reinterpret_cast<const char*>(part), n));
+      // The copy holds at most a string's bytes: a character cut there is left out.
+      content += BlankLayoutControls(
+          DropCutSequence(std::string_view(reinterpret_cast<const char*>(part), n)));
     }
     AddLine(content);
   }

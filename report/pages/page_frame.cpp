@@ -1,7 +1,11 @@
 // The prepared frame lines of a pass.
 #include "report/pages/page_frame.h"
 
+#include <algorithm>
+#include <span>
+
 #include "common/messages.h"
+#include "platform/columns.h"
 #include "platform/text.h"
 
 namespace solmek {
@@ -31,44 +35,82 @@ static_assert(kCalendarField + kAsOfLabel.size() + 9 + 7 + 1 == kPageWidth);
 constexpr size_t kCalendarNameRoom = kCalendarField - 1 - kCalendarLabel.size();
 static_assert(kCalendarNameRoom == 41);
 
-std::string Line(char left, char fill, char right) {
-  return std::string(1, left) + std::string(kInnerWidth, fill) + std::string(1, right);
+// A frame line; `special` (1-based column) holds `mark` in place of the fill where given.
+std::string Line(std::string_view left, std::string_view fill, std::string_view right,
+                 std::span<const size_t> special = {}, std::string_view mark = {}) {
+  std::string out(left);
+  for (size_t column = 2; column <= kInnerWidth + 1; ++column) {
+    bool marked = std::find(special.begin(), special.end(), column) != special.end();
+    out += marked ? mark : fill;
+  }
+  out += right;
+  return out;
 }
 
-// `name` as it fits in `room` characters: whole when it fits, else its end behind the mark,
-// so that the file's own name, at the end of a path, stays readable.
+// `name` as it fits in `room` columns: whole when it fits, else its end behind the mark,
+// so that the file's own name, at the end of a path, stays readable. The end is cut at a
+// character, never inside one; a wide character that does not fit leaves a blank.
 std::string ShortenedName(std::string_view name, size_t room) {
-  if (name.size() <= room) return std::string(name);
+  if (Columns(name) <= room) return std::string(name);
   size_t kept = room - kShortenedMark.size();
-  return std::string(kShortenedMark) + std::string(name.substr(name.size() - kept));
+  // The shortest end of whole clusters that takes at most `kept` columns.
+  size_t from = name.size();
+  size_t taken = 0;
+  for (size_t at = 0; at < name.size();) {
+    size_t rest = Columns(name.substr(at));
+    if (rest <= kept) {
+      from = at;
+      taken = rest;
+      break;
+    }
+    at += ClusterLength(name, at);
+  }
+  std::string out(kShortenedMark);
+  out.append(kept - taken, ' ');
+  out += name.substr(from);
+  return out;
 }
 
 }  // namespace
 
 PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings) {
   PageFrame f;
-  f.topBorder = Line(c.topLeft, c.topRule, c.topRight);
-  for (size_t mark : kTopMarks) f.topBorder[mark - 1] = '0';
+  f.topBorder = Line(c.topLeft, c.topRule, c.topRight, kTopMarks, "0");
 
-  f.titleLine = std::string(1, c.vertical) + settings.idString + std::string(msg::kTitle);
-  f.titleLine = FitTo(f.titleLine, kPageWidth - 1) + c.vertical;
+  f.titleLine = std::string(c.vertical);
+  f.titleLine += settings.idString;
+  f.titleLine += msg::kTitle;
+  f.titleLine = FitTo(f.titleLine, kPageWidth - 1);
+  f.titleLine += c.vertical;
 
-  std::string cal = std::string(1, c.vertical) + std::string(kCalendarLabel) +
-                    ShortenedName(settings.calendarPath, kCalendarNameRoom);
+  std::string cal(c.vertical);
+  cal += kCalendarLabel;
+  cal += ShortenedName(settings.calendarPath, kCalendarNameRoom);
   cal = PadRight(cal, kCalendarField);
-  cal += std::string(kAsOfLabel) + settings.todayText + settings.nowText + c.vertical;
+  cal += kAsOfLabel;
+  cal += settings.todayText;
+  cal += settings.nowText;
+  cal += c.vertical;
   f.calendarLine = std::string(Cut(cal, kPageWidth));
 
   f.separatorLine = Line(c.leftTee, c.rule, c.rightTee);
-  f.crossSeparatorLine = f.separatorLine;
-  if (settings.reportKind != ReportKind::kMonthly) f.crossSeparatorLine[kCrossColumn - 1] = c.cross;
+  const size_t cross[] = {kCrossColumn};
+  f.crossSeparatorLine = settings.reportKind != ReportKind::kMonthly
+                             ? Line(c.leftTee, c.rule, c.rightTee, cross, c.cross)
+                             : f.separatorLine;
 
-  f.weekdayLine = std::string(1, c.vertical);
-  for (std::string_view name : kWeekdayNames) f.weekdayLine += std::string(name) + c.vertical;
+  f.weekdayLine = std::string(c.vertical);
+  for (std::string_view name : kWeekdayNames) {
+    f.weekdayLine += name;
+    f.weekdayLine += c.vertical;
+  }
 
-  f.notesHeaderLine = std::string(1, c.topLeft) + std::string(25, c.topRule) +
-                      std::string(kNotesTitle) + std::string(25, c.topRule) + c.topRight;
-  f.blankFramedLine = Line(c.vertical, ' ', c.vertical);
+  f.notesHeaderLine = std::string(c.topLeft);
+  f.notesHeaderLine += Repeat(c.topRule, 25);
+  f.notesHeaderLine += kNotesTitle;
+  f.notesHeaderLine += Repeat(c.topRule, 25);
+  f.notesHeaderLine += c.topRight;
+  f.blankFramedLine = Line(c.vertical, " ", c.vertical);
   f.bottomBorder = Line(c.bottomLeft, c.rule, c.bottomRight);
   return f;
 }

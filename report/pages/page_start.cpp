@@ -9,7 +9,7 @@ namespace solmek {
 
 void StartPage(const LayoutInput& in, const PageState& st, Page& page, std::string_view title) {
   const PageFrame& f = in.frame;
-  const char bar = in.chars.vertical;
+  const std::string bar(in.chars.vertical);
   page.header.clear();
   page.body.clear();
   page.AddHeader(f.topBorder);

@@ -104,7 +104,7 @@ struct WeeklyLayout {
   }
 
   void PrintWeekGrid() {
-    const char bar = in.chars.vertical;
+    const std::string bar(in.chars.vertical);
     for (int row = 0; row < 3; ++row) {
       const WeekCell& left = cell[static_cast<size_t>(2 * row + 1)];
       const WeekCell& right = cell[static_cast<size_t>(2 * row + 2)];

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/cp437.h"
 #include "platform/output_file.h"
 #include "platform/printer.h"
 #include "platform/text.h"
@@ -22,14 +23,19 @@ class PdfOutput final : public ReportOutput {
         deliver_(std::move(deliver)),
         name_(std::move(name)) {}
 
+  // The PDF gets the report's characters themselves; bytes written as they are (line ends,
+  // form feeds) are CP437.
   void Write(std::string_view bytes) override {
-    if (!closed_) bytes_.append(bytes);
+    if (!closed_) bytes_.append(Cp437TextToUtf8(bytes));
+  }
+  void WriteText(std::string_view text) override {
+    if (!closed_) bytes_.append(text);
   }
 
   bool Close() override {
     if (closed_) return error_.empty();
     closed_ = true;
-    PdfRendering rendering = RenderReportPdf(bytes_, pageLength_, paper_);
+    PdfRendering rendering = RenderReportPdf(bytes_, pageLength_, paper_, ReportEncoding::kUtf8);
     if (!rendering.error.empty()) {
       error_ = name_.empty() ? rendering.error : name_ + ": " + rendering.error;
     } else if (!deliver_(rendering.pdf, error_) && error_.empty()) {
@@ -105,6 +111,7 @@ class PdfPrinterOutput final : public ReportOutput {
                    std::shared_ptr<std::optional<PrintedJob>> printed)
       : pdf_(std::move(pdf)), printed_(std::move(printed)) {}
   void Write(std::string_view bytes) override { pdf_->Write(bytes); }
+  void WriteText(std::string_view text) override { pdf_->WriteText(text); }
   bool Close() override { return pdf_->Close(); }
   const std::string& Error() const override { return pdf_->Error(); }
   std::optional<PrintedJob> Printed() const override { return *printed_; }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/columns.h"
 #include "platform/cp437.h"
 
 namespace solmek {
@@ -73,7 +74,7 @@ PdfGeometry GridFor(const std::vector<ReportPage>& pages, int pageLength, const 
     g.rows = std::max(g.rows, static_cast<int>(page.rows.size()));
     for (const ReportRow& row : page.rows) {
       for (const std::string& line : row.lines) {
-        g.columns = std::max(g.columns, static_cast<int>(line.size()));
+        g.columns = std::max(g.columns, static_cast<int>(Columns(line)));
       }
     }
   }
@@ -116,9 +117,18 @@ std::vector<ReportPage> SplitReportPages(std::string_view bytes) {
   return pages;
 }
 
-PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper) {
+PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper,
+                             ReportEncoding encoding) {
   PdfRendering result;
   std::vector<ReportPage> pages = SplitReportPages(reportBytes);
+  // Every line as the UTF-8 glyphs it shows.
+  for (ReportPage& page : pages) {
+    for (ReportRow& row : page.rows) {
+      for (std::string& line : row.lines) {
+        line = encoding == ReportEncoding::kCp437 ? Cp437ToUtf8(line) : ShowControlGlyphs(line);
+      }
+    }
+  }
   PdfGeometry g = GridFor(pages, pageLength, paper);
   result.geometry = g;
   if (g.cellWidth <= 0 || g.cellHeight <= 0) {
@@ -186,12 +196,36 @@ PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const
     // of the glyphs and never their advance.
     cairo_scale(cr.get(), 1, yScale);
     for (size_t r = 0; r < page.rows.size(); ++r) {
-      for (const std::string& line : page.rows[r].lines) {
-        std::string text = Cp437ToUtf8(line);
-        pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
-        double rowTop = g.margin + r * g.cellHeight - rowOffset;
-        cairo_move_to(cr.get(), g.margin, rowTop / yScale - barTop);
+      double rowTop = g.margin + r * g.cellHeight - rowOffset;
+      auto show = [&](std::string_view text, size_t column) {
+        pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+        cairo_move_to(cr.get(), g.margin + column * g.cellWidth, rowTop / yScale - barTop);
         pango_cairo_show_layout(cr.get(), layout.get());
+      };
+      for (const std::string& line : page.rows[r].lines) {
+        // Runs of CP437 glyphs, one cell each in the font, are shown whole; any other
+        // character (from a fallback font, maybe two cells wide) is placed at its own column,
+        // so that the columns after it stay on the grid.
+        size_t runStart = 0;
+        size_t runColumn = 0;
+        size_t column = 0;
+        for (size_t at = 0; at < line.size();) {
+          size_t length = ClusterLength(line, at);
+          std::string_view part = std::string_view(line).substr(at, length);
+          size_t next = at;
+          int32_t c = NextCodePoint(line, next);
+          bool ownCell = next == at + length && c >= 0 && IsCp437Glyph(static_cast<char32_t>(c));
+          if (!ownCell) {
+            if (at > runStart)
+              show(std::string_view(line).substr(runStart, at - runStart), runColumn);
+            show(part, column);
+            runStart = at + length;
+            runColumn = column + Columns(part);
+          }
+          column += Columns(part);
+          at += length;
+        }
+        if (line.size() > runStart) show(std::string_view(line).substr(runStart), runColumn);
       }
     }
     cairo_restore(cr.get());

@@ -45,12 +45,18 @@ struct PdfRendering {
   PdfGeometry geometry;
 };
 
-/// Renders the report (CP437 bytes with CR LF line ends and form feeds) as PDF on `paper`, one
+/// How the report's text is given: CP437 bytes, or UTF-8 (control characters as their CP437
+/// glyphs), as the report pass writes it for the PDF channel.
+enum class ReportEncoding { kCp437, kUtf8 };
+
+/// Renders the report (text with CR LF line ends and form feeds) as PDF on `paper`, one
 /// PDF page per report page. 79 columns fill the width and `pageLength` rows the height within
 /// the margins; a page with longer lines or more rows makes every page's cells smaller so that
 /// nothing is cut. Characters are DejaVu Sans Mono glyphs stretched vertically to the row height,
 /// so that box-drawing lines of neighbouring rows meet. A report without pages gives one empty
 /// page.
-PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper);
+/// Characters DejaVu lacks come from the fonts pango falls back to.
+PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper,
+                             ReportEncoding encoding = ReportEncoding::kCp437);
 
 }  // namespace solmek

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "platform/columns.h"
+#include "platform/cp437.h"
+#include "platform/text.h"
 #include "report/pdf/pdf_output.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_runner.h"
@@ -420,6 +424,53 @@ TEST(PdfOutput, PdfFileNames) {
       {"PERSONAL.RPT", false}, {"pdf", false},       {"x.pdf.rpt", false}, {"x.pd", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsPdfFileName(c.name), c.pdf) << c.name;
+}
+
+}  // namespace
+}  // namespace solmek
+
+namespace solmek {
+namespace {
+
+// A UTF-8 daily page whose rows 6 to 8 hold Cyrillic, Greek, CJK and emoji texts between the
+// frame bars: the text layer has them, and the right-hand bars still meet down the page, as
+// wide characters keep their two cells.
+TEST(RenderReportPdf, UnicodeTextsKeepTheGrid) {
+  constexpr int kDpi = 100;
+  std::string report = Cp437TextToUtf8(DailyReport(kLineDraw, 1));
+  const std::string bar = "\u2502";
+  const std::string texts[] = {"Встреча с Иваном  Ωmega review", "日本語のミーティング 会議室",
+                               "🎉 party 🎂 cake e\u0301"};
+  size_t at = 0;
+  for (int row = 0; row < 6; ++row) at = report.find("\r\n", at) + 2;
+  for (const std::string& text : texts) {
+    size_t end = report.find("\r\n", at);
+    std::string line = bar + PadRight(text, 77) + bar;
+    ASSERT_EQ(Columns(line), 79u);
+    report.replace(at, end - at, line);
+    at = report.find("\r\n", at) + 2;
+  }
+  PdfRendering r = RenderReportPdf(report, kPageLength, DefaultPaperSize(), ReportEncoding::kUtf8);
+  ASSERT_EQ(r.error, "");
+  std::string text = testing::PdfText(r.pdf);
+  EXPECT_NE(text.find("Встреча с Иваном"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ωmega review"), std::string::npos) << text;
+
+  testing::GrayImage image = testing::RenderPdfPageGray(r.pdf, 1, kDpi);
+  ASSERT_GT(image.width, 0);
+  const PdfGeometry& g = r.geometry;
+  double scale = kDpi / 72.0;
+  for (double column : {0.5, 78.5}) {
+    int x = static_cast<int>((g.margin + column * g.cellWidth) * scale);
+    int yFrom = static_cast<int>((g.margin + 1 * g.cellHeight) * scale) + 1;
+    int yTo = static_cast<int>((g.margin + 29.5 * g.cellHeight) * scale);
+    int gaps = 0;
+    for (int y = yFrom; y < yTo; ++y) {
+      int darkest = std::min({image.At(x - 1, y), image.At(x, y), image.At(x + 1, y)});
+      if (darkest >= 128) ++gaps;
+    }
+    EXPECT_EQ(gaps, 0) << "column " << column;
+  }
 }
 
 }  // namespace

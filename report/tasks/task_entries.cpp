@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "platform/text.h"
 #include "report/table/entry_format.h"
 
@@ -20,8 +21,9 @@ constexpr int kLastSeconds = 59;
 }  // namespace
 
 std::string TaskEntryText(const Task& task) {
-  std::string text = PadRight(task.description, kDescriptionWidth) +
-                     PadRight(task.shortText, kShortTextWidth) + static_cast<char>(task.sortChar);
+  std::string text = PadRight(task.description, kDescriptionWidth);
+  text += PadRight(task.shortText, kShortTextWidth);
+  text += Cp437TextToUtf8(std::string(1, static_cast<char>(task.sortChar)));
   return BlankLayoutControls(Cut(text, EntryTextLimit));
 }
 

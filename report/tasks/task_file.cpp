@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/random_pivot_sort.h"
+#include "platform/cp437.h"
 #include "platform/little_endian.h"
 
 namespace solmek {
@@ -80,8 +81,9 @@ bool SortTasks(std::span<TaskRecord> records) {
 }
 
 Task DecodeTask(const TaskRecord& record) {
-  return Task{LengthPrefixed(record, kDescription, kDescriptionCapacity), record.DueDate(),
-              LengthPrefixed(record, kShortText, kShortTextCapacity), record.SortChar()};
+  return Task{
+      Cp437TextToUtf8(LengthPrefixed(record, kDescription, kDescriptionCapacity)), record.DueDate(),
+      Cp437TextToUtf8(LengthPrefixed(record, kShortText, kShortTextCapacity)), record.SortChar()};
 }
 
 std::vector<Task> DecodeTasks(std::span<const TaskRecord> records) {

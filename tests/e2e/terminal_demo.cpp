@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
     if (step.rfind("w:", 0) == 0) {
       terminal->Write(text);
     } else if (step.rfind("r:", 0) == 0) {
-      terminal->WriteReport(text);
+      terminal->WriteReport(solmek::Cp437TextToUtf8(text));  // steps are written in CP437
+    } else if (step.rfind("u:", 0) == 0) {
+      terminal->WriteReport(text);  // report text as UTF-8
     } else if (step.rfind("p:", 0) == 0) {
       std::fprintf(log, "key %04X\n", terminal->Prompt(text).value);
     } else if (step.rfind("win:", 0) == 0) {

@@ -220,6 +220,24 @@ TEST(TerminalLayer, ReportTextShowsGlyphsInColour) {
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
 }
 
+// UTF-8 report text in cells of its width: a wide character covers two cells, a combining
+// mark joins its letter. Each text is written over "abcdefgh", so what is left of that shows
+// how many cells it took.
+TEST(TerminalLayer, ReportTextTakesCellsOfItsWidth) {
+  TempDir dir;
+  std::string log = dir.File("log");
+  TmuxSession s({kDemo, log, "u:abcdefgh\\r\\xe6\\x97\\xa5\\xe6\\x9c\\xac\\xe8\\xaa\\x9e\\r\\n",
+                 "u:abcdefgh\\rZoe\\xcc\\x81\\xd0\\x96\\r\\n", "go:1:25",
+                 "p:Press any key to continue...", "p:"},
+                {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText("Press any key"));
+  EXPECT_EQ(s.StringAt(1, 1, 5), "日本語gh");
+  EXPECT_EQ(s.StringAt(2, 1, 9), "Zoe\u0301Жefgh");  // the mark counts as a character here
+  s.SendKeys({"x"});
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 // Every glyph of the upper half of the code page takes one column.
 TEST(TerminalLayer, UpperHalfGlyphsAreOneColumnEach) {
   TempDir dir;

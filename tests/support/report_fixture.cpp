@@ -2,6 +2,7 @@
 #include "tests/support/report_fixture.h"
 
 #include "common/messages.h"
+#include "platform/cp437.h"
 #include "platform/text.h"
 
 namespace solmek::testing {
@@ -57,7 +58,8 @@ std::string ReportFixture::Write() {
   if (settings.screenOut) {
     auto screen = MakeScreenOutput(terminal);
     result = WriteReport(settings, table, *screen, terminal);
-    return terminal.report;
+    // The screen gets UTF-8; the tests compare the CP437 bytes it shows.
+    return EncodeCp437(terminal.report);
   }
   result = WriteReport(settings, table, output, terminal);
   return output.Bytes();

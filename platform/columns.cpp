@@ -1,0 +1,108 @@
+// Display columns and grapheme clusters through utf8proc.
+#include "platform/columns.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace solmek {
+
+size_t CodePointColumns(char32_t c) {
+  if (c < 0x20 || c == 0x7F) return 1;
+  int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(c));
+  return width < 0 ? 0 : static_cast<size_t>(width);
+}
+
+int32_t NextCodePoint(std::string_view text, size_t& at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return text[at++];
+  utf8proc_int32_t c = -1;
+  utf8proc_ssize_t length =
+      utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                       static_cast<utf8proc_ssize_t>(text.size() - at), &c);
+  if (length <= 0 || c < 0) {
+    ++at;
+    return -1;
+  }
+  at += static_cast<size_t>(length);
+  return c;
+}
+
+namespace {
+
+size_t ColumnsOf(int32_t c) { return c < 0 ? 1 : CodePointColumns(static_cast<char32_t>(c)); }
+
+}  // namespace
+
+size_t Columns(std::string_view text) {
+  size_t columns = 0;
+  for (size_t at = 0; at < text.size();) {
+    // ASCII, most of every page, takes a column a byte.
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++columns;
+      ++at;
+    } else {
+      columns += ColumnsOf(NextCodePoint(text, at));
+    }
+  }
+  return columns;
+}
+
+std::string_view DropCutSequence(std::string_view text) {
+  size_t lead = text.size();
+  // At most three continuation bytes before the lead of the last sequence.
+  for (size_t back = 0; back < 4 && lead > 0; ++back) {
+    auto byte = static_cast<unsigned char>(text[lead - 1]);
+    if ((byte & 0xC0) != 0x80) {
+      --lead;
+      size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      return text.size() - lead < length ? text.substr(0, lead) : text;
+    }
+    --lead;
+  }
+  return text;
+}
+
+size_t ClusterLength(std::string_view text, size_t at) {
+  // An ASCII character before another ASCII character ends its cluster, but CR LF is one.
+  auto ascii = [&text](size_t i) { return static_cast<unsigned char>(text[i]) < 0x80; };
+  if (ascii(at) && (at + 1 == text.size() || (ascii(at + 1) && text[at] != '\r'))) return 1;
+  size_t end = at;
+  int32_t first = NextCodePoint(text, end);
+  if (first < 0) return end - at;
+  utf8proc_int32_t state = 0;
+  utf8proc_int32_t previous = first;
+  while (end < text.size()) {
+    size_t next = end;
+    int32_t c = NextCodePoint(text, next);
+    if (c < 0 || utf8proc_grapheme_break_stateful(previous, c, &state)) break;
+    previous = c;
+    end = next;
+  }
+  return end - at;
+}
+
+std::string_view CutColumns(std::string_view text, size_t limit, size_t* taken) {
+  // An ASCII beginning, up to the character after the limit, is cut by bytes.
+  size_t look = std::min(text.size(), limit + 1);
+  size_t ascii = 0;
+  while (ascii < look && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  if (ascii == look && (limit == 0 || limit >= text.size() || text[limit - 1] != '\r')) {
+    size_t cut = std::min(text.size(), limit);
+    if (taken != nullptr) *taken = cut;
+    return text.substr(0, cut);
+  }
+  size_t at = 0;
+  size_t columns = 0;
+  while (at < text.size()) {
+    size_t length = ClusterLength(text, at);
+    size_t width = Columns(text.substr(at, length));
+    if (columns + width > limit) break;
+    columns += width;
+    at += length;
+  }
+  if (taken != nullptr) *taken = columns;
+  return text.substr(0, at);
+}
+
+}  // namespace solmek
