@@ -177,6 +177,27 @@ std::string ShowControlGlyphs(std::string_view utf8) {
   return out;
 }
 
+std::string ConsoleGlyphs(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    size_t from = at;
+    int32_t c = NextCodePoint(text, at);
+    if (c < 0) {
+      AppendUtf8(out, Cp437Glyph(static_cast<unsigned char>(text[from])));
+    } else if (c == '\r' || c == '\n') {
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      AppendUtf8(out, Cp437Glyph(static_cast<unsigned char>(c)));
+    } else if (IsControl(c)) {
+      out += '?';
+    } else {
+      out += text.substr(from, at - from);
+    }
+  }
+  return out;
+}
+
 std::string CleanUtf8Text(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

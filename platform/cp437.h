@@ -42,6 +42,13 @@ std::string EncodeCp437(std::string_view utf8);
 /// CP437 glyphs, a broken UTF-8 sequence as "?", everything else as it is.
 std::string ShowControlGlyphs(std::string_view utf8);
 
+/// A console line (a message with a file name or a parameter in it) for the terminal: UTF-8
+/// characters as they are, so that names in any script show; control characters but CR and
+/// LF, and every byte that is no part of a UTF-8 sequence, as their CP437 glyphs, so that
+/// nothing in a name acts on the terminal and a name in CP437 bytes keeps its characters;
+/// the C1 controls as "?".
+std::string ConsoleGlyphs(std::string_view text);
+
 /// A text from a UTF-8 source (an iCalendar file) as a report text: a tab becomes a blank,
 /// other control characters and broken UTF-8 sequences a "?", everything else stays.
 std::string CleanUtf8Text(std::string_view utf8);

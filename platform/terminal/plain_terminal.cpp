@@ -20,9 +20,10 @@ void Terminal::WriteLine(std::string_view cp437) {
 
 namespace {
 
-// CP437 text as UTF-8 lines: CR LF, CR alone and LF end a line; every other byte shows as its
-// glyph, so that nothing in a message (a file name, a parameter) acts on the terminal. In
-// report text (UTF-8, see Terminal::WriteReport) a form feed has no glyph and is left out.
+// Text as UTF-8 lines: CR LF, CR alone and LF end a line. Console text keeps its UTF-8
+// characters and shows control characters and stray bytes as their CP437 glyphs, so that
+// nothing in a message (a file name, a parameter) acts on the terminal. In report text (UTF-8,
+// see Terminal::WriteReport) a form feed has no glyph and is left out.
 std::string PlainLines(std::string_view text, bool report) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -34,14 +35,14 @@ std::string PlainLines(std::string_view text, bool report) {
       out += '\n';
     } else if (c == '\f' && report) {
       // A page break has no glyph on a plain stream.
-    } else if (report) {
-      // Report text is UTF-8: the run up to the next line end or page break as it shows.
-      size_t end = text.find_first_of("\r\n\f", i);
-      if (end == std::string_view::npos) end = text.size();
-      out += ShowControlGlyphs(text.substr(i, end - i));
-      i = end - 1;
     } else {
-      AppendUtf8(out, Cp437Glyph(c));
+      // The run up to the next line end (or page break) as it shows: report text as UTF-8,
+      // console text as UTF-8 with every other byte as its CP437 glyph.
+      size_t end = text.find_first_of(report ? "\r\n\f" : "\r\n", i);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view run = text.substr(i, end - i);
+      out += report ? ShowControlGlyphs(run) : ConsoleGlyphs(run);
+      i = end - 1;
     }
   }
   return out;

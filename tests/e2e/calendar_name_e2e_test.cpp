@@ -164,5 +164,27 @@ TEST(CalendarNames, MissingLongNameIsNamedWhole) {
       << r.err;
 }
 
+// A name in any script is named as it is in the messages, and shown in the header.
+TEST(CalendarNames, UnicodeNamesInMessagesAndHeader) {
+  TempDir dir;
+  const std::string missing = "Kalender-Zoë-日本.APP";
+  ProgramRun r = RunProgram(kSolmek, {"/C", missing}, {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(
+      r.err.find("  *** ERROR! - " + missing + " Not Found or Invalid Calendar File Specified.\n"),
+      std::string::npos)
+      << r.err;
+
+  const std::string name = "Календарь.APP";
+  CalendarBuilder().WriteTo(dir.File(name));
+  ProgramRun shown =
+      RunProgram(kSolmek, {"/C", name, "/W"},
+                 {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_NE(shown.out.find("|Calendar: " + name + std::string(28, ' ') + "   As Of: "),
+            std::string::npos)
+      << shown.out.substr(0, 400);
+}
+
 }  // namespace
 }  // namespace solmek::testing

@@ -163,33 +163,38 @@ TEST(Terminal, OutputIntoAPipeIsPlainAndDoesNotWait) {
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
 }
 
-// Console text on the shell's screen: every control byte but CR and LF shows as its glyph,
-// so that escape sequences in a message (a file name, a parameter) do nothing.
+// Console text on the shell's screen: UTF-8 characters as they are, every control byte but CR
+// and LF and every stray byte as its CP437 glyph, so that escape sequences in a message (a
+// file name, a parameter) do nothing.
 TEST(TerminalLayer, ConsoleTextShowsGlyphsAndNoControlSequences) {
   TempDir dir;
   std::string log = dir.File("log");
-  TmuxSession s(
-      {kDemo, log,
-       // Every control byte but CR and LF, then "|": each glyph is one column wide.
-       "w:\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0b\\x0c\\x0e\\x0f"
-       "\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1a\\x1b\\x1c\\x1d\\x1e"
-       "\\x1f\\x7f|\\r\\n",
-       // Sequences that would clear the screen, set a colour and a title.
-       "w:A\\x1b[2J\\x1b[31mB\\x1b]0;title\\x07C\\x9b2JD\\r\\n",
-       "w:\\xc9\\xcd\\xbb\\xb3\\xc4\\xc5\\x82\\x81\\xe1|\\r\\n", "p:Press any key to continue..."},
-      {.workingDirectory = dir.Path()});
+  TmuxSession s({kDemo, log,
+                 // Every control byte but CR and LF, then "|": each glyph is one column wide.
+                 "w:\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0b\\x0c\\x0e\\x0f"
+                 "\\x10\\x11\\x12\\x13\\x14\\x15\\x16\\x17\\x18\\x19\\x1a\\x1b\\x1c\\x1d\\x1e"
+                 "\\x1f\\x7f|\\r\\n",
+                 // Sequences that would clear the screen, set a colour and a title.
+                 "w:A\\x1b[2J\\x1b[31mB\\x1b]0;title\\x07C\\x9b2JD\\r\\n",
+                 // Bytes that are no part of a UTF-8 sequence show as their CP437 glyphs.
+                 "w:\\xc9|\\xb3\\xc4|\\x82\\x81\\xe1|\\r\\n",
+                 // UTF-8 names show as they are; a C1 control as "?".
+                 "w:Zo\\xc3\\xab \\xd0\\x96 \\xe6\\x97\\xa5\\xc2\\x9b|\\r\\n",
+                 "p:Press any key to continue..."},
+                {.workingDirectory = dir.Path()});
   ASSERT_TRUE(s.WaitForText("Press any key"));
   EXPECT_EQ(s.StringAt(1, 1, 31), " ☺☻♥♦♣♠•◘○♂♀♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂");
   EXPECT_EQ(s.StringAt(1, 32, 1), "|");
   EXPECT_EQ(s.StringAt(2, 1, 40), "A←[2J←[31mB←]0;title•C¢2JD");
-  EXPECT_EQ(s.StringAt(3, 1, 10), "╔═╗│─┼éüß|");
-  EXPECT_EQ(s.StringAt(4, 1, 28), "Press any key to continue...");
+  EXPECT_EQ(s.StringAt(3, 1, 9), "╔|│─|éüß|");
+  EXPECT_EQ(s.StringAt(4, 1, 9), "Zoë Ж 日?|");
+  EXPECT_EQ(s.StringAt(5, 1, 28), "Press any key to continue...");
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
   EXPECT_EQ(s.ScreenWithAttributes().find("\x1b[3"), std::string::npos);
   s.SendKeys({"x"});
   EXPECT_EQ(s.WaitForExit(), 0);
   // The key ended the prompt's line; the shell's screen keeps it.
-  EXPECT_EQ(s.StringAt(4, 1, 28), "Press any key to continue...");
+  EXPECT_EQ(s.StringAt(5, 1, 28), "Press any key to continue...");
 }
 
 // Report text on the full screen: glyphs in the PC's colours.
