@@ -13,8 +13,8 @@
 
 namespace solmek {
 
-void Terminal::WriteLine(std::string_view cp437) {
-  Write(cp437);
+void Terminal::WriteLine(std::string_view text) {
+  Write(text);
   Write("\r\n");
 }
 

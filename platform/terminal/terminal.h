@@ -20,9 +20,10 @@ class Terminal {
   virtual ~Terminal() = default;
 
   /// Console text (progress lines, warnings, errors): plain lines that stay on the shell's
-  /// screen after the run.
-  virtual void Write(std::string_view cp437) = 0;
-  void WriteLine(std::string_view cp437);
+  /// screen after the run. UTF-8; control characters and stray bytes show as their CP437
+  /// glyphs (ConsoleGlyphs).
+  virtual void Write(std::string_view text) = 0;
+  void WriteLine(std::string_view text);
 
   /// Writes `text` at the cursor, waits for one key and gives it back; a console prompt then
   /// ends its line. With no keyboard to wait for, the text is a line of its own on standard
