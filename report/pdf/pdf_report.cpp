@@ -2,7 +2,9 @@
 #include "report/pdf/pdf_report.h"
 
 #include <cairo-pdf.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 
 #include <algorithm>
 #include <memory>
@@ -81,6 +83,20 @@ PdfGeometry GridFor(const std::vector<ReportPage>& pages, int pageLength, const 
   g.cellWidth = (paper.width - 2 * g.margin) / g.columns;
   g.cellHeight = (paper.height - 2 * g.margin) / g.rows;
   return g;
+}
+
+// Whether the layout draws any of its text with a colour (bitmap) font. Cairo draws such glyphs
+// as pictures, which leave no text behind in the PDF.
+bool UsesColourFont(PangoLayout* layout) {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  for (GSList* run = line != nullptr ? line->runs : nullptr; run != nullptr; run = run->next) {
+    PangoFont* font = static_cast<PangoGlyphItem*>(run->data)->item->analysis.font;
+    if (font == nullptr || !PANGO_IS_FC_FONT(font)) continue;
+    FcBool colour = FcFalse;
+    FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+    if (FcPatternGetBool(pattern, FC_COLOR, 0, &colour) == FcResultMatch && colour) return true;
+  }
+  return false;
 }
 
 std::string CairoError(cairo_status_t status) {
@@ -182,6 +198,27 @@ PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const
   double barHeight = ink.height * toSize;
   pango_font_description_set_absolute_size(font.get(), fontSize * PANGO_SCALE);
   pango_layout_set_font_description(layout.get(), font.get());
+  pango_layout_set_text(layout.get(), probe.c_str(), -1);
+  double baseline = static_cast<double>(pango_layout_get_baseline(layout.get())) / PANGO_SCALE;
+
+  // The blank of the main font, which carries the text of colour glyphs into the text layer.
+  cairo_select_font_face(cr.get(), "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+                         CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr.get(), fontSize);
+  cairo_glyph_t blank{};
+  bool hasBlank = false;
+  {
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr.get()), 0, 0, " ", 1, &glyphs,
+                                         &count, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS &&
+        count == 1) {
+      blank.index = glyphs[0].index;
+      hasBlank = true;
+    }
+    cairo_glyph_free(glyphs);
+  }
 
   // Rows are stretched so that the bar reaches a little into the rows above and below: the
   // lines of neighbouring rows overlap instead of meeting edge to edge, which leaves no hair
@@ -197,10 +234,37 @@ PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const
     cairo_scale(cr.get(), 1, yScale);
     for (size_t r = 0; r < page.rows.size(); ++r) {
       double rowTop = g.margin + r * g.cellHeight - rowOffset;
+      double top = rowTop / yScale - barTop;
       auto show = [&](std::string_view text, size_t column) {
         pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-        cairo_move_to(cr.get(), g.margin + column * g.cellWidth, rowTop / yScale - barTop);
+        cairo_move_to(cr.get(), g.margin + column * g.cellWidth, top);
         pango_cairo_show_layout(cr.get(), layout.get());
+      };
+      // A character of another font fills exactly its cells (a CJK glyph is narrower than two
+      // cells of the main font, an emoji wider): the text layer then reads no blank inside a
+      // run of them and the columns after stay on the grid. A colour glyph, drawn as a
+      // picture, gets its text from a blank of the main font laid over it.
+      auto showOwn = [&](std::string_view text, size_t column) {
+        pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+        PangoRectangle extents;
+        pango_layout_get_extents(layout.get(), nullptr, &extents);
+        double width = static_cast<double>(extents.width) / PANGO_SCALE;
+        double cells = static_cast<double>(Columns(text)) * g.cellWidth;
+        double x = g.margin + column * g.cellWidth;
+        cairo_save(cr.get());
+        cairo_translate(cr.get(), x, top);
+        if (width > 0 && cells > 0) cairo_scale(cr.get(), cells / width, 1);
+        cairo_move_to(cr.get(), 0, 0);
+        pango_cairo_show_layout(cr.get(), layout.get());
+        cairo_restore(cr.get());
+        if (hasBlank && UsesColourFont(layout.get())) {
+          cairo_glyph_t glyph = blank;
+          glyph.x = x;
+          glyph.y = top + baseline;
+          cairo_text_cluster_t cluster{static_cast<int>(text.size()), 1};
+          cairo_show_text_glyphs(cr.get(), text.data(), static_cast<int>(text.size()), &glyph, 1,
+                                 &cluster, 1, static_cast<cairo_text_cluster_flags_t>(0));
+        }
       };
       for (const std::string& line : page.rows[r].lines) {
         // Runs of CP437 glyphs, one cell each in the font, are shown whole; any other
@@ -218,7 +282,7 @@ PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const
           if (!ownCell) {
             if (at > runStart)
               show(std::string_view(line).substr(runStart, at - runStart), runColumn);
-            show(part, column);
+            showOwn(part, column);
             runStart = at + length;
             runColumn = column + Columns(part);
           }

@@ -455,6 +455,11 @@ TEST(RenderReportPdf, UnicodeTextsKeepTheGrid) {
   std::string text = testing::PdfText(r.pdf);
   EXPECT_NE(text.find("Встреча с Иваном"), std::string::npos) << text;
   EXPECT_NE(text.find("Ωmega review"), std::string::npos) << text;
+  EXPECT_NE(text.find("日本語のミーティング 会議室"), std::string::npos) << text;
+  EXPECT_NE(text.find("🎉 party 🎂 cake"), std::string::npos) << text;
+  // The CJK glyphs come from the fallback font the package recommends, embedded.
+  std::string fonts = testing::PdfFonts(r.pdf);
+  EXPECT_NE(fonts.find("WenQuanYi"), std::string::npos) << fonts;
 
   testing::GrayImage image = testing::RenderPdfPageGray(r.pdf, 1, kDpi);
   ASSERT_GT(image.width, 0);
@@ -471,6 +476,16 @@ TEST(RenderReportPdf, UnicodeTextsKeepTheGrid) {
     }
     EXPECT_EQ(gaps, 0) << "column " << column;
   }
+  // The colour emoji of row 8 is drawn in its two cells (columns 1 and 2), not left blank.
+  int inked = 0;
+  for (int y = static_cast<int>((g.margin + 8 * g.cellHeight) * scale);
+       y < static_cast<int>((g.margin + 9 * g.cellHeight) * scale); ++y) {
+    for (int x = static_cast<int>((g.margin + 1 * g.cellWidth) * scale);
+         x < static_cast<int>((g.margin + 3 * g.cellWidth) * scale); ++x) {
+      if (image.At(x, y) < 200) ++inked;
+    }
+  }
+  EXPECT_GT(inked, 20);
 }
 
 }  // namespace

@@ -128,5 +128,35 @@ TEST(PdfRun, PaperFromPapersize) {
   EXPECT_EQ(PdfInfo(ReadFile(dir.File("w.pdf")), "Page size").rfind("612 x 792 pts", 0), 0u);
 }
 
+// An iCalendar day with Cyrillic, CJK and emoji texts as a daily, weekly and monthly PDF: the
+// text layer holds each text, the CJK one drawn by the fallback font the PDF embeds.
+TEST(PdfRun, TextsOfEveryScriptReachThePdf) {
+  TempDir dir;
+  const std::vector<std::string> texts = {"Встреча с Иваном", "日本語の会議", "🎉 party"};
+  std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ics += "BEGIN:VEVENT\r\nUID:e" + std::to_string(i) + "\r\nDTSTART:20261214T0" +
+           std::to_string(7 + i) + "0000\r\nSUMMARY:" + texts[i] + "\r\nEND:VEVENT\r\n";
+  }
+  WriteFile(dir.File("texts.ics"), ics + "END:VCALENDAR\r\n");
+  for (const char* layout : {"/D", "/W", "/M"}) {
+    ProgramRun r = RunProgram(
+        kSolmek, {"/C", "texts.ics", layout, "/B", "12/14/26", "/E", "12/14/26", "/F", "texts.pdf"},
+        {.workingDirectory = dir.Path()});
+    ASSERT_EQ(r.exitCode, 0) << layout << r.err;
+    std::string pdf = ReadFile(dir.File("texts.pdf"));
+    std::string text = PdfText(pdf);
+    // The monthly cells hold the first ten columns of a text.
+    const std::vector<std::string> shown =
+        std::string(layout) == "/M" ? std::vector<std::string>{"Встреча с", "日本語の会", "🎉 party"}
+                                    : texts;
+    for (const std::string& t : shown)
+      EXPECT_NE(text.find(t), std::string::npos) << layout << " " << t << "\n" << text;
+    std::string fonts = PdfFonts(pdf);
+    EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << layout << fonts;
+    EXPECT_NE(fonts.find("WenQuanYi"), std::string::npos) << layout << fonts;
+  }
+}
+
 }  // namespace
 }  // namespace solmek::testing

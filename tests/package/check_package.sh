@@ -24,6 +24,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
 echo "Depends: $depends"
+# The fallback fonts of the PDF pages are recommended.
+recommends=$(field Recommends)
+for p in fonts-wqy-microhei fonts-noto-color-emoji; do
+  printf '%s\n' "$recommends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$p" ||
+    fail "Recommends '$recommends' lacks $p"
+done
 
 # The files, and nothing from the build or the tests.
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/files"
