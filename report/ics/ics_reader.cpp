@@ -116,18 +116,22 @@ DayNumber DayOf(const icaltimetype& t) { return DayFromDate(t.day, t.month, t.ye
 
 bool IsFloating(const icaltimetype& t) { return t.zone == nullptr && !t.is_date; }
 
+// A moment on the machine's clock.
+LocalTime LocalAt(std::time_t seconds) {
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return LocalTime{};
+  CivilDate civil{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+  return LocalTime{DayFromDate(civil.day, civil.month, civil.year), local.tm_hour, local.tm_min,
+                   civil};
+}
+
 // A time of the file on the machine's clock: zoned and UTC times through the local time zone,
 // floating times and dates as they stand.
 LocalTime ToLocal(const icaltimetype& t) {
   if (t.is_date || t.zone == nullptr) {
     return LocalTime{DayOf(t), t.hour, t.minute, CivilDate{t.day, t.month, t.year}};
   }
-  std::time_t seconds = icaltime_as_timet_with_zone(t, t.zone);
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return LocalTime{};
-  CivilDate civil{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
-  return LocalTime{DayFromDate(civil.day, civil.month, civil.year), local.tm_hour, local.tm_min,
-                   civil};
+  return LocalAt(icaltime_as_timet_with_zone(t, t.zone));
 }
 
 // Whether two start times name the same instance: by date when either is a date, else by the
@@ -269,6 +273,7 @@ class EventReader {
     hasEnd_ = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) != nullptr ||
               icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY) != nullptr;
     duration_ = hasEnd_ ? icalcomponent_get_duration(event) : icaldurationtype_null_duration();
+    exactSeconds_ = ExactLength(event, start);
     summary_ = OneLine(icalcomponent_get_summary(event));
     categories_ = Categories(event);
     alarm_ = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT) != nullptr;
@@ -286,6 +291,22 @@ class EventReader {
   }
 
  private:
+  // The length of a timed event whose DTSTART and DTEND both name a zone (or UTC), as the
+  // time between the two moments: the ends may lie in different zones, and libical's own
+  // duration subtracts their clock readings.
+  static std::optional<long> ExactLength(icalcomponent* event, const icaltimetype& start) {
+    if (icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) == nullptr) {
+      return std::nullopt;
+    }
+    icaltimetype end = icalcomponent_get_dtend(event);
+    if (icaltime_is_null_time(end) || start.is_date || end.is_date || start.zone == nullptr ||
+        end.zone == nullptr) {
+      return std::nullopt;
+    }
+    return static_cast<long>(icaltime_as_timet_with_zone(end, end.zone) -
+                             icaltime_as_timet_with_zone(start, start.zone));
+  }
+
   // Days an all-day event covers: its DTEND or DURATION in whole days, at least one.
   int DaysCovered() const {
     if (!hasEnd_) return 1;
@@ -422,11 +443,19 @@ class EventReader {
     Appointment* entry = NewEntry();
     if (entry == nullptr) return;
     std::string text = summary_;
-    if (hasEnd_ && icaldurationtype_as_int(duration_) > 0) {
+    std::optional<LocalTime> end;
+    if (exactSeconds_ && start.zone != nullptr) {
+      if (*exactSeconds_ > 0) {
+        std::time_t moment = icaltime_as_timet_with_zone(start, start.zone) + *exactSeconds_;
+        end = LocalAt(moment);
+      }
+    } else if (hasEnd_ && icaldurationtype_as_int(duration_) > 0) {
+      end = ToLocal(icaltime_add(start, duration_));
+    }
+    if (end) {
       flags |= FlagEndTime;
-      LocalTime end = ToLocal(icaltime_add(start, duration_));
-      std::string shown =
-          FormatTime(MakeTime(end.hour, end.minute, 0), settings_.hours24 ? "hh:mm  " : "hh:mmt ");
+      std::string shown = FormatTime(MakeTime(end->hour, end->minute, 0),
+                                     settings_.hours24 ? "hh:mm  " : "hh:mmt ");
       shown.erase(shown.find_last_not_of(' ') + 1);
       text = shown + " " + text;
     }
@@ -444,6 +473,7 @@ class EventReader {
   icalcomponent* event_ = nullptr;
   bool hasEnd_ = false;
   icaldurationtype duration_{};
+  std::optional<long> exactSeconds_;
   std::string summary_;
   std::vector<std::string> categories_;
   bool alarm_ = false;

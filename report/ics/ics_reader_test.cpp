@@ -202,6 +202,45 @@ TEST_F(IcsReader, EventAcrossTimeZoneChanges) {
   EXPECT_EQ(Entries(table), expected);
 }
 
+// DTEND in another zone than DTSTART (Android exports end in UTC): the length is the time
+// between the two moments, not the difference of their clock readings.
+TEST_F(IcsReader, EndInAnotherZone) {
+  std::string ics = Calendar(
+      "BEGIN:VEVENT\nUID:a\nDTSTART;TZID=Europe/London:20261214T100000\n"
+      "DTEND;TZID=Europe/Berlin:20261214T120000\nSUMMARY:London to Berlin\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:b\nDTSTART;TZID=Europe/London:20260615T100000\n"
+      "DTEND:20260615T110000Z\nSUMMARY:Summer in London\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:c\nDTSTART;TZID=America/New_York:20261215T090000\n"
+      "DTEND;TZID=America/Los_Angeles:20261215T090000\nSUMMARY:Coast to coast\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:d\nDTSTART;TZID=America/New_York:20261216T090000\n"
+      "DTEND;TZID=Europe/Berlin:20261216T150000\nSUMMARY:Ends as it starts\nEND:VEVENT\n");
+  const uint16_t kEnd = KindTimed | FlagEndTime;
+  struct Case {
+    const char* zone;
+    std::vector<Seen> expected;
+  } cases[] = {
+      {"Europe/Berlin",
+       {{kEnd, "06/15/26 11:00:56", "01:00p Summer in London"},
+        {kEnd, "12/14/26 11:00:56", "12:00p London to Berlin"},
+        {kEnd, "12/15/26 15:00:56", "06:00p Coast to coast"},
+        {KindTimed, "12/16/26 15:00:56", "Ends as it starts"}}},
+      {"America/New_York",
+       {{kEnd, "06/15/26 05:00:56", "07:00a Summer in London"},
+        {kEnd, "12/14/26 05:00:56", "06:00a London to Berlin"},
+        {kEnd, "12/15/26 09:00:56", "12:00p Coast to coast"},
+        {KindTimed, "12/16/26 09:00:56", "Ends as it starts"}}},
+  };
+  settings.beginDate = Date(6, 1, 2026);
+  settings.endDate = Date(12, 31, 2026);
+  for (const Case& c : cases) {
+    UseZone(c.zone);
+    AppointmentTable here;
+    ICalendarResult r = ReadICalendar(ics, settings, here);
+    EXPECT_FALSE(r.problem) << *r.problem;
+    EXPECT_EQ(Entries(here), c.expected) << c.zone;
+  }
+}
+
 // A zone whose rules repeat every hour (no real zone does) once kept libical expanding
 // hundreds of thousands of changes; the hourly rule is dropped, so each observance counts from
 // its own start, and the event still converts by the zone's offset.
