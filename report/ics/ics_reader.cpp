@@ -247,6 +247,12 @@ std::optional<std::string> FirstParseError(icalcomponent* c) {
   return std::nullopt;
 }
 
+// One instance of a recurring event: its start, and its own end when a period gave it one.
+struct Instance {
+  icaltimetype start;
+  std::optional<icaltimetype> end;
+};
+
 // One VEVENT's occurrences turned into entries.
 class EventReader {
  public:
@@ -287,7 +293,9 @@ class EventReader {
       Enter(start, isOverride);
       return;
     }
-    for (const icaltimetype& occurrence : Occurrences(start)) Enter(occurrence, true);
+    for (const Instance& occurrence : Occurrences(start)) {
+      Enter(occurrence.start, true, occurrence.end);
+    }
   }
 
  private:
@@ -332,10 +340,10 @@ class EventReader {
 
   // The instances of a recurring master that reach the range: DTSTART, every RRULE and RDATE
   // instance, less the EXDATEs and the instances that an override replaces.
-  std::vector<icaltimetype> Occurrences(const icaltimetype& start) const {
-    std::vector<icaltimetype> found;
-    auto add = [&](const icaltimetype& t) {
-      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(t);
+  std::vector<Instance> Occurrences(const icaltimetype& start) const {
+    std::vector<Instance> found;
+    auto add = [&](const icaltimetype& t, std::optional<icaltimetype> end = std::nullopt) {
+      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(Instance{t, end});
     };
     add(start);
     for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY);
@@ -356,7 +364,8 @@ class EventReader {
     }
     for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RDATE_PROPERTY);
          p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RDATE_PROPERTY)) {
-      add(RDateStart(p, start));
+      Instance instance = RDateInstance(p, start);
+      add(instance.start, instance.end);
     }
     std::vector<icaltimetype> excluded;
     for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_EXDATE_PROPERTY);
@@ -371,36 +380,54 @@ class EventReader {
       }
     }
     // DTSTART is mostly also the rule's first instance, and an RDATE may repeat one.
-    std::stable_sort(found.begin(), found.end(), [](const icaltimetype& a, const icaltimetype& b) {
-      return icaltime_compare(a, b) < 0;
+    std::stable_sort(found.begin(), found.end(), [](const Instance& a, const Instance& b) {
+      return icaltime_compare(a.start, b.start) < 0;
     });
-    found.erase(std::unique(found.begin(), found.end(), SameInstance), found.end());
-    std::erase_if(found, [&](const icaltimetype& t) {
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Instance& a, const Instance& b) {
+                              return SameInstance(a.start, b.start);
+                            }),
+                found.end());
+    std::erase_if(found, [&](const Instance& t) {
       return std::any_of(excluded.begin(), excluded.end(), [&](const icaltimetype& x) {
-        return !icaltime_is_null_time(x) && SameInstance(t, x);
+        return !icaltime_is_null_time(x) && SameInstance(t.start, x);
       });
     });
     return found;
   }
 
-  // The start of one RDATE: a date, a date and time, or the start of a period; a time without
-  // its own zone takes the zone that its TZID names, else the master's.
-  icaltimetype RDateStart(icalproperty* p, const icaltimetype& start) const {
+  // One RDATE: a date, a date and time, or a period, which brings its own end (given, or its
+  // start and duration); a time without its own zone takes the zone that its TZID names, else
+  // the master's.
+  Instance RDateInstance(icalproperty* p, const icaltimetype& start) const {
     icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-    icaltimetype t = icaltime_is_null_time(value.time) ? value.period.start : value.time;
-    if (icaltime_is_null_time(t) || t.is_date || t.zone != nullptr) return t;
-    icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
-    if (tzid != nullptr) {
-      icalcomponent* root = event_;
-      while (icalcomponent_get_parent(root) != nullptr) root = icalcomponent_get_parent(root);
-      const char* name = icalparameter_get_tzid(tzid);
-      icaltimezone* zone = icalcomponent_get_timezone(root, name);
-      if (zone == nullptr) zone = icaltimezone_get_builtin_timezone(name);
-      t.zone = zone;
-    } else if (!IsFloating(start)) {
-      t.zone = start.zone;
+    bool period = icaltime_is_null_time(value.time);
+    Instance instance{period ? value.period.start : value.time, std::nullopt};
+    icaltimetype& t = instance.start;
+    if (icaltime_is_null_time(t)) return instance;
+    if (!t.is_date && t.zone == nullptr) {
+      icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+      if (tzid != nullptr) {
+        icalcomponent* root = event_;
+        while (icalcomponent_get_parent(root) != nullptr) root = icalcomponent_get_parent(root);
+        const char* name = icalparameter_get_tzid(tzid);
+        icaltimezone* zone = icalcomponent_get_timezone(root, name);
+        if (zone == nullptr) zone = icaltimezone_get_builtin_timezone(name);
+        t.zone = zone;
+      } else if (!IsFloating(start)) {
+        t.zone = start.zone;
+      }
     }
-    return t;
+    if (!period || t.is_date) return instance;
+    icaltimetype end = value.period.end;
+    if (icaltime_is_null_time(end)) {
+      end = icaltime_add(t, value.period.duration);
+    } else if (end.zone == nullptr && !end.is_date) {
+      // A UTC end keeps its zone; a local one is read in the start's.
+      end.zone = t.zone;
+    }
+    instance.end = end;
+    return instance;
   }
 
   Appointment* NewEntry() {
@@ -423,7 +450,8 @@ class EventReader {
     return note_;
   }
 
-  void Enter(const icaltimetype& start, bool repeat) {
+  void Enter(const icaltimetype& start, bool repeat,
+             const std::optional<icaltimetype>& ownEnd = std::nullopt) {
     uint16_t flags = (repeat ? FlagRepeat : 0) | (hasNote_ ? FlagNotes : 0);
     if (start.is_date) {
       DayNumber first = DayOf(start);
@@ -444,7 +472,9 @@ class EventReader {
     if (entry == nullptr) return;
     std::string text = summary_;
     std::optional<LocalTime> end;
-    if (exactSeconds_ && start.zone != nullptr) {
+    if (ownEnd) {
+      if (icaltime_compare(*ownEnd, start) > 0) end = ToLocal(*ownEnd);
+    } else if (exactSeconds_ && start.zone != nullptr) {
       if (*exactSeconds_ > 0) {
         std::time_t moment = icaltime_as_timet_with_zone(start, start.zone) + *exactSeconds_;
         end = LocalAt(moment);

@@ -241,6 +241,43 @@ TEST_F(IcsReader, EndInAnotherZone) {
   }
 }
 
+// RDATE periods: each instance ends at its own period's end or after its own duration.
+TEST_F(IcsReader, RecurrencePeriodsKeepTheirOwnEnds) {
+  std::string ics =
+      Calendar(std::string(kBerlinZone) +
+               "BEGIN:VEVENT\nUID:p\nDTSTART;TZID=Europe/Berlin:20261214T090000\n"
+               "DTEND;TZID=Europe/Berlin:20261214T100000\n"
+               "RDATE;VALUE=PERIOD;TZID=Europe/Berlin:20261215T140000/20261215T160000,"
+               "20261216T140000/PT30M\n"
+               "RDATE;VALUE=PERIOD:20261217T130000Z/20261217T150000Z\n"
+               "SUMMARY:Workshop\nEND:VEVENT\n");
+  const uint16_t kKind = KindTimed | FlagRepeat | FlagEndTime;
+  struct Case {
+    const char* zone;
+    std::vector<Seen> expected;
+  } cases[] = {
+      {"Europe/Berlin",
+       {{kKind, "12/14/26 09:00:56", "10:00a Workshop"},
+        {kKind, "12/15/26 14:00:56", "04:00p Workshop"},
+        {kKind, "12/16/26 14:00:56", "02:30p Workshop"},
+        {kKind, "12/17/26 14:00:56", "04:00p Workshop"}}},
+      {"America/New_York",
+       {{kKind, "12/14/26 03:00:56", "04:00a Workshop"},
+        {kKind, "12/15/26 08:00:56", "10:00a Workshop"},
+        {kKind, "12/16/26 08:00:56", "08:30a Workshop"},
+        {kKind, "12/17/26 08:00:56", "10:00a Workshop"}}},
+  };
+  settings.beginDate = Date(12, 1, 2026);
+  settings.endDate = Date(12, 31, 2026);
+  for (const Case& c : cases) {
+    UseZone(c.zone);
+    AppointmentTable here;
+    ICalendarResult r = ReadICalendar(ics, settings, here);
+    EXPECT_FALSE(r.problem) << *r.problem;
+    EXPECT_EQ(Entries(here), c.expected) << c.zone;
+  }
+}
+
 // A zone whose rules repeat every hour (no real zone does) once kept libical expanding
 // hundreds of thousands of changes; the hourly rule is dropped, so each observance counts from
 // its own start, and the event still converts by the zone's offset.
