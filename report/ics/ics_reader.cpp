@@ -134,8 +134,8 @@ LocalTime ToLocal(const icaltimetype& t) {
   return LocalAt(icaltime_as_timet_with_zone(t, t.zone));
 }
 
-// Whether two start times name the same instance: by date when either is a date, else by the
-// moment (floating times compared as they stand).
+// Whether an EXDATE names an instance: by date when either is a date, else by the moment
+// (floating times compared as they stand).
 bool SameInstance(const icaltimetype& a, const icaltimetype& b) {
   if (a.is_date || b.is_date) return a.year == b.year && a.month == b.month && a.day == b.day;
   if (IsFloating(a) || IsFloating(b)) {
@@ -143,6 +143,12 @@ bool SameInstance(const icaltimetype& a, const icaltimetype& b) {
            a.minute == b.minute && a.second == b.second;
   }
   return icaltime_compare(a, b) == 0;
+}
+
+// Whether two instances of one event are the same, so that one goes: both dates of one day, or
+// both times of one moment. A date and a time on the same day are two instances.
+bool SameStart(const icaltimetype& a, const icaltimetype& b) {
+  return a.is_date == b.is_date && SameInstance(a, b);
 }
 
 bool InRange(DayNumber day, const ICalendarSettings& s) {
@@ -385,7 +391,7 @@ class EventReader {
     });
     found.erase(std::unique(found.begin(), found.end(),
                             [](const Instance& a, const Instance& b) {
-                              return SameInstance(a.start, b.start);
+                              return SameStart(a.start, b.start);
                             }),
                 found.end());
     std::erase_if(found, [&](const Instance& t) {

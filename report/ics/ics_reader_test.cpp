@@ -278,6 +278,44 @@ TEST_F(IcsReader, RecurrencePeriodsKeepTheirOwnEnds) {
   }
 }
 
+// Only identical instances are duplicates: a date-only RDATE on the day of a timed instance
+// is an all-day instance beside it; an RDATE repeating DTSTART or a rule's instance goes.
+TEST_F(IcsReader, DateAndTimeOnOneDayAreTwoInstances) {
+  std::string ics = Calendar(std::string(kBerlinZone) +
+                             "BEGIN:VEVENT\nUID:m\nDTSTART;TZID=Europe/Berlin:20261214T090000\n"
+                             "RRULE:FREQ=DAILY;COUNT=3\n"
+                             "RDATE;VALUE=DATE:20261215\n"
+                             "RDATE;TZID=Europe/Berlin:20261214T090000,20261216T090000\n"
+                             "RDATE:20261216T080000Z\n"
+                             "SUMMARY:Rounds\nEND:VEVENT\n");
+  const uint16_t kTimed = KindTimed | FlagRepeat;
+  const uint16_t kDay = KindDay | FlagRepeat;
+  struct Case {
+    const char* zone;
+    std::vector<Seen> expected;
+  } cases[] = {
+      {"Europe/Berlin",
+       {{kTimed, "12/14/26 09:00:56", "Rounds"},
+        {kDay, "12/15/26 00:00:00", "Rounds"},
+        {kTimed, "12/15/26 09:00:56", "Rounds"},
+        {kTimed, "12/16/26 09:00:56", "Rounds"}}},
+      {"America/New_York",
+       {{kTimed, "12/14/26 03:00:56", "Rounds"},
+        {kDay, "12/15/26 00:00:00", "Rounds"},
+        {kTimed, "12/15/26 03:00:56", "Rounds"},
+        {kTimed, "12/16/26 03:00:56", "Rounds"}}},
+  };
+  settings.beginDate = Date(12, 1, 2026);
+  settings.endDate = Date(12, 31, 2026);
+  for (const Case& c : cases) {
+    UseZone(c.zone);
+    AppointmentTable here;
+    ICalendarResult r = ReadICalendar(ics, settings, here);
+    EXPECT_FALSE(r.problem) << *r.problem;
+    EXPECT_EQ(Entries(here), c.expected) << c.zone;
+  }
+}
+
 // A zone whose rules repeat every hour (no real zone does) once kept libical expanding
 // hundreds of thousands of changes; the hourly rule is dropped, so each observance counts from
 // its own start, and the event still converts by the zone's offset.
