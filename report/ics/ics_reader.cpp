@@ -11,6 +11,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -586,6 +587,42 @@ void DropSubDailyZoneRules(icalcomponent* calendar) {
   }
 }
 
+// Calendar programs re-send an invitation as a new copy of the whole event under the same UID;
+// of the events (and of the to-dos) that share a UID without a RECURRENCE-ID, only the newest
+// counts: the highest SEQUENCE, then the latest DTSTAMP, then the last in the file. The others
+// are returned, to be left out.
+std::set<icalcomponent*> OlderCopies(const std::vector<icalcomponent*>& calendars) {
+  std::map<std::pair<icalcomponent_kind, std::string>, icalcomponent*> newest;
+  std::set<icalcomponent*> older;
+  auto newer = [](icalcomponent* a, icalcomponent* b) {
+    int sa = icalcomponent_get_sequence(a);
+    int sb = icalcomponent_get_sequence(b);
+    if (sa != sb) return sa > sb;
+    return icaltime_compare(icalcomponent_get_dtstamp(a), icalcomponent_get_dtstamp(b)) >= 0;
+  };
+  for (icalcomponent* calendar : calendars) {
+    for (icalcomponent_kind kind : {ICAL_VEVENT_COMPONENT, ICAL_VTODO_COMPONENT}) {
+      for (icalcomponent* c = icalcomponent_get_first_component(calendar, kind); c != nullptr;
+           c = icalcomponent_get_next_component(calendar, kind)) {
+        const char* uid = icalcomponent_get_uid(c);
+        if (uid == nullptr || *uid == '\0' ||
+            icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
+          continue;
+        }
+        auto [at, first] = newest.try_emplace({kind, uid}, c);
+        if (first) continue;
+        if (newer(c, at->second)) {
+          older.insert(at->second);
+          at->second = c;
+        } else {
+          older.insert(c);
+        }
+      }
+    }
+  }
+  return older;
+}
+
 }  // namespace
 
 bool LooksLikeICalendar(std::string_view firstBytes) {
@@ -622,8 +659,9 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
 
   bool printNotes = settings.printNotes;
   std::vector<Task> tasks;
+  for (icalcomponent* calendar : calendars) DropSubDailyZoneRules(calendar);
+  std::set<icalcomponent*> older = OlderCopies(calendars);
   for (icalcomponent* calendar : calendars) {
-    DropSubDailyZoneRules(calendar);
     EventReader events(settings, table, printNotes, result);
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
          e != nullptr; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
@@ -631,10 +669,11 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     }
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
          e != nullptr; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-      events.Read(e);
+      if (!older.contains(e)) events.Read(e);
     }
     for (icalcomponent* t = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT);
          t != nullptr; t = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT)) {
+      if (older.contains(t)) continue;
       if (auto task = TaskOf(t)) tasks.push_back(std::move(*task));
     }
   }

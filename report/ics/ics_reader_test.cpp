@@ -316,6 +316,52 @@ TEST_F(IcsReader, DateAndTimeOnOneDayAreTwoInstances) {
   }
 }
 
+// Re-sent invitations: copies of one event under one UID, in one calendar or several; only
+// the highest SEQUENCE, then the latest DTSTAMP, is shown. A cancelling copy removes the event.
+TEST_F(IcsReader, NewestCopyOfAnEventCounts) {
+  auto event = [](std::string uid, int sequence, std::string stamp, std::string start,
+                  std::string rest) {
+    return "BEGIN:VEVENT\nUID:" + uid + "\nSEQUENCE:" + std::to_string(sequence) +
+           "\nDTSTAMP:" + stamp + "\nDTSTART;TZID=Europe/Berlin:" + start + "\n" + rest +
+           "END:VEVENT\n";
+  };
+  std::string zone(kBerlinZone);
+  std::string ics =
+      Calendar(zone + event("x", 0, "20261201T100000Z", "20261214T100000", "SUMMARY:First\n") +
+               event("x", 2, "20261203T100000Z", "20261215T110000", "SUMMARY:Moved\n") +
+               event("y", 0, "20261201T100000Z", "20261214T150000", "SUMMARY:Called off\n") +
+               event("y", 1, "20261202T100000Z", "20261214T150000",
+                     "STATUS:CANCELLED\nSUMMARY:Called off\n") +
+               "BEGIN:VTODO\nUID:t\nSEQUENCE:1\nDUE;VALUE=DATE:20261220\nSUMMARY:Buy tickets\n"
+               "END:VTODO\n"
+               "BEGIN:VTODO\nUID:t\nDUE;VALUE=DATE:20261218\nSUMMARY:Buy a ticket\n"
+               "END:VTODO\n") +
+      Calendar(zone + event("x", 2, "20261205T100000Z", "20261216T140000", "SUMMARY:Final\n") +
+               event("x", 1, "20261210T100000Z", "20261217T090000", "SUMMARY:Stale\n") +
+               event("z", 0, "20261201T100000Z", "20261218T090000", "SUMMARY:Single\n"));
+  struct Case {
+    const char* zone;
+    std::vector<Seen> expected;
+  } cases[] = {
+      {"Europe/Berlin",
+       {{KindTimed, "12/16/26 14:00:56", "Final"},
+        {KindTimed, "12/18/26 09:00:56", "Single"},
+        {KindTask, "12/20/26 00:00:02", "Buy tickets"}}},
+      {"America/New_York",
+       {{KindTimed, "12/16/26 08:00:56", "Final"},
+        {KindTimed, "12/18/26 03:00:56", "Single"},
+        {KindTask, "12/20/26 00:00:02", "Buy tickets"}}},
+  };
+  settings.beginDate = Date(12, 1, 2026);
+  settings.endDate = Date(12, 31, 2026);
+  for (const Case& c : cases) {
+    UseZone(c.zone);
+    AppointmentTable here;
+    ReadICalendar(ics, settings, here);
+    EXPECT_EQ(Entries(here), c.expected) << c.zone;
+  }
+}
+
 // A zone whose rules repeat every hour (no real zone does) once kept libical expanding
 // hundreds of thousands of changes; the hourly rule is dropped, so each observance counts from
 // its own start, and the event still converts by the zone's offset.
