@@ -520,19 +520,19 @@ class EventReader {
   const NotesBlock* note_ = nullptr;
 };
 
-// An open VTODO with a due date as a task; none for a finished or cancelled one.
-std::optional<Task> TaskOf(icalcomponent* todo) {
+// An open VTODO as a task, due on its DUE date or, without one, on the report's first day (a
+// to-do list without dates still shows); none for a finished or cancelled one.
+std::optional<Task> TaskOf(icalcomponent* todo, DayNumber firstDay) {
   icalproperty_status status = icalcomponent_get_status(todo);
   if (status == ICAL_STATUS_COMPLETED || status == ICAL_STATUS_CANCELLED) return std::nullopt;
   if (icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY) != nullptr) {
     return std::nullopt;
   }
   icaltimetype due = icalcomponent_get_due(todo);
-  if (icaltime_is_null_time(due)) return std::nullopt;
   Task task;
   task.description =
       std::string(Cut(OneLine(icalcomponent_get_summary(todo)), kTaskDescriptionLimit));
-  task.dueDate = ToLocal(due).day;
+  task.dueDate = icaltime_is_null_time(due) ? firstDay : ToLocal(due).day;
   std::vector<std::string> categories = Categories(todo);
   if (!categories.empty()) {
     task.shortText = std::string(Cut(categories.front(), kTaskShortTextLimit));
@@ -674,7 +674,7 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     for (icalcomponent* t = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT);
          t != nullptr; t = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT)) {
       if (older.contains(t)) continue;
-      if (auto task = TaskOf(t)) tasks.push_back(std::move(*task));
+      if (auto task = TaskOf(t, settings.beginDate)) tasks.push_back(std::move(*task));
     }
   }
   // Tasks go in after every event, in the task file's order: due date, then sort character.

@@ -10,7 +10,8 @@
 //                        the end time and a blank); FlagNotes with a DESCRIPTION
 //   all-day VEVENT       KindDay on each day it covers, 0 seconds; FlagHoliday when a
 //                        CATEGORIES value names a holiday; FlagRepeat, FlagNotes as above
-//   VTODO with a DUE     a task entry, as the task file's tasks are made
+//   VTODO                a task entry, as the task file's tasks are made, due on its DUE
+//                        date or, without one, on the report's first day
 //   STATUS:CANCELLED     left out (a cancelled override removes its occurrence)
 //
 // Times with a zone are shown in the machine's local time zone (TZ); floating times as they

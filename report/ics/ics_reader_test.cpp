@@ -362,6 +362,21 @@ TEST_F(IcsReader, NewestCopyOfAnEventCounts) {
   }
 }
 
+// A to-do list without dates: its open to-dos are tasks of the report's first day, by
+// priority; a finished one stays out.
+TEST_F(IcsReader, TodosWithoutDueDateOnTheFirstDay) {
+  std::string ics = Calendar(
+      "BEGIN:VTODO\nUID:1\nSUMMARY:Water the plants\nPRIORITY:3\nEND:VTODO\n"
+      "BEGIN:VTODO\nUID:2\nSUMMARY:Renew the passport\nPRIORITY:1\nEND:VTODO\n"
+      "BEGIN:VTODO\nUID:3\nSUMMARY:Done\nSTATUS:COMPLETED\nEND:VTODO\n");
+  Read(ics, Date(12, 14, 2026), Date(12, 20, 2026));
+  std::vector<Seen> expected{
+      {KindTask, "12/14/26 00:00:02", "Renew the passport" + std::string(45, ' ') + "1"},
+      {KindTask, "12/14/26 00:00:04", "Water the plants" + std::string(47, ' ') + "3"},
+  };
+  EXPECT_EQ(Entries(table), expected);
+}
+
 // A zone whose rules repeat every hour (no real zone does) once kept libical expanding
 // hundreds of thousands of changes; the hourly rule is dropped, so each observance counts from
 // its own start, and the event still converts by the zone's offset.
@@ -544,7 +559,7 @@ TEST_F(IcsReader, TodosBecomeTasks) {
       "BEGIN:VTODO\nUID:8\nDUE;VALUE=DATE:20261214\nSUMMARY:Undefined priority\n"
       "END:VTODO\n");
   Read(ics, Date(12, 14, 2026), Date(12, 20, 2026));
-  ASSERT_EQ(table.Count(), 5);
+  ASSERT_EQ(table.Count(), 6);
   // The event comes first in the fill order, the tasks after it, by due date and priority.
   EXPECT_EQ(table.At(1).kind, KindTimed);
   auto taskText = [](std::string d, std::string s, char c) {
@@ -552,9 +567,11 @@ TEST_F(IcsReader, TodosBecomeTasks) {
   };
   std::vector<Seen> expected{
       {KindTask, "12/01/26 00:00:02", taskText("Send the quarterly figures", "Office", ' ')},
-      {KindTask, "12/14/26 00:00:02", taskText("Undefined priority", "", ' ')},
-      {KindTask, "12/14/26 00:00:04", taskText("Pay the rent", "", '1')},
-      {KindTask, "12/14/26 00:00:06", taskText("Call the garage", "Car", '5')},
+      // Without a DUE: on the report's first day.
+      {KindTask, "12/14/26 00:00:02", taskText("Some day", "", ' ')},
+      {KindTask, "12/14/26 00:00:04", taskText("Undefined priority", "", ' ')},
+      {KindTask, "12/14/26 00:00:06", taskText("Pay the rent", "", '1')},
+      {KindTask, "12/14/26 00:00:08", taskText("Call the garage", "Car", '5')},
       {KindTimed, "12/14/26 00:00:56", "Midnight"},
   };
   std::vector<Seen> seen = Entries(table);
@@ -712,7 +729,7 @@ TEST_F(IcsReader, ExportsOfCalendarPrograms) {
       {"alarm_thunderbird_future.ics", Date(10, 1, 2024), 1},  // one event, 10/23
       // Weekly 00:30 Berlin, COUNT=8, 03/11 excepted: 03/04 is 03/03 on a UTC clock.
       {"each_week_but_one_deleted.ics", Date(3, 1, 2019), 4},
-      {"events_and_todos.ics", Date(1, 1, 2025), 2},        // the VTODO has no DUE
+      {"events_and_todos.ics", Date(1, 1, 2025), 3},        // the VTODO without DUE on 01/01
       {"fablab_cottbus.ics", Date(10, 1, 2018), 9},         // 8 events and the first Saturday
       {"issue_18_cancel_status.ics", Date(1, 1, 2020), 2},  // 3 days, one cancelled
       {"issue_223_thunderbird.ics", Date(4, 1, 2025), 5},   // daily 04/23-27, 2 overrides

@@ -79,13 +79,14 @@ struct ExportMonth {
 const ExportMonth kMonths[] = {
     // Weekly from Monday 4 March 00:30 Berlin (Sunday 23:30 UTC), one excluded, 8 in all.
     {"each_week_but_one_deleted.ics", "03/01/19", {{"test6", {3, 17, 24, 31}}}, {}, {}, {}},
-    // Two events at 10:00 New York; the to-do without a date and the journal are no entries.
+    // Two events at 10:00 New York; the to-do without a date is a task of the first day, the
+    // journal no entry.
     {"events_and_todos.ics",
      "01/01/25",
      {{"Test Event", {15, 16}}},
      {},
-     {},
-     {"Test Todo", "Test Journal"}},
+     {"|01/01 Task Due: Test Todo"},
+     {"Test Journal"}},
     // Three daily occurrences, the second cancelled by its own record.
     {"issue_18_cancel_status.ics", "01/01/20", {{"one is can", {28, 30}}}, {}, {}, {}},
     // A to-do due on 16 May with its first category as the short text.
