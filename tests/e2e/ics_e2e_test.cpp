@@ -2,7 +2,10 @@
 // warning, and a broken one reported with the parser's reason and one key wait.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "tests/support/program_runner.h"
 
@@ -78,6 +81,48 @@ TEST(ICalendarRun, ExampleCalendar) {
                             {.workingDirectory = dir.Path(), .env = {{"TZ", "Europe/Berlin"}}});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("*** Warning: - Error Reading iCalendar"), std::string::npos) << r.err;
+}
+
+// What the daily pages show of an end in another zone, an RDATE period and a re-sent
+// invitation, on a Berlin and a New York clock.
+TEST(ICalendarRun, EndsPeriodsAndResentCopiesOnTheDailyPages) {
+  const std::string ics =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n"
+      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=Europe/London:20261214T100000\r\n"
+      "DTEND;TZID=Europe/Berlin:20261214T120000\r\nSUMMARY:London to Berlin\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:p\r\nDTSTART:20261214T150000Z\r\nDTEND:20261214T160000Z\r\n"
+      "RDATE;VALUE=PERIOD:20261215T130000Z/20261215T150000Z\r\nSUMMARY:Workshop\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:r\r\nSEQUENCE:0\r\nDTSTART:20261215T170000Z\r\n"
+      "SUMMARY:Review\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:r\r\nSEQUENCE:1\r\nDTSTART:20261215T160000Z\r\n"
+      "DTEND:20261215T163000Z\r\nSUMMARY:Review\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  const std::pair<const char*, std::vector<std::string>> zones[] = {
+      {"Europe/Berlin",
+       {"|11:00a 12:00p London to Berlin", "|04:00p 05:00p Workshop", "|02:00p 04:00p Workshop",
+        "|05:00p 05:30p Review"}},
+      {"America/New_York",
+       {"|05:00a 06:00a London to Berlin", "|10:00a 11:00a Workshop", "|08:00a 10:00a Workshop",
+        "|11:00a 11:30a Review"}},
+  };
+  for (const auto& [zone, expected] : zones) {
+    TempDir dir;
+    WriteFile(dir.File("cal.ics"), ics);
+    ProgramRun r =
+        RunProgram(kSolmek, {"/C", "cal.ics", "/D", "2", "/B", "12/14/26", "/F", "d.rpt"},
+                   {.workingDirectory = dir.Path(), .env = {{"TZ", zone}}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> slots;
+    std::istringstream page(ReadFile(dir.File("d.rpt")));
+    for (std::string line; std::getline(page, line);) {
+      for (const char* name : {"London to Berlin", "Workshop", "Review"}) {
+        size_t at = line.find(name);
+        if (at != std::string::npos) slots.push_back(line.substr(0, at + std::strlen(name)));
+      }
+    }
+    EXPECT_EQ(slots, expected) << zone;
+  }
 }
 
 // Exports of real calendar programs: a monthly report of each, of a month that holds some of
