@@ -38,8 +38,8 @@ std::string Pad(std::string s, size_t width) {
   return s;
 }
 
-// The bodies of the worked example pages (weekly and monthly, plain characters), as printed
-// in the documentation of the layouts; trailing blanks are restored to 79 columns by the test.
+// The bodies of the reference pages (weekly and monthly, plain characters), as the layouts
+// are meant to print them; trailing blanks are restored to 79 columns by the test.
 constexpr std::string_view kWeeklyExampleBody =
     R"(|Week of: 05/08/95                                                            |
 |-----------------------------------------------------------------------------|
@@ -194,7 +194,7 @@ TEST(RenderReportPdf, TextLayerEqualsTheReport) {
   }
 }
 
-// The worked example pages come out line for line.
+// The reference pages come out line for line.
 TEST(RenderReportPdf, WorkedExamplePages) {
   std::string report = ExamplePage(kWeeklyExampleBody, '-') + ExamplePage(kMonthlyExampleBody, '_');
   std::string weekly = report.substr(0, report.find('\f'));

@@ -338,7 +338,7 @@ TEST(BadInput, OutputThatCannotTakeTheReport) {
 }
 
 // Numbers that are missing, huge or negative: the run goes on with the default count, or with
-// what the low 16 bits give, and says so where the description asks for a warning.
+// what the low 16 bits give, and says so where a warning is due.
 TEST(BadInput, OptionsWithOddNumbers) {
   struct Case {
     const char* name;
