@@ -107,5 +107,8 @@ inline constexpr std::string_view kTaskRemainder = ">>> (Remainder of Tasks / No
 // Warning of the iCalendar reader: followed by the file name, " - " and the parser's reason.
 inline constexpr std::string_view kICalendarError =
     "  *** Warning: - Error Reading iCalendar File: ";
+// Warning of the iCalendar reader for a time zone it cannot resolve: the name in between.
+inline constexpr std::string_view kUnknownTimeZone = "  *** Warning: - Unknown Time Zone ";
+inline constexpr std::string_view kTimesShownAsWritten = ", times shown as written";
 
 }  // namespace solmek::msg

@@ -15,10 +15,12 @@
 #include <tuple>
 #include <vector>
 
+#include "common/messages.h"
 #include "platform/columns.h"
 #include "platform/cp437.h"
 #include "platform/picture.h"
 #include "platform/text.h"
+#include "report/ics/ics_zones.h"
 #include "report/table/entry_format.h"
 #include "report/tasks/task_entries.h"
 
@@ -31,6 +33,8 @@ constexpr std::string_view kCalendarBegin = "BEGIN:VCALENDAR";
 // Task fields, as the task file holds them.
 constexpr size_t kTaskDescriptionLimit = 50;
 constexpr size_t kTaskShortTextLimit = 10;
+// At most this much of a zone name that could not be resolved is shown in its warning.
+constexpr size_t kZoneNameShown = 64;
 // A note line shows 64 characters on the page; longer lines are wrapped to that width.
 constexpr size_t kNoteLineWidth = 64;
 // The largest note block the appointment-file reader keeps (a sub-record of 4096 bytes).
@@ -132,7 +136,7 @@ LocalTime ToLocal(const icaltimetype& t) {
   if (t.is_date || t.zone == nullptr) {
     return LocalTime{DayOf(t), t.hour, t.minute, CivilDate{t.day, t.month, t.year}};
   }
-  return LocalAt(icaltime_as_timet_with_zone(t, t.zone));
+  return LocalAt(static_cast<std::time_t>(MomentOf(t)));
 }
 
 // Whether an EXDATE names an instance: by date when either is a date, else by the moment
@@ -273,13 +277,115 @@ class EventReader {
     const char* uid = icalcomponent_get_uid(event);
     if (rid == nullptr || uid == nullptr) return;
     icaltimetype when = icalproperty_get_datetime_with_component(rid, event);
-    if (!icaltime_is_null_time(when)) overrides_[uid].push_back(when);
+    if (icaltime_is_null_time(when)) return;
+    overrides_[uid].push_back(when);
+    icalparameter* range = icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER);
+    if (range != nullptr && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE) {
+      icaltimetype start = icalcomponent_get_dtstart(event);
+      if (!icaltime_is_null_time(start)) {
+        futures_[uid].push_back(FutureChange{when, event, ShiftBetween(when, start)});
+      }
+    }
   }
 
   void Read(icalcomponent* event) {
     if (IsCancelled(event)) return;
     icaltimetype start = icalcomponent_get_dtstart(event);
     if (icaltime_is_null_time(start)) return;
+    Load(event, start);
+
+    bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+    bool recurs = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) != nullptr ||
+                  icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
+    if (isOverride) {
+      EnterOverride(start);
+      return;
+    }
+    if (!recurs) {
+      Enter(start, false);
+      return;
+    }
+    // Occurrences from a THISANDFUTURE change on are that change's: its start shift, its
+    // length, its texts.
+    std::map<const FutureChange*, std::vector<Instance>> changed;
+    for (const Instance& occurrence : Occurrences(start)) {
+      if (const FutureChange* change = FutureChangeOf(occurrence.start)) {
+        changed[change].push_back(occurrence);
+      } else {
+        Enter(occurrence.start, true, occurrence.end);
+      }
+    }
+    for (const auto& [change, instances] : changed) {
+      if (IsCancelled(change->event)) continue;
+      Load(change->event, icalcomponent_get_dtstart(change->event));
+      for (const Instance& occurrence : instances) {
+        std::optional<icaltimetype> end;
+        if (!hasEnd_ && occurrence.end) end = Shifted(*occurrence.end, change->shift);
+        Enter(Shifted(occurrence.start, change->shift), true, end);
+      }
+    }
+  }
+
+ private:
+  // A RECURRENCE-ID;RANGE=THISANDFUTURE override: the instance it names and every later one
+  // of its master take its changes.
+  struct FutureChange {
+    icaltimetype from;  // the instance it names
+    icalcomponent* event;
+    int shift;  // its start less that instance's, in seconds on the clock
+  };
+
+  // The clock time from an instance to the start an override gives it, read in the
+  // instance's zone.
+  static int ShiftBetween(const icaltimetype& instance, icaltimetype start) {
+    if (instance.is_date != start.is_date) return 0;
+    if (instance.zone != nullptr && start.zone != nullptr && instance.zone != start.zone) {
+      start = icaltime_convert_to_zone(start, const_cast<icaltimezone*>(instance.zone));
+    }
+    icaltimetype a = instance;
+    icaltimetype b = start;
+    a.zone = b.zone = nullptr;
+    return static_cast<int>(MomentOf(b) - MomentOf(a));
+  }
+
+  static icaltimetype Shifted(const icaltimetype& t, int shift) {
+    return shift == 0 ? t : icaltime_add(t, icaldurationtype_from_int(shift));
+  }
+
+  // The latest THISANDFUTURE change of the event being read that starts at or before an
+  // instance; none when no change reaches it.
+  const FutureChange* FutureChangeOf(const icaltimetype& instance) const {
+    const char* uid = icalcomponent_get_uid(event_);
+    if (uid == nullptr) return nullptr;
+    auto changes = futures_.find(uid);
+    if (changes == futures_.end()) return nullptr;
+    const FutureChange* latest = nullptr;
+    for (const FutureChange& change : changes->second) {
+      if (icaltime_compare(change.from, instance) > 0) continue;
+      if (latest == nullptr || icaltime_compare(change.from, latest->from) > 0) latest = &change;
+    }
+    return latest;
+  }
+
+  // An override's own instance, and the instances of its own RDATE list.
+  void EnterOverride(const icaltimetype& start) {
+    Enter(start, true);
+    std::vector<Instance> more;
+    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RDATE_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RDATE_PROPERTY)) {
+      Instance instance = RDateInstance(p, start);
+      if (icaltime_is_null_time(instance.start) || SameStart(instance.start, start)) continue;
+      if (std::any_of(more.begin(), more.end(),
+                      [&](const Instance& i) { return SameStart(i.start, instance.start); })) {
+        continue;
+      }
+      if (Reaches(instance.start)) more.push_back(instance);
+    }
+    for (const Instance& instance : more) Enter(instance.start, true, instance.end);
+  }
+
+  // Takes what the entries of one event show.
+  void Load(icalcomponent* event, const icaltimetype& start) {
     event_ = event;
     note_ = nullptr;
     noteMade_ = false;
@@ -292,20 +398,8 @@ class EventReader {
     alarm_ = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT) != nullptr;
     noteBody_ = NoteBody(icalcomponent_get_description(event));
     hasNote_ = noteBody_.has_value();
-
-    bool isOverride = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
-    bool recurs = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) != nullptr ||
-                  icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
-    if (isOverride || !recurs) {
-      Enter(start, isOverride);
-      return;
-    }
-    for (const Instance& occurrence : Occurrences(start)) {
-      Enter(occurrence.start, true, occurrence.end);
-    }
   }
 
- private:
   // The length of a timed event whose DTSTART and DTEND both name a zone (or UTC), as the
   // time between the two moments: the ends may lie in different zones, and libical's own
   // duration subtracts their clock readings.
@@ -318,8 +412,7 @@ class EventReader {
         end.zone == nullptr) {
       return std::nullopt;
     }
-    return static_cast<long>(icaltime_as_timet_with_zone(end, end.zone) -
-                             icaltime_as_timet_with_zone(start, start.zone));
+    return static_cast<long>(MomentOf(end) - MomentOf(start));
   }
 
   // Days an all-day event covers: its DTEND or DURATION in whole days, at least one.
@@ -355,7 +448,7 @@ class EventReader {
     add(start);
     for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY);
          p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RRULE_PROPERTY)) {
-      icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
+      icalrecur_iterator* it = NewClockIterator(icalproperty_get_rrule(p), start);
       if (it == nullptr) continue;
       icaltimetype previous = icaltime_null_time();
       for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
@@ -420,6 +513,7 @@ class EventReader {
         const char* name = icalparameter_get_tzid(tzid);
         icaltimezone* zone = icalcomponent_get_timezone(root, name);
         if (zone == nullptr) zone = icaltimezone_get_builtin_timezone(name);
+        if (zone == nullptr) zone = icaltimezone_get_builtin_timezone_from_tzid(name);
         t.zone = zone;
       } else if (!IsFloating(start)) {
         t.zone = start.zone;
@@ -428,7 +522,7 @@ class EventReader {
     if (!period || t.is_date) return instance;
     icaltimetype end = value.period.end;
     if (icaltime_is_null_time(end)) {
-      end = icaltime_add(t, value.period.duration);
+      end = EndAfter(t, value.period.duration);
     } else if (end.zone == nullptr && !end.is_date) {
       // A UTC end keeps its zone; a local one is read in the start's.
       end.zone = t.zone;
@@ -480,14 +574,13 @@ class EventReader {
     std::string text = summary_;
     std::optional<LocalTime> end;
     if (ownEnd) {
-      if (icaltime_compare(*ownEnd, start) > 0) end = ToLocal(*ownEnd);
+      if (MomentOf(*ownEnd) > MomentOf(start)) end = ToLocal(*ownEnd);
     } else if (exactSeconds_ && start.zone != nullptr) {
       if (*exactSeconds_ > 0) {
-        std::time_t moment = icaltime_as_timet_with_zone(start, start.zone) + *exactSeconds_;
-        end = LocalAt(moment);
+        end = LocalAt(static_cast<std::time_t>(MomentOf(start) + *exactSeconds_));
       }
     } else if (hasEnd_ && icaldurationtype_as_int(duration_) > 0) {
-      end = ToLocal(icaltime_add(start, duration_));
+      end = ToLocal(EndAfter(start, duration_));
     }
     if (end) {
       flags |= FlagEndTime;
@@ -505,6 +598,7 @@ class EventReader {
   bool& printNotes_;
   ICalendarResult& result_;
   std::map<std::string, std::vector<icaltimetype>> overrides_;
+  std::map<std::string, std::vector<FutureChange>> futures_;
 
   // The event being read.
   icalcomponent* event_ = nullptr;
@@ -659,7 +753,17 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
 
   bool printNotes = settings.printNotes;
   std::vector<Task> tasks;
-  for (icalcomponent* calendar : calendars) DropSubDailyZoneRules(calendar);
+  std::vector<std::string> unknownZones;
+  for (icalcomponent* calendar : calendars) {
+    DropSubDailyZoneRules(calendar);
+    ResolveZoneNames(calendar, unknownZones);
+  }
+  for (const std::string& name : unknownZones) {
+    std::string line(msg::kUnknownTimeZone);
+    line += Cut(OneLine(name.c_str()), kZoneNameShown);
+    line += msg::kTimesShownAsWritten;
+    result.warnings.push_back(std::move(line));
+  }
   std::set<icalcomponent*> older = OlderCopies(calendars);
   for (icalcomponent* calendar : calendars) {
     EventReader events(settings, table, printNotes, result);

@@ -15,12 +15,14 @@
 //   STATUS:CANCELLED     left out (a cancelled override removes its occurrence)
 //
 // Times with a zone are shown in the machine's local time zone (TZ); floating times as they
-// stand. Texts are turned from UTF-8 into CP437.
+// stand, and so are times whose zone name cannot be resolved (a warning line names it). Texts are
+// turned from UTF-8 into CP437.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/day_number.h"
 #include "report/table/appointment_table.h"
@@ -51,6 +53,9 @@ struct ICalendarResult {
   /// Memory for a note ran out; from then on no note was kept (the caller switches PrintNotes
   /// off).
   bool notesMemoryShort = false;
+  /// Warning lines to show, each once: time zone names that could not be resolved (their
+  /// times are read as written).
+  std::vector<std::string> warnings;
 };
 
 /// Reads an iCalendar file's events of `settings.beginDate`..`settings.endDate` into `table`,

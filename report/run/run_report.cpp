@@ -321,6 +321,7 @@ class ReportRun {
     if (result.problem) {
       Warn(std::string(msg::kICalendarError) + settings_.calendarPath + " - " + *result.problem);
     }
+    for (const std::string& line : result.warnings) Warn(line);
   }
 
   // Task input, when asked for: the task file read, sorted and entered into the table, or

@@ -1,0 +1,90 @@
+// What the iCalendar reader's tests share: calendars written as exports write them, the
+// entries of a table in a form to compare, and reads on a given machine clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/picture.h"
+#include "report/ics/ics_reader.h"
+
+namespace solmek::ics_test {
+
+// A calendar around the given lines, with CR LF line ends.
+inline std::string Calendar(std::string_view body) {
+  std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//solmek tests//EN\n";
+  text += body;
+  text += "END:VCALENDAR\n";
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+// One entry as the tests compare it: kind, date and time of the stamp, text without its
+// padding.
+struct Seen {
+  uint16_t kind;
+  std::string when;  // "mm/dd/yy hh:mm:ss"
+  std::string text;
+  bool operator==(const Seen&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Seen& s) {
+  return out << "{0x" << std::hex << s.kind << std::dec << ", " << s.when << ", \"" << s.text
+             << "\"}";
+}
+
+inline std::vector<Seen> Entries(AppointmentTable& table) {
+  SortAppointments(table);
+  std::vector<Seen> seen;
+  for (int i = 1; i <= table.Count(); ++i) {
+    const Appointment& a = table.At(i);
+    char time[16];
+    std::snprintf(time, sizeof time, " %02d:%02d:%02d", StampHour(a.stamp), StampMinute(a.stamp),
+                  StampSecond(a.stamp));
+    std::string text = a.text;
+    text.erase(text.find_last_not_of(' ') + 1);
+    seen.push_back(Seen{a.kind, FormatDate(StampDay(a.stamp), "mm/dd/yy") + time, text});
+  }
+  return seen;
+}
+
+inline DayNumber Date(int month, int day, int year) { return DayFromDate(day, month, year); }
+
+inline void UseZone(const char* zone) {
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+// The entries one file gives on each machine clock of a table of cases.
+struct ZoneCase {
+  const char* zone;
+  std::vector<Seen> expected;
+};
+
+inline void ExpectEntriesInEachZone(const std::string& ics, DayNumber begin, DayNumber end,
+                                    const std::vector<ZoneCase>& cases) {
+  ICalendarSettings settings;
+  settings.beginDate = begin;
+  settings.endDate = end;
+  for (const ZoneCase& c : cases) {
+    UseZone(c.zone);
+    AppointmentTable table;
+    ICalendarResult r = ReadICalendar(ics, settings, table);
+    EXPECT_FALSE(r.problem) << *r.problem;
+    EXPECT_EQ(Entries(table), c.expected) << c.zone;
+  }
+  UseZone("UTC");
+}
+
+}  // namespace solmek::ics_test

@@ -1,0 +1,291 @@
+// Zones and ranges as calendar programs write them: zone names resolved (Windows names,
+// vendor prefixes, trailing punctuation, unknown names), clock readings inside a change of
+// the clock, exact and nominal durations, system rules before a file's first observance,
+// and THISANDFUTURE changes; each read on a Berlin and a New York clock.
+#include "report/ics/ics_zones.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/ics/ics_test_calendar.h"
+
+namespace solmek {
+namespace {
+
+using ics_test::Calendar;
+using ics_test::Date;
+using ics_test::ExpectEntriesInEachZone;
+
+constexpr uint16_t kTimed = KindTimed;
+constexpr uint16_t kEnd = KindTimed | FlagEndTime;
+constexpr uint16_t kRepeat = KindTimed | FlagRepeat;
+constexpr uint16_t kRepeatEnd = KindTimed | FlagRepeat | FlagEndTime;
+
+constexpr std::string_view kBerlinZone =
+    "BEGIN:VTIMEZONE\n"
+    "TZID:Europe/Berlin\n"
+    "BEGIN:DAYLIGHT\n"
+    "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nTZNAME:CEST\n"
+    "DTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\n"
+    "END:DAYLIGHT\n"
+    "BEGIN:STANDARD\n"
+    "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nTZNAME:CET\n"
+    "DTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\n"
+    "END:STANDARD\n"
+    "END:VTIMEZONE\n";
+
+constexpr std::string_view kNewYorkZone =
+    "BEGIN:VTIMEZONE\n"
+    "TZID:America/New_York\n"
+    "BEGIN:STANDARD\n"
+    "DTSTART:19701101T020000\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\n"
+    "TZOFFSETFROM:-0400\nTZOFFSETTO:-0500\nTZNAME:EST\n"
+    "END:STANDARD\n"
+    "BEGIN:DAYLIGHT\n"
+    "DTSTART:19700308T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\n"
+    "TZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nTZNAME:EDT\n"
+    "END:DAYLIGHT\n"
+    "END:VTIMEZONE\n";
+
+std::string Event(std::string_view uid, std::string_view lines) {
+  std::string text = "BEGIN:VEVENT\nUID:";
+  text += uid;
+  text += "\n";
+  text += lines;
+  text += "END:VEVENT\n";
+  return text;
+}
+
+TEST(WindowsZones, EveryNameMapsToAZoneOfTheSystem) {
+  struct Row {
+    std::string_view windows;
+    std::string_view olson;
+  };
+  constexpr Row kTable[] = {
+#include "report/ics/windows_zones.inc"
+  };
+  EXPECT_GT(std::size(kTable), 100u);
+  for (const Row& row : kTable) {
+    EXPECT_EQ(OlsonZoneOfWindowsName(row.windows), row.olson) << row.windows;
+    EXPECT_NE(icaltimezone_get_builtin_timezone(std::string(row.olson).c_str()), nullptr)
+        << row.olson;
+  }
+  EXPECT_EQ(OlsonZoneOfWindowsName("W. Europe Standard Time"), "Europe/Berlin");
+  EXPECT_EQ(OlsonZoneOfWindowsName("Pacific Standard Time"), "America/Los_Angeles");
+  EXPECT_EQ(OlsonZoneOfWindowsName("Eastern Standard Time"), "America/New_York");
+  EXPECT_EQ(OlsonZoneOfWindowsName("Europe/Berlin"), std::nullopt);
+  EXPECT_EQ(OlsonZoneOfWindowsName(""), std::nullopt);
+}
+
+// Times by RFC 5545 3.3.5: a reading in the spring gap takes the offset before the gap, one
+// in the autumn repeat is the first occurrence; in a zone of the file and of the system.
+TEST(IcsZones, TimesInsideAChangeOfTheClock) {
+  std::string ics = Calendar(
+      std::string(kBerlinZone) + std::string(kNewYorkZone) +
+      Event("gap", "DTSTART;TZID=Europe/Berlin:20260329T021500\nDURATION:PT1H\nSUMMARY:Gap\n") +
+      Event("repeat",
+            "DTSTART;TZID=Europe/Berlin:20261025T023000\nDURATION:PT1H\nSUMMARY:Repeat\n") +
+      Event("weekly",
+            "DTSTART;TZID=Europe/Paris:20260322T023000\nRRULE:FREQ=WEEKLY;COUNT=3\n"
+            "SUMMARY:Weekly\n") +
+      Event("nygap", "DTSTART;TZID=America/New_York:20260308T023000\nSUMMARY:NY gap\n") +
+      Event("nyrepeat",
+            "DTSTART;TZID=America/New_York:20261101T013000\nDURATION:PT30M\n"
+            "SUMMARY:NY repeat\n"));
+  ExpectEntriesInEachZone(ics, Date(3, 1, 2026), Date(11, 30, 2026),
+                          {{"Europe/Berlin",
+                            {{kTimed, "03/08/26 08:30:56", "NY gap"},
+                             {kRepeat, "03/22/26 02:30:56", "Weekly"},
+                             {kEnd, "03/29/26 03:15:56", "04:15a Gap"},
+                             {kRepeat, "03/29/26 03:30:56", "Weekly"},
+                             {kRepeat, "04/05/26 02:30:56", "Weekly"},
+                             {kEnd, "10/25/26 02:30:56", "02:30a Repeat"},
+                             {kEnd, "11/01/26 06:30:56", "07:00a NY repeat"}}},
+                           {"America/New_York",
+                            {{kTimed, "03/08/26 03:30:56", "NY gap"},
+                             {kRepeat, "03/21/26 21:30:56", "Weekly"},
+                             {kEnd, "03/28/26 21:15:56", "10:15p Gap"},
+                             {kRepeat, "03/28/26 21:30:56", "Weekly"},
+                             {kRepeat, "04/04/26 20:30:56", "Weekly"},
+                             {kEnd, "10/24/26 20:30:56", "09:30p Repeat"},
+                             {kEnd, "11/01/26 01:30:56", "01:00a NY repeat"}}}});
+}
+
+// DURATION: hours, minutes and seconds are elapsed time, days and weeks go by the clock; an
+// RDATE period's own duration too.
+TEST(IcsZones, ExactAndNominalDurations) {
+  std::string ics =
+      Calendar(std::string(kBerlinZone) +
+               Event("a",
+                     "DTSTART;TZID=Europe/Berlin:20260328T120000\nDURATION:PT24H\n"
+                     "SUMMARY:Exact day\n") +
+               Event("b",
+                     "DTSTART;TZID=Europe/Berlin:20260328T130000\nDURATION:P1D\n"
+                     "SUMMARY:Nominal day\n") +
+               Event("c",
+                     "DTSTART;TZID=America/New_York:20260307T120000\nDURATION:PT24H\n"
+                     "SUMMARY:Exact NY\n") +
+               Event("d",
+                     "DTSTART;TZID=America/New_York:20260307T130000\nDURATION:P1DT1H\n"
+                     "SUMMARY:Mixed NY\n") +
+               Event("s",
+                     "DTSTART;TZID=Europe/Berlin:20260321T200000\nDURATION:PT1H\n"
+                     "RDATE;VALUE=PERIOD;TZID=Europe/Berlin:20260328T200000/PT12H\n"
+                     "SUMMARY:Shift\n"));
+  ExpectEntriesInEachZone(ics, Date(3, 1, 2026), Date(3, 31, 2026),
+                          {{"Europe/Berlin",
+                            {{kEnd, "03/07/26 18:00:56", "06:00p Exact NY"},
+                             {kEnd, "03/07/26 19:00:56", "07:00p Mixed NY"},
+                             {kRepeatEnd, "03/21/26 20:00:56", "09:00p Shift"},
+                             {kEnd, "03/28/26 12:00:56", "01:00p Exact day"},
+                             {kEnd, "03/28/26 13:00:56", "01:00p Nominal day"},
+                             {kRepeatEnd, "03/28/26 20:00:56", "09:00a Shift"}}},
+                           {"America/New_York",
+                            {{kEnd, "03/07/26 12:00:56", "01:00p Exact NY"},
+                             {kEnd, "03/07/26 13:00:56", "02:00p Mixed NY"},
+                             {kRepeatEnd, "03/21/26 15:00:56", "04:00p Shift"},
+                             {kEnd, "03/28/26 07:00:56", "07:00a Exact day"},
+                             {kEnd, "03/28/26 08:00:56", "07:00a Nominal day"},
+                             {kRepeatEnd, "03/28/26 15:00:56", "03:00a Shift"}}}});
+}
+
+// A VTIMEZONE whose rules begin in 2007 (as some programs write it): earlier times of that
+// Olson zone follow the system's rules of the time (summer time from April in 2005).
+TEST(IcsZones, SystemRulesBeforeAZonesFirstObservance) {
+  std::string ics = Calendar(
+      "BEGIN:VTIMEZONE\nTZID:America/New_York\n"
+      "BEGIN:DAYLIGHT\nTZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nTZNAME:EDT\n"
+      "DTSTART:20070311T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\nEND:DAYLIGHT\n"
+      "BEGIN:STANDARD\nTZOFFSETFROM:-0400\nTZOFFSETTO:-0500\nTZNAME:EST\n"
+      "DTSTART:20071104T020000\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\nEND:STANDARD\n"
+      "END:VTIMEZONE\n" +
+      Event("a", "DTSTART;TZID=America/New_York:20050110T090000\nSUMMARY:Winter 2005\n") +
+      Event("b", "DTSTART;TZID=America/New_York:20050320T090000\nSUMMARY:March 2005\n") +
+      Event("c", "DTSTART;TZID=America/New_York:20050712T090000\nSUMMARY:Summer 2005\n") +
+      Event("d",
+            "DTSTART;TZID=America/New_York:20261214T090000\n"
+            "DTEND;TZID=America/New_York:20261214T100000\nSUMMARY:Winter 2026\n"));
+  ExpectEntriesInEachZone(ics, Date(1, 1, 2005), Date(12, 31, 2026),
+                          {{"Europe/Berlin",
+                            {{kTimed, "01/10/05 15:00:56", "Winter 2005"},
+                             {kTimed, "03/20/05 15:00:56", "March 2005"},
+                             {kTimed, "07/12/05 15:00:56", "Summer 2005"},
+                             {kEnd, "12/14/26 15:00:56", "04:00p Winter 2026"}}},
+                           {"America/New_York",
+                            {{kTimed, "01/10/05 09:00:56", "Winter 2005"},
+                             {kTimed, "03/20/05 09:00:56", "March 2005"},
+                             {kTimed, "07/12/05 09:00:56", "Summer 2005"},
+                             {kEnd, "12/14/26 09:00:56", "10:00a Winter 2026"}}}});
+}
+
+// TZIDs the library does not know: Windows names, vendor prefixes and trailing punctuation
+// are resolved; what is left stands as written, with one warning per name.
+TEST(IcsZones, ZoneNamesResolvedOrWarnedOnce) {
+  std::string ics = Calendar(
+      "BEGIN:VTIMEZONE\nTZID:Office Time\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+      "TZOFFSETFROM:+0300\nTZOFFSETTO:+0300\nEND:STANDARD\nEND:VTIMEZONE\n" +
+      Event("a",
+            "DTSTART;TZID=W. Europe Standard Time:20261214T090000\n"
+            "DTEND;TZID=W. Europe Standard Time:20261214T100000\nSUMMARY:Windows Berlin\n") +
+      Event("b",
+            "DTSTART;TZID=Pacific Standard Time:20261214T090000\n"
+            "SUMMARY:Windows Pacific\n") +
+      Event("c",
+            "DTSTART;TZID=/mozilla.org/20070129_1/America/New_York:20261215T090000\n"
+            "SUMMARY:Mozilla\n") +
+      Event("d", "DTSTART;TZID=Office Time.:20261216T090000\nSUMMARY:Office\n") +
+      Event("e",
+            "DTSTART;TZID=Mars/Olympus_Mons:20261217T090000\n"
+            "DTEND;TZID=Mars/Olympus_Mons:20261217T100000\nSUMMARY:Mars\n") +
+      Event("f", "DTSTART;TZID=../../../../etc/passwd:20261218T090000\nSUMMARY:Path\n") +
+      Event("g", "DTSTART;TZID=Mars/Olympus_Mons:20261219T090000\nSUMMARY:Mars again\n"));
+  ExpectEntriesInEachZone(ics, Date(12, 1, 2026), Date(12, 31, 2026),
+                          {{"Europe/Berlin",
+                            {{kEnd, "12/14/26 09:00:56", "10:00a Windows Berlin"},
+                             {kTimed, "12/14/26 18:00:56", "Windows Pacific"},
+                             {kTimed, "12/15/26 15:00:56", "Mozilla"},
+                             {kTimed, "12/16/26 07:00:56", "Office"},
+                             {kEnd, "12/17/26 09:00:56", "10:00a Mars"},
+                             {kTimed, "12/18/26 09:00:56", "Path"},
+                             {kTimed, "12/19/26 09:00:56", "Mars again"}}},
+                           {"America/New_York",
+                            {{kEnd, "12/14/26 03:00:56", "04:00a Windows Berlin"},
+                             {kTimed, "12/14/26 12:00:56", "Windows Pacific"},
+                             {kTimed, "12/15/26 09:00:56", "Mozilla"},
+                             {kTimed, "12/16/26 01:00:56", "Office"},
+                             {kEnd, "12/17/26 09:00:56", "10:00a Mars"},
+                             {kTimed, "12/18/26 09:00:56", "Path"},
+                             {kTimed, "12/19/26 09:00:56", "Mars again"}}}});
+
+  ICalendarSettings settings;
+  settings.beginDate = Date(12, 1, 2026);
+  settings.endDate = Date(12, 31, 2026);
+  AppointmentTable table;
+  ICalendarResult r = ReadICalendar(ics, settings, table);
+  EXPECT_EQ(r.warnings,
+            (std::vector<std::string>{
+                "  *** Warning: - Unknown Time Zone Mars/Olympus_Mons, times shown as written",
+                "  *** Warning: - Unknown Time Zone ../../../../etc/passwd, times shown as "
+                "written"}));
+}
+
+// RECURRENCE-ID;RANGE=THISANDFUTURE changes that instance and every later one (start shift,
+// length, texts); a cancelled one ends the series there; an override's own RDATE list adds
+// its instances.
+TEST(IcsZones, ThisAndFutureChangesAndOverrideRecurrenceDates) {
+  std::string ics =
+      Calendar(std::string(kBerlinZone) +
+               Event("s",
+                     "DTSTART;TZID=Europe/Berlin:20261201T090000\n"
+                     "DTEND;TZID=Europe/Berlin:20261201T100000\n"
+                     "RRULE:FREQ=WEEKLY;COUNT=5\nSUMMARY:Review\n") +
+               Event("s",
+                     "RECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Europe/Berlin:20261215T090000\n"
+                     "DTSTART;TZID=Europe/Berlin:20261216T140000\n"
+                     "DTEND;TZID=Europe/Berlin:20261216T153000\nSUMMARY:Review (Wednesdays)\n") +
+               Event("c",
+                     "RECURRENCE-ID;RANGE=THISANDFUTURE;TZID=Europe/Berlin:20261209T080000\n"
+                     "DTSTART;TZID=Europe/Berlin:20261209T080000\nSTATUS:CANCELLED\n"
+                     "SUMMARY:Stand-up\n") +
+               Event("c",
+                     "DTSTART;TZID=Europe/Berlin:20261207T080000\n"
+                     "RRULE:FREQ=DAILY;COUNT=5\nSUMMARY:Stand-up\n") +
+               Event("r",
+                     "DTSTART;TZID=Europe/Berlin:20261202T120000\n"
+                     "RRULE:FREQ=WEEKLY;COUNT=3\nSUMMARY:Lunch\n") +
+               Event("r",
+                     "RECURRENCE-ID;TZID=Europe/Berlin:20261209T120000\n"
+                     "DTSTART;TZID=Europe/Berlin:20261210T120000\n"
+                     "RDATE;TZID=Europe/Berlin:20261211T120000,20261210T120000\n"
+                     "SUMMARY:Lunch (moved)\n"));
+  ExpectEntriesInEachZone(ics, Date(12, 1, 2026), Date(12, 31, 2026),
+                          {{"Europe/Berlin",
+                            {{kRepeatEnd, "12/01/26 09:00:56", "10:00a Review"},
+                             {kRepeat, "12/02/26 12:00:56", "Lunch"},
+                             {kRepeat, "12/07/26 08:00:56", "Stand-up"},
+                             {kRepeat, "12/08/26 08:00:56", "Stand-up"},
+                             {kRepeatEnd, "12/08/26 09:00:56", "10:00a Review"},
+                             {kRepeat, "12/10/26 12:00:56", "Lunch (moved)"},
+                             {kRepeat, "12/11/26 12:00:56", "Lunch (moved)"},
+                             {kRepeat, "12/16/26 12:00:56", "Lunch"},
+                             {kRepeatEnd, "12/16/26 14:00:56", "03:30p Review (Wednesdays)"},
+                             {kRepeatEnd, "12/23/26 14:00:56", "03:30p Review (Wednesdays)"},
+                             {kRepeatEnd, "12/30/26 14:00:56", "03:30p Review (Wednesdays)"}}},
+                           {"America/New_York",
+                            {{kRepeatEnd, "12/01/26 03:00:56", "04:00a Review"},
+                             {kRepeat, "12/02/26 06:00:56", "Lunch"},
+                             {kRepeat, "12/07/26 02:00:56", "Stand-up"},
+                             {kRepeat, "12/08/26 02:00:56", "Stand-up"},
+                             {kRepeatEnd, "12/08/26 03:00:56", "04:00a Review"},
+                             {kRepeat, "12/10/26 06:00:56", "Lunch (moved)"},
+                             {kRepeat, "12/11/26 06:00:56", "Lunch (moved)"},
+                             {kRepeat, "12/16/26 06:00:56", "Lunch"},
+                             {kRepeatEnd, "12/16/26 08:00:56", "09:30a Review (Wednesdays)"},
+                             {kRepeatEnd, "12/23/26 08:00:56", "09:30a Review (Wednesdays)"},
+                             {kRepeatEnd, "12/30/26 08:00:56", "09:30a Review (Wednesdays)"}}}});
+}
+
+}  // namespace
+}  // namespace solmek
