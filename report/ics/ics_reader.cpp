@@ -424,15 +424,29 @@ class EventReader {
 
   // Whether an occurrence starting at `t` can give an entry in the range.
   bool Reaches(const icaltimetype& t) const {
+    if (!t.is_date && FarFromRange(t) != 0) return false;
     DayNumber first = ToLocal(t).day;
     if (!first.Valid()) return false;
     DayNumber last = t.is_date ? AddDays(first, DaysCovered() - 1) : first;
     return last.Valid() && settings_.beginDate <= last && first <= settings_.endDate;
   }
 
+  // Whether a time's own clock date lies so far before (-1) or after (1) the range that no
+  // zone brings it in (offsets stay within a day), so that it needs no conversion; else 0.
+  int FarFromRange(const icaltimetype& t) const {
+    constexpr int kMargin = 2;
+    std::int64_t day = CivilDays(t.year, t.month, t.day);
+    CivilDate begin = DateOf(settings_.beginDate);
+    CivilDate end = DateOf(settings_.endDate);
+    if (day + kMargin < CivilDays(begin.year, begin.month, begin.day)) return -1;
+    if (day > CivilDays(end.year, end.month, end.day) + kMargin) return 1;
+    return 0;
+  }
+
   // Whether an occurrence starts after the range; dates before 1900 do not, those after 2078
   // do.
   bool PastRange(const icaltimetype& t) const {
+    if (!t.is_date && FarFromRange(t) != 0) return FarFromRange(t) > 0;
     CivilDate c = ToLocal(t).civil;
     CivilDate end = DateOf(settings_.endDate);
     return std::tie(c.year, c.month, c.day) > std::tie(end.year, end.month, end.day);

@@ -247,6 +247,8 @@ void ResolveZoneNames(icalcomponent* calendar, std::vector<std::string>& unknown
   }
 }
 
+std::int64_t CivilDays(int year, int month, int day) { return DaysFromCivil(year, month, day); }
+
 std::int64_t MomentOf(const icaltimetype& t) {
   std::int64_t clock = ClockSeconds(t);
   auto* zone = const_cast<icaltimezone*>(t.zone);

@@ -31,6 +31,9 @@ std::optional<std::string_view> OlsonZoneOfWindowsName(std::string_view windowsN
 /// The names that could not be resolved are added to `unknown`, each once.
 void ResolveZoneNames(icalcomponent* calendar, std::vector<std::string>& unknown);
 
+/// Days from 1 January 1970 to a date (proleptic Gregorian calendar).
+std::int64_t CivilDays(int year, int month, int day);
+
 /// The moment of a zoned (or UTC) time, in seconds since 1970. A clock reading that a change
 /// to summer time skips takes the offset before the change (02:30 in the Berlin spring gap is
 /// 03:30 CEST); one that the change back repeats is its first occurrence (the CEST one).
