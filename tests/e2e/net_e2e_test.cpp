@@ -407,6 +407,16 @@ TEST_F(HttpsServer, NamesAndBadAnswers) {
   EXPECT_NE(ReadFile(user.dir.File("p.rpt")).find("|Calendar: 127.0.0.1/plain.ics     "),
             std::string::npos);
 
+  // A long name is shortened from the front, as long file names are.
+  WriteFile(dir_.File("site/long.ics"),
+            TestCalendar("The calendar of the whole department of planning, Berlin"));
+  r = user.Run({"/W", "/B", "12/14/26", "/C", Url("/long.ics")}, "l.rpt");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(ReadFile(user.dir.File("l.rpt"))
+                .find("|Calendar: ...e whole department of planning, Berlin   As Of: "),
+            std::string::npos)
+      << ReadFile(user.dir.File("l.rpt")).substr(0, 400);
+
   struct Case {
     std::string path;
     std::string error;
@@ -421,6 +431,52 @@ TEST_F(HttpsServer, NamesAndBadAnswers) {
     EXPECT_NE(r.err.find("  *** ERROR! - " + Url(c.path) + c.error), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(user.dir.File("bad.rpt"))) << c.path;
   }
+}
+
+// A CalDAV server of a few lines that answers the calendar query with an error for one of
+// its objects: the run ends with that error, never with a page of the other objects.
+TEST(DavServerWithErrors, AQueryAnsweredWithAnErrorEndsTheRun) {
+  TempDir dir;
+  const std::string script =
+      "import http.server,sys\n"
+      "M=('<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\" '\n"
+      "   'xmlns:C=\"urn:ietf:params:xml:ns:caldav\">')\n"
+      "class H(http.server.BaseHTTPRequestHandler):\n"
+      "  def answer(self,body):\n"
+      "    self.rfile.read(int(self.headers.get('Content-Length','0')))\n"
+      "    b=(M+body+'</multistatus>').encode()\n"
+      "    self.send_response(207)\n"
+      "    self.send_header('Content-Type','application/xml')\n"
+      "    self.send_header('Content-Length',str(len(b)))\n"
+      "    self.end_headers()\n"
+      "    self.wfile.write(b)\n"
+      "  def do_PROPFIND(self):\n"
+      "    self.answer('<response><href>/cal/</href><propstat><prop><resourcetype>'\n"
+      "      '<collection/><C:calendar/></resourcetype></prop>'\n"
+      "      '<status>HTTP/1.1 200 OK</status></propstat></response>')\n"
+      "  def do_REPORT(self):\n"
+      "    self.answer('<response><href>/cal/1.ics</href><propstat><prop><C:calendar-data>'\n"
+      "      'BEGIN:VCALENDAR\\r\\nBEGIN:VEVENT\\r\\nUID:1\\r\\nDTSTART:20261215T090000Z\\r\\n'\n"
+      "      'SUMMARY:One\\r\\nEND:VEVENT\\r\\nEND:VCALENDAR\\r\\n</C:calendar-data></prop>'\n"
+      "      '<status>HTTP/1.1 200 OK</status></propstat></response>'\n"
+      "      '<response><href>/cal/2.ics</href><propstat><prop><C:calendar-data/></prop>'\n"
+      "      '<status>HTTP/1.1 404 Not Found</status></propstat></response>')\n"
+      "http.server.HTTPServer(('127.0.0.1',int(sys.argv[1])),H).serve_forever()\n";
+  const int port = FreePort();
+  Server server;
+  ASSERT_TRUE(
+      server.Start({"python3", "-c", script, std::to_string(port)}, dir.File("dav.log"), port))
+      << ReadFile(dir.File("dav.log"));
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/cal/";
+  User user;
+  ProgramRun r = user.Run({"/W", "/B", "12/14/26", "/C", url}, "e.rpt");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("  *** ERROR! - " + url +
+                       " - the calendar query answered with an error: /cal/2.ics: HTTP/1.1 404 "
+                       "Not Found\n"),
+            std::string::npos)
+      << r.err << ReadFile(dir.File("dav.log"));
+  EXPECT_FALSE(std::filesystem::exists(user.dir.File("e.rpt")));
 }
 
 // A server that takes connections and never answers: the run ends after the bound set.
