@@ -479,6 +479,23 @@ TEST(DavServerWithErrors, AQueryAnsweredWithAnErrorEndsTheRun) {
   EXPECT_FALSE(std::filesystem::exists(user.dir.File("e.rpt")));
 }
 
+// A host name that is not found: the run is made in a network namespace of its own (util-linux
+// unshare, as root like the printer tests), so the look-up fails without asking any resolver.
+TEST(NoNetwork, AHostNameNotFound) {
+  User user;
+  const std::string url = "https://calendar.example.invalid/team.ics";
+  ProgramRun r = RunProgram("/usr/bin/unshare",
+                            {"-n", kSolmek, "/W", "/B", "12/14/26", "/C", url, "/F", "n.rpt"},
+                            {.workingDirectory = user.dir.Path(), .env = user.env});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("  *** ERROR! - " + url +
+                       " - Calendar server not reachable (host name not found: "
+                       "calendar.example.invalid) and no copy kept\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(user.dir.File("n.rpt")));
+}
+
 // A server that takes connections and never answers: the run ends after the bound set.
 TEST(SilentServer, TimesOutWithinTheBound) {
   int s = socket(AF_INET, SOCK_STREAM, 0);
