@@ -174,11 +174,12 @@ std::string PagesFromFile(const std::vector<std::string>& report, const std::str
 
 class Radicale : public ::testing::Test {
  protected:
+  // No configuration file of the machine's or the user's is read ("--config" with none).
   void SetUp() override {
     port_ = FreePort();
     WriteFile(dir_.File("users"), "alice:secret1\nbob:secret2\n");
     ASSERT_TRUE(server_.Start(
-        {"radicale", "--server-hosts", "127.0.0.1:" + std::to_string(port_),
+        {"radicale", "--config", "", "--server-hosts", "127.0.0.1:" + std::to_string(port_),
          "--storage-filesystem-folder", dir_.File("storage"), "--auth-type", "htpasswd",
          "--auth-htpasswd-filename", dir_.File("users"), "--auth-htpasswd-encryption", "plain",
          "--rights-type", "owner_only", "--logging-level", "info"},
