@@ -104,6 +104,10 @@ inline constexpr std::string_view kTaskDue = "Task Due: ";
 inline constexpr std::string_view kNoteRemainder = " >> (Remainder of Note(s) Not Shown)";
 inline constexpr std::string_view kTaskRemainder = ">>> (Remainder of Tasks / Note(s) Not Shown)";
 
+// A calendar server that cannot be reached: followed by the date and time of the copy used.
+inline constexpr std::string_view kServerNotReachable =
+    "  *** Warning: - Calendar server not reachable, using the copy of ";
+
 // Warning of the iCalendar reader: followed by the file name, " - " and the parser's reason.
 inline constexpr std::string_view kICalendarError =
     "  *** Warning: - Error Reading iCalendar File: ";

@@ -24,6 +24,7 @@
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
 #include "report/ics/ics_reader.h"
+#include "report/net/calendar_fetch.h"
 #include "report/output/printer_output.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
@@ -186,6 +187,7 @@ class ReportRun {
   }
 
   void OpenCalendar() {
+    if (IsCalendarUrl(settings_.calendarPath)) return FetchServerCalendar();
     const char* path = std::getenv("PATH");
     auto found = FindFile(settings_.calendarPath, OwnDirectory(), path == nullptr ? "" : path);
     if (!found) FatalError(settings_.calendarPath + std::string(msg::kCalendarNotFound));
@@ -200,7 +202,7 @@ class ReportRun {
 
   void OpenOutput() {
     if (settings_.fileOut) {
-      if (SameFile(settings_.outputPath, settings_.calendarPath) ||
+      if ((calendar_ != nullptr && SameFile(settings_.outputPath, settings_.calendarPath)) ||
           (settings_.readTasks && SameFile(settings_.outputPath, settings_.taskPath))) {
         FatalError(settings_.outputPath + std::string(msg::kOutputIsInput));
       }
@@ -266,9 +268,37 @@ class ReportRun {
     if (!output_->Error().empty()) FatalError(output_->Error());
   }
 
+  // A calendar on a server, fetched before any output is made, so that a failed fetch leaves
+  // no report behind. A server that cannot be reached leaves the copy kept of the last fetch,
+  // with a warning. The header names the calendar by its display name.
+  void FetchServerCalendar() {
+    const std::string shown = ShownUrl(settings_.calendarPath);
+    FetchedCalendar fetched =
+        FetchCalendar(settings_.calendarPath,
+                      FetchSettingsFromEnvironment(settings_.beginDate, settings_.endDate));
+    if (fetched.status == FetchStatus::kFailed) FatalError(shown + " - " + fetched.error);
+    if (fetched.status == FetchStatus::kFromCopy) {
+      std::tm local{};
+      localtime_r(&fetched.fetchedAt, &local);
+      DayNumber day = DayFromDate(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+      Warn(std::string(msg::kServerNotReachable) + FormatDate(day, "mm/dd/yy ") +
+           FormatTime(MakeTime(local.tm_hour, local.tm_min, local.tm_sec), "hh:mmte"));
+    }
+    serverDocument_ = std::move(fetched.document);
+    calendarShownName_ = shown;
+    settings_.calendarPath = fetched.displayName;
+  }
+
   // Calendar input: the appointment file's day records, then its repeating appointments.
   void ReadCalendarStage() {
-    if (IsICalendarFile()) return ReadICalendarStage();
+    if (calendar_ == nullptr) return ReadICalendarStage(serverDocument_);
+    if (IsICalendarFile()) {
+      std::string content(calendar_->Size(), '\0');
+      size_t n = calendar_->ReadAt(0, reinterpret_cast<uint8_t*>(content.data()), content.size());
+      content.resize(n);
+      calendarShownName_ = settings_.calendarPath;
+      return ReadICalendarStage(content);
+    }
     terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
     CalendarReadResult read = ReadCalendar(*calendar_, window_, CalendarReading(), table_);
     for (const std::string& line : read.warnings) terminal_->WriteLine(line);
@@ -303,11 +333,8 @@ class ReportRun {
   }
 
   // Calendar input from an iCalendar file: its events of the range, then its open tasks.
-  void ReadICalendarStage() {
+  void ReadICalendarStage(const std::string& content) {
     terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
-    std::string content(calendar_->Size(), '\0');
-    size_t n = calendar_->ReadAt(0, reinterpret_cast<uint8_t*>(content.data()), content.size());
-    content.resize(n);
     ICalendarSettings ics{.beginDate = settings_.beginDate,
                           .endDate = settings_.endDate,
                           .printNotes = settings_.printNotes,
@@ -319,7 +346,7 @@ class ReportRun {
       settings_.printNotes = false;
     }
     if (result.problem) {
-      Warn(std::string(msg::kICalendarError) + settings_.calendarPath + " - " + *result.problem);
+      Warn(std::string(msg::kICalendarError) + calendarShownName_ + " - " + *result.problem);
     }
     for (const std::string& line : result.warnings) Warn(line);
   }
@@ -369,6 +396,10 @@ class ReportRun {
   std::unique_ptr<Terminal> terminal_;
   AppointmentTable table_;
   std::unique_ptr<ByteFile> calendar_;
+  // A calendar fetched from a server (calendar_ is then null), and the name its messages
+  // show: the file's, or the URL without password.
+  std::string serverDocument_;
+  std::string calendarShownName_;
   std::vector<uint8_t> window_;
   std::unique_ptr<ReportOutput> output_;
 };

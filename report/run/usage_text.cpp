@@ -233,6 +233,10 @@ std::vector<std::string> UsageLines(DefaultsView b, const UsageFiles& files) {
     AddParagraph(out, "The directory of the solmek program is " + files.ownDirectory + ".");
   }
   AddParagraph(out, "The task file is " + std::string(rules::kTaskLookUp) + ".");
+  AddParagraph(out,
+               "A calendar name that begins with https://, http:// or webcal:// is a calendar "
+               "on a server (an iCalendar document or a CalDAV collection); logins come from "
+               "~/.netrc or the URL.");
   out.emplace_back();
   AddParagraph(out, "The manual: " + std::string(rules::kManual) +
                         ". The installed defaults are changed with solinst (man solinst).");

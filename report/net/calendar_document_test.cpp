@@ -1,0 +1,67 @@
+#include "report/net/calendar_document.h"
+
+#include <gtest/gtest.h>
+
+namespace solmek {
+namespace {
+
+TEST(CalendarDocument, RecognisedByItsFirstLine) {
+  struct Case {
+    const char* body;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", true},
+      {"\xEF\xBB\xBF"
+       "BEGIN:VCALENDAR\r\n",
+       true},
+      {"\r\n\r\nbegin:vcalendar\n", true},
+      {"<html><body>Login</body></html>", false},
+      {"", false},
+      {"BEGIN:VCARD\r\n", false},
+      {"X BEGIN:VCALENDAR", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LooksLikeICalendarDocument(c.body), c.expected) << c.body;
+}
+
+TEST(CalendarDocument, NameIsTheCalendarsOwnUnfoldedAndUnescaped) {
+  EXPECT_EQ(CalendarNameOf("BEGIN:VCALENDAR\r\nX-WR-CALNAME:Team\\, Berlin\r\n  office\r\n"
+                           "END:VCALENDAR\r\n"),
+            "Team, Berlin office");
+  // An event's property of that name is not the calendar's.
+  EXPECT_EQ(CalendarNameOf("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nX-WR-CALNAME:Event\r\n"
+                           "END:VEVENT\r\nEND:VCALENDAR\r\n"),
+            "");
+  EXPECT_EQ(CalendarNameOf("BEGIN:VCALENDAR\nx-wr-calname;VALUE=TEXT:Home\\nWork\nEND:VCALENDAR\n"),
+            "Home Work");
+}
+
+TEST(CalendarDocument, CleanNameHasNoControlCharacters) {
+  EXPECT_EQ(CleanName("  A\tB\x1B[2J  "), "A B [2J");
+  EXPECT_EQ(CleanName("\r\n"), "");
+}
+
+TEST(CalendarDocument, JoinedObjectsKeepEveryComponentAndEachZoneOnce) {
+  const std::string zone =
+      "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+      "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  const std::string a = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:a\r\nX-WR-CALNAME:x\r\n" + zone +
+                        "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:A long\r\n  folded text\r\n"
+                        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+                        "END:VCALENDAR\r\n";
+  // LF line ends, as an XML parser gives calendar data back.
+  const std::string b =
+      "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:b\nBEGIN:VTIMEZONE\n"
+      "TZID:Europe/Berlin\nEND:VTIMEZONE\nBEGIN:VTODO\nUID:b\nEND:VTODO\n"
+      "END:VCALENDAR\n";
+  const std::string expected =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek//calendar collection//EN\r\n" + zone +
+      "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:A long\r\n  folded text\r\n"
+      "BEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+      "BEGIN:VTODO\r\nUID:b\r\nEND:VTODO\r\n"
+      "END:VCALENDAR\r\n";
+  EXPECT_EQ(JoinCalendarObjects({a, b}), expected);
+}
+
+}  // namespace
+}  // namespace solmek

@@ -1,0 +1,73 @@
+// Calendars on servers: one iCalendar document fetched for a URL and a date range.
+//
+// A /C name that begins with http://, https:// or webcal:// (read as https) names a calendar
+// on a server. The server's answer to a PROPFIND decides what it is: a CalDAV calendar
+// collection is read with calendar-query REPORTs, its events limited to the range; anything
+// else is fetched with one GET and must be an iCalendar document. The objects of a collection
+// are joined into one document, so that the caller reads every calendar the same way.
+//
+// Credentials come from the URL's user part and the netrc file. The last document fetched for
+// a URL is kept in the cache folder and stands in for the server when it cannot be reached.
+// Nothing here prints; every failure is a value with its reason, and no text given back holds
+// a password.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "platform/day_number.h"
+
+namespace solmek {
+
+/// Whether a calendar name is a URL of a calendar on a server (http, https or webcal, in any
+/// case).
+bool IsCalendarUrl(std::string_view name);
+
+/// The URL as it may be shown: its user part without the password.
+std::string ShownUrl(std::string_view url);
+
+/// What a fetch needs besides the URL.
+struct CalendarFetchSettings {
+  DayNumber beginDate{};
+  DayNumber endDate{};
+  /// The bound of the whole fetch, every request together.
+  int timeoutSeconds = 20;
+  /// The folder of the kept copies; empty: none kept, none used.
+  std::string cacheDirectory;
+  /// The netrc file of the credentials; empty: none.
+  std::string netrcPath;
+  /// A CA bundle (file) or folder of CA certificates instead of the system's; empty: the
+  /// system's.
+  std::string caFile;
+  std::string caDirectory;
+};
+
+/// The settings of this process: the range given, the bound from SOLMEK_NET_TIMEOUT (seconds,
+/// default 20), the cache folder $XDG_CACHE_HOME/solmek (default ~/.cache/solmek), the netrc
+/// file $NETRC (default ~/.netrc), SSL_CERT_FILE and SSL_CERT_DIR.
+CalendarFetchSettings FetchSettingsFromEnvironment(DayNumber beginDate, DayNumber endDate);
+
+enum class FetchStatus {
+  kFetched,   // from the server
+  kFromCopy,  // the server could not be reached; the kept copy stands in
+  kFailed,
+};
+
+struct FetchedCalendar {
+  FetchStatus status = FetchStatus::kFailed;
+  /// One iCalendar document (kFetched, kFromCopy).
+  std::string document;
+  /// The calendar's own name (X-WR-CALNAME, the collection's displayname), else the URL's host
+  /// and the last part of its path.
+  std::string displayName;
+  /// When the server gave the document.
+  std::time_t fetchedAt = 0;
+  /// kFailed: the reason; kFromCopy: why the server was not used.
+  std::string error;
+};
+
+/// Fetches the calendar of `url` for `settings.beginDate`..`settings.endDate`.
+FetchedCalendar FetchCalendar(std::string_view url, const CalendarFetchSettings& settings);
+
+}  // namespace solmek
