@@ -108,10 +108,10 @@ class Installer {
     }
 
     ShowStatus(m::kStoring);
-    {
-      SignalHold hold;
-      status = WriteBlock(file, position, Installable());
-    }
+    // From here the run reports what the store did: a signal neither cuts the block short
+    // nor takes back the message of a block written, and is dropped when the run ends.
+    HoldEndSignalsUntilExit();
+    status = WriteBlock(file, position, Installable());
     if (!status.Ok()) {
       std::vector<std::string> lines{std::string(m::kCannotStore) + *path + ": " + status.reason};
       if (status.code == FileStatus::kWrittenShort) lines.emplace_back(m::kMayBeDamaged);
