@@ -37,7 +37,10 @@ int PidIn(const std::string& file) {
 // True when the process has ended (a zombie not yet reaped counts) within the time.
 bool GoneWithin(int pid, int timeoutMs) {
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string path = "/proc/";
+    path += std::to_string(pid);
+    path += "/stat";
+    std::ifstream in(path);
     std::string stat;
     if (!std::getline(in, stat)) return true;
     size_t paren = stat.rfind(')');
@@ -60,15 +63,29 @@ std::string FirstLine(const std::string& file) {
 // `program` run by a shell that ignores SIGHUP, as under nohup or `trap '' HUP`; the
 // program's pid goes to "pid" and, once it has ended, its exit status to "status".
 std::vector<std::string> IgnoringHangup(const std::string& program) {
-  return {
-      "/bin/sh", "-c",
-      "trap '' HUP; sh -c " + ShellQuote("echo $$ > pid; exec " + program) + "; echo $? > status"};
+  std::string inner = "echo $$ > pid; exec ";
+  inner += program;
+  std::string outer = "trap '' HUP; sh -c ";
+  outer += ShellQuote(inner);
+  outer += "; echo $? > status";
+  return {"/bin/sh", "-c", outer};
+}
+
+// `program` run by a shell that writes its pid to "pid" first, with no core file on SIGQUIT.
+std::vector<std::string> WithPid(const std::string& before, const std::string& program) {
+  std::string command = "ulimit -c 0; ";
+  command += before;
+  command += "echo $$ > pid; exec ";
+  command += program;
+  return {"/bin/sh", "-c", command};
 }
 
 // The terminal modes of the pane after a run: cooked and echoing, the shell's screen, the
 // cursor shown, the keypad in its normal mode.
 void ExpectShellModes(TmuxSession& s) {
-  std::string modes = RunProgram("/bin/sh", {"-c", "stty -a -F " + s.Format("#{pane_tty}")}).out;
+  std::string stty = "stty -a -F ";
+  stty += s.Format("#{pane_tty}");
+  std::string modes = RunProgram("/bin/sh", {"-c", stty}).out;
   EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
@@ -158,9 +175,7 @@ TEST(EndSignals, HangupAndQuitAtAPauseGiveTheTerminalBack) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
-    TmuxSession s({"/bin/sh", "-c",
-                   "ulimit -c 0; echo BEFORE; echo $$ > pid; exec " + ShellQuote(kSolmek) +
-                       " /D 1 /B 05/14/95"},
+    TmuxSession s(WithPid("echo BEFORE; ", ShellQuote(kSolmek) + " /D 1 /B 05/14/95"),
                   {.workingDirectory = dir.Path()});
     ASSERT_TRUE(s.WaitForText(kAnyKey));
     s.SendKeys({"x"});
@@ -184,8 +199,7 @@ TEST(EndSignals, EverySignalOnTheInstallerFormCancels) {
     SCOPED_TRACE(strsignal(sig));
     TempDir dir;
     std::string original = CopyProgram(kSolmek, dir.File("solmek"));
-    TmuxSession s({"/bin/sh", "-c", "ulimit -c 0; echo $$ > pid; exec " + ShellQuote(kSolinst)},
-                  {.workingDirectory = dir.Path()});
+    TmuxSession s(WithPid("", ShellQuote(kSolinst)), {.workingDirectory = dir.Path()});
     ASSERT_TRUE(s.WaitForText(kFormKeys));
     ASSERT_EQ(kill(PidIn(dir.File("pid")), sig), 0);
     EXPECT_EQ(s.WaitForExit(), 0);
