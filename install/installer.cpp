@@ -2,6 +2,8 @@
 // entry form and write them back.
 #include "install/installer.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +42,18 @@ std::string FullPath(const std::string& found) {
   return error ? found : full.string();
 }
 
+// The program file to patch: the one in the current directory, else the search (own
+// directory, PATH). A solmek here is the one meant whatever it is, so that one that is no
+// regular file (a directory, a FIFO, a link to nothing) fails when it is opened, naming it,
+// instead of another program file further along being patched.
+std::optional<std::string> FindProgramFile() {
+  const std::string here(m::kTargetName);
+  struct stat st {};
+  if (lstat(here.c_str(), &st) == 0) return here;
+  const char* pathList = std::getenv("PATH");
+  return FindFile(m::kTargetName, OwnDirectory(), pathList == nullptr ? "" : pathList);
+}
+
 void WriteLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     std::fputs(line.c_str(), stdout);
@@ -62,9 +76,7 @@ class Installer {
     screen_->DrawFrame(1, 1, 80, 25, kScreenAttribute, std::string(m::kTitle) + id_ + " ");
 
     ShowStatus(std::string(m::kOpening) + std::string(m::kTargetName) + std::string(m::kFindingId));
-    const char* pathList = std::getenv("PATH");
-    std::optional<std::string> path =
-        FindFile(m::kTargetName, OwnDirectory(), pathList == nullptr ? "" : pathList);
+    std::optional<std::string> path = FindProgramFile();
     if (!path) return Error({std::string(m::kTargetName) + std::string(m::kNotFound)});
 
     ProgramFile file;
@@ -96,10 +108,10 @@ class Installer {
     }
 
     ShowStatus(m::kStoring);
-    {
-      SignalHold hold;
-      status = WriteBlock(file, position, Installable());
-    }
+    // From here the run reports what the store did: a signal neither cuts the block short
+    // nor takes back the message of a block written, and is dropped when the run ends.
+    HoldEndSignalsUntilExit();
+    status = WriteBlock(file, position, Installable());
     if (!status.Ok()) {
       std::vector<std::string> lines{std::string(m::kCannotStore) + *path + ": " + status.reason};
       if (status.code == FileStatus::kWrittenShort) lines.emplace_back(m::kMayBeDamaged);

@@ -47,6 +47,7 @@ inline constexpr std::string_view kNoTerminal = "solinst needs a terminal to sho
 inline constexpr std::string_view kReadShort = "the file ends inside the defaults block";
 inline constexpr std::string_view kWrittenShort = "fewer bytes were written than the block holds";
 inline constexpr std::string_view kNoMemory = "not enough memory for the search buffer";
+inline constexpr std::string_view kNotRegular = "not a regular file";
 
 // The entry form's own messages.
 inline constexpr std::string_view kOutOfRange = "Number is out of range.";

@@ -40,15 +40,25 @@ ProgramFile& ProgramFile::operator=(ProgramFile&& other) noexcept {
 
 FileStatus ProgramFile::Open(const std::string& path) {
   if (fd_ >= 0) close(fd_);
-  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Opened without waiting (a FIFO would wait for a writer) and without becoming the
+  // controlling terminal (a device); only a regular file is kept.
+  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) return SystemError(errno);
   struct stat st {};
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  FileStatus refused;
+  if (fstat(fd_, &st) != 0) {
+    refused = SystemError(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    refused = SystemError(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = FileStatus{EINVAL, std::string(install_msg::kNotRegular)};
+  }
+  if (!refused.Ok()) {
     close(fd_);
     fd_ = -1;
-    return SystemError(error);
+    return refused;
   }
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   size_ = static_cast<uint64_t>(st.st_size);
   return {};
 }

@@ -163,6 +163,11 @@ TEST(Block, OpenFailuresSayWhy) {
   EXPECT_EQ(status.reason, "No such file or directory");
   status = file.Open(dir.Path());
   EXPECT_EQ(status.code, EISDIR);
+  // A FIFO with no writer: refused at once, not waited on.
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  status = file.Open(dir.File("fifo"));
+  EXPECT_EQ(status.reason, "not a regular file");
+  EXPECT_FALSE(file.IsOpen());
   if (geteuid() != 0) {
     WriteFile(dir.File("solmek"), Built(100, {}));
     chmod(dir.File("solmek").c_str(), 0444);

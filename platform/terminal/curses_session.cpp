@@ -6,6 +6,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -138,11 +139,11 @@ class CursesKeys final : public KeySource {
  public:
   explicit CursesKeys(WINDOW* window) : window_(window) {}
 
-  Unit First() override { return Read(); }
+  Unit First() override { return Read(true); }
 
   Unit Following() override {
     wtimeout(window_, kAltFollowMs);
-    Unit unit = Read();
+    Unit unit = Read(false);
     wtimeout(window_, -1);
     return unit;
   }
@@ -150,10 +151,16 @@ class CursesKeys final : public KeySource {
   void PutBack(char32_t c) override { unget_wch(static_cast<wchar_t>(c)); }
 
  private:
-  Unit Read() {
+  // Without a time limit curses gives up waiting only when reading the terminal gave end of
+  // file or an error (the terminal is gone), or when a signal broke the wait.
+  Unit Read(bool waiting) {
     wint_t c = 0;
+    errno = 0;
     int result = wget_wch(window_, &c);
-    if (result == ERR) return {};
+    if (result == ERR) {
+      if (waiting && errno != EINTR) return {Unit::Kind::kEnded, 0, {}};
+      return {};
+    }
     if (result == KEY_CODE_YES) {
       if (c == KEY_RESIZE || c == KEY_MOUSE) return {};
       return {Unit::Kind::kKey, 0, CursesFunctionKey(static_cast<int>(c))};

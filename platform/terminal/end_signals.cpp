@@ -9,7 +9,8 @@
 namespace solmek {
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals of the terminal (Ctrl-C, Ctrl-\, its hang-up) and the request to end.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr size_t kSignalCount = sizeof kEndSignals / sizeof kEndSignals[0];
 
 // What the handler needs. A handler can reach nothing else, so this is the one process-wide
@@ -71,7 +72,6 @@ void CatchEndSignals(const EndSignalPlan& plan) {
     g_end.exitQuietly = 1;
   }
   for (size_t i = 0; i < kSignalCount; ++i) {
-    if (kEndSignals[i] == SIGHUP && !plan.hangup) continue;
     g_end.have[i] = CatchSignal(kEndSignals[i], plan.evenIgnored, g_end.previous[i]);
   }
 }
@@ -96,13 +96,27 @@ void SetRestoreBytes(std::string_view bytes) {
   g_end.length = static_cast<sig_atomic_t>(n);
 }
 
+namespace {
+
+sigset_t EndSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kEndSignals) sigaddset(&set, s);
+  return set;
+}
+
+}  // namespace
+
 SignalHold::SignalHold() {
-  sigset_t block;
-  sigemptyset(&block);
-  for (int s : kEndSignals) sigaddset(&block, s);
+  sigset_t block = EndSignalSet();
   sigprocmask(SIG_BLOCK, &block, &saved_);
 }
 
 SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+void HoldEndSignalsUntilExit() {
+  sigset_t block = EndSignalSet();
+  sigprocmask(SIG_BLOCK, &block, nullptr);
+}
 
 }  // namespace solmek

@@ -7,10 +7,9 @@
 
 namespace solmek {
 
-/// Which signals give the terminal back, and how they then end the program.
+/// How the end signals (SIGINT, SIGTERM, SIGHUP and SIGQUIT) give the terminal back and then
+/// end the program.
 struct EndSignalPlan {
-  /// SIGHUP as well as SIGINT and SIGTERM.
-  bool hangup = false;
   /// Also a signal the parent ignores; otherwise only one that still has its default action
   /// is caught (under nohup an ignored signal stays ignored).
   bool evenIgnored = false;
@@ -32,8 +31,8 @@ void ReleaseEndSignals();
 /// the start); empty while there is nothing to undo but the modes. At most 512 bytes.
 void SetRestoreBytes(std::string_view bytes);
 
-/// Holds off SIGINT, SIGTERM and SIGHUP for its lifetime, so that a write in progress is
-/// completed before a signal ends the program.
+/// Holds off the end signals for its lifetime, so that a write in progress is completed
+/// before a signal ends the program.
 class SignalHold {
  public:
   SignalHold();
@@ -44,5 +43,10 @@ class SignalHold {
  private:
   sigset_t saved_;
 };
+
+/// Holds off the end signals for the rest of the program: a signal that comes from now on
+/// never ends it and is dropped when it exits. For work whose outcome must be reported as
+/// it went (a block written into a file, then the message that says so).
+void HoldEndSignalsUntilExit();
 
 }  // namespace solmek

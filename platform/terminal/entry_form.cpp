@@ -113,8 +113,11 @@ using Kind = EntryField::Kind;
 bool Is(KeyWord key, KeyWord other) { return key == other; }
 
 // The PC's third cancel key, Ctrl-Break, is no key on a terminal: its Break comes as the
-// interrupt signal, which cancels the installer as well.
-bool IsCancel(KeyWord key) { return Is(key, kKeyEsc) || Is(key, kKeyCtrlC); }
+// interrupt signal, which cancels the installer as well. A terminal that is gone cancels
+// too: nobody is left to save.
+bool IsCancel(KeyWord key) {
+  return Is(key, kKeyEsc) || Is(key, kKeyCtrlC) || Is(key, kKeyInputEnded);
+}
 
 // The state of the field being edited. Text and number fields are edited in a buffer that
 // goes back to the field when the cursor leaves it.

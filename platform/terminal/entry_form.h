@@ -98,8 +98,8 @@ struct FormOptions {
 };
 
 struct FormResult {
-  /// Cancelled with Esc or Ctrl-C; otherwise ended by `key`, one of the exit
-  /// commands.
+  /// Cancelled with Esc or Ctrl-C, or by the end of the terminal's input (`key` is then
+  /// kKeyInputEnded); otherwise ended by `key`, one of the exit commands.
   bool cancelled = false;
   KeyWord key;
   /// The field the cursor was in.

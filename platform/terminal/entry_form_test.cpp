@@ -240,7 +240,7 @@ TEST(EntryForm, CursorOrderWrapsRound) {
 }
 
 TEST(EntryForm, CancelKeysStoreNothingOfTheCurrentField) {
-  for (KeyWord cancel : {kKeyEsc, kKeyCtrlC}) {
+  for (KeyWord cancel : {kKeyEsc, kKeyCtrlC, kKeyInputEnded}) {
     Form f;
     FakeFormScreen s;
     s.Type("zz");

@@ -80,7 +80,7 @@ class CursesScreen final : public InstallScreen {
     session_->ShowCursor(false);
     for (;;) {
       KeyWord key = popup->ReadKey();
-      if (key == kKeyEsc || key == kKeyEnter) break;
+      if (key == kKeyEsc || key == kKeyEnter || key == kKeyInputEnded) break;
     }
     return true;
   }
@@ -141,7 +141,7 @@ std::unique_ptr<InstallScreen> OpenInstallScreen(std::string_view farewell, std:
   std::setlocale(LC_ALL, "");
   // Caught before curses starts, so that the modes saved are the shell's; the installer
   // catches its signals also where the parent ignores them.
-  CatchEndSignals({.hangup = true, .evenIgnored = true, .farewell = farewell});
+  CatchEndSignals({.evenIgnored = true, .farewell = farewell});
   std::unique_ptr<CursesSession> session = CursesSession::Start({.rawKeys = true});
   if (!session) {
     ReleaseEndSignals();

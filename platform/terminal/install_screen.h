@@ -21,7 +21,8 @@ class InstallScreen : public FormScreen {
   virtual void DrawFrame(int left, int top, int right, int bottom, uint8_t attribute,
                          std::string_view title) = 0;
   /// A framed window over the given place with `title` and `lines`, shown until Esc or
-  /// Enter; what lay under it comes back afterwards. False when it cannot be shown.
+  /// Enter (or the end of the terminal's input); what lay under it comes back afterwards. False
+  /// when it cannot be shown.
   virtual bool ShowWindow(int left, int top, int right, int bottom, uint8_t attribute,
                           std::string_view title, const std::vector<std::string>& lines) = 0;
   /// Gives the terminal back as it was found. Safe to call twice; text written to standard
@@ -31,8 +32,9 @@ class InstallScreen : public FormScreen {
 
 /// Takes over the terminal on standard input and output; none with the reason in `error`
 /// when they are not a terminal or the terminal is unknown. Until the screen is closed, a
-/// SIGINT, SIGTERM or SIGHUP gives the terminal back, writes `farewell` as a line and ends
-/// the program with exit code 0 (SignalHold holds them off while a file is written).
+/// SIGINT, SIGTERM, SIGHUP or SIGQUIT gives the terminal back, writes `farewell` as a line
+/// and ends the program with exit code 0 (HoldEndSignalsUntilExit holds them off while a
+/// file is written).
 std::unique_ptr<InstallScreen> OpenInstallScreen(std::string_view farewell, std::string& error);
 
 }  // namespace solmek

@@ -22,12 +22,13 @@ std::optional<TypedKey> DecodeTypedKey(KeySource& source) {
   using Kind = KeySource::Unit::Kind;
   KeySource::Unit unit = source.First();
   if (unit.kind == Kind::kNothing) return std::nullopt;
+  if (unit.kind == Kind::kEnded) return TypedKey{kKeyInputEnded};
   if (unit.kind == Kind::kKey) return TypedKey{unit.key};
   char32_t c = unit.character;
   if (c == 0xF0 || c == 0xD0) return TypedKey{kKeyAltP};  // p and P with the meta bit
   if (c != 0x1B) return TypedKey{CharKeyWord(c), IsPrintable(c) ? c : 0};
   KeySource::Unit next = source.Following();
-  if (next.kind == Kind::kNothing) return TypedKey{kKeyEsc};
+  if (next.kind == Kind::kNothing || next.kind == Kind::kEnded) return TypedKey{kKeyEsc};
   if (next.kind == Kind::kKey) return TypedKey{next.key};
   if (next.character == '[' || next.character == 'O') {
     std::string sequence(1, static_cast<char>(next.character));

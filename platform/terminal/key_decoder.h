@@ -13,7 +13,8 @@ namespace solmek {
 class KeySource {
  public:
   struct Unit {
-    enum class Kind { kNothing, kCharacter, kKey };
+    /// kEnded: the terminal gives no more input (end of file or a read error).
+    enum class Kind { kNothing, kCharacter, kKey, kEnded };
     Kind kind = Kind::kNothing;
     char32_t character = 0;
     KeyWord key;
@@ -21,7 +22,7 @@ class KeySource {
 
   virtual ~KeySource() = default;
   /// The start of the next key, waiting for it; kNothing for input that is no key (a change
-  /// of the window size).
+  /// of the window size), kEnded when reading the terminal gives end of file or an error.
   virtual Unit First() = 0;
   /// What follows at once, as the rest of one key (a terminal sends a key's bytes in one
   /// write); kNothing when nothing came in the short wait.
@@ -41,7 +42,8 @@ struct TypedKey {
 /// starts a cursor, editing or function key sequence, read up to its final byte; p and P
 /// with the meta bit (an 8-bit xterm) are Alt-P; other characters give their key words.
 /// None for input that is no key: a sequence the table does not know (all its bytes are
-/// read, so that it neither counts as Esc nor types characters) or a size change.
+/// read, so that it neither counts as Esc nor types characters) or a size change. When the
+/// terminal gives no more input the key is kKeyInputEnded.
 std::optional<KeyWord> DecodeKey(KeySource& source);
 /// The same key with the character it types.
 std::optional<TypedKey> DecodeTypedKey(KeySource& source);

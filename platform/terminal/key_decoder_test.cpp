@@ -11,12 +11,14 @@ namespace solmek {
 namespace {
 
 // Characters as a terminal sends them; a key curses has recognised stands in the script as
-// a KeyWord. Following() gives the next entry, First() waits for it.
+// a KeyWord, the end of the terminal's input as `ended`. Following() gives the next entry,
+// First() waits for it.
 class ScriptKeys final : public KeySource {
  public:
   struct Entry {
     char32_t c = 0;
     std::optional<KeyWord> key;
+    bool ended = false;
   };
   explicit ScriptKeys(std::vector<Entry> script) : script_(script.begin(), script.end()) {}
 
@@ -30,6 +32,7 @@ class ScriptKeys final : public KeySource {
     if (script_.empty()) return {};
     Entry e = script_.front();
     script_.pop_front();
+    if (e.ended) return {Unit::Kind::kEnded, 0, {}};
     if (e.key) return {Unit::Kind::kKey, 0, *e.key};
     return {Unit::Kind::kCharacter, e.c, {}};
   }
@@ -116,6 +119,18 @@ TEST(KeyDecoder, KeysTheReaderRecognisedPassThrough) {
   EXPECT_EQ(DecodeKey(afterEsc), kKeyHome);
   ScriptKeys nothing({});
   EXPECT_EQ(DecodeKey(nothing), std::nullopt);
+}
+
+// The terminal gone: waiting for a key gives kKeyInputEnded, and an Esc the terminal sent
+// just before it is Esc alone.
+TEST(KeyDecoder, EndOfInputIsAKeyOfItsOwn) {
+  ScriptKeys ended({{0, std::nullopt, true}});
+  EXPECT_EQ(DecodeKey(ended), kKeyInputEnded);
+  ScriptKeys escThenEnd({{0x1B, std::nullopt}, {0, std::nullopt, true}});
+  EXPECT_EQ(DecodeKey(escThenEnd), kKeyEsc);
+  EXPECT_EQ(escThenEnd.Left(), 0u);
+  ScriptKeys inSequence({{0x1B, std::nullopt}, {'[', std::nullopt}, {0, std::nullopt, true}});
+  EXPECT_EQ(DecodeKey(inSequence), std::nullopt);
 }
 
 }  // namespace

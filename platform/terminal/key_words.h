@@ -39,6 +39,10 @@ inline constexpr KeyWord kKeyCtrlY{0x1519};
 /// Ctrl-Break, a key no terminal sends (its Break is the interrupt signal), so the word is
 /// free; nothing takes it as a command.
 inline constexpr KeyWord kKeyUnknown{0x0000};
+/// No key will come: reading the terminal gave end of file or an error (the terminal is
+/// gone, and no hang-up signal ended the program). No key of the PC gives 0xFFFF. Every wait
+/// for a key takes it as the end of the run, as Esc would end it.
+inline constexpr KeyWord kKeyInputEnded{0xFFFF};
 
 /// The key word of a typed character: the scan code of its key on a US keyboard in the high
 /// byte and its CP437 code in the low byte. Control characters are the Ctrl combinations of

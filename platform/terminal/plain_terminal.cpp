@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -54,10 +55,14 @@ class RawKeys final : public KeySource {
  public:
   explicit RawKeys(termios& raw) : raw_(raw) {}
 
-  // A read that fails answers the prompt as Enter.
+  // In raw mode a read waits for a byte; end of file or an error means the terminal is gone.
   Unit First() override {
     unsigned char c = 0;
-    if (read(STDIN_FILENO, &c, 1) != 1) return {Unit::Kind::kKey, 0, kKeyEnter};
+    ssize_t n = 0;
+    do {
+      n = read(STDIN_FILENO, &c, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n != 1) return {Unit::Kind::kEnded, 0, {}};
     if (c < 0x80) return {Unit::Kind::kCharacter, c, {}};
     // A UTF-8 character: its lead byte says how many bytes follow.
     int more = c >= 0xF0 ? 3 : (c >= 0xE0 ? 2 : (c >= 0xC0 ? 1 : 0));
@@ -101,7 +106,7 @@ class RawKeys final : public KeySource {
 // prompt; a sequence the table does not know answers as kKeyUnknown.
 KeyWord ReadOneKey() {
   termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return kKeyEnter;
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return kKeyInputEnded;
   termios raw = saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;

@@ -27,7 +27,8 @@ class Terminal {
 
   /// Writes `text` at the cursor, waits for one key and gives it back; a console prompt then
   /// ends its line. With no keyboard to wait for, the text is a line of its own on standard
-  /// error and the key is Enter.
+  /// error and the key is Enter. When the terminal gives no more input (it is gone) the key
+  /// is kKeyInputEnded.
   virtual KeyWord Prompt(std::string_view text) = 0;
 
   /// Report text of a screen report, at the cursor in the current window: UTF-8, control

@@ -52,7 +52,10 @@ SinkAnswer ScreenSink::TakePage(const Page& page) {
     Write(line);
     if (line.end == LineEnd::kOverprint) continue;  // shares its row with the next line
     ++lineCounter_;
-    if (!line.rule && lineCounter_ >= linesPerPage_) MidPagePause();
+    if (!line.rule && lineCounter_ >= linesPerPage_ && !MidPagePause()) {
+      escaped_ = true;
+      return SinkAnswer::kStop;
+    }
   }
   switch (EndOfPagePause()) {
     case PageEndKey::kEscape:
@@ -85,14 +88,15 @@ void ScreenSink::ClearBody() {
   terminal_.ClearWindow();
 }
 
-void ScreenSink::MidPagePause() {
+bool ScreenSink::MidPagePause() {
   // The header rows stay above the body window, so the next screenful counts from them.
   lineCounter_ = headerRows_;
-  if (!Visible()) return;
+  if (!Visible()) return true;
   const RunSettings& s = settings_;
   terminal_.SetColors(s.messageFore, s.messageBack);
-  PromptOnLastRow(s.anyKeyPrompt);
+  if (PromptOnLastRow(s.anyKeyPrompt) == kKeyInputEnded) return false;
   ClearBody();
+  return true;
 }
 
 PageEndKey ScreenSink::EndOfPagePause() {
@@ -101,13 +105,15 @@ PageEndKey ScreenSink::EndOfPagePause() {
   const RunSettings& s = settings_;
   terminal_.SetColors(s.messageFore, s.messageBack);
   const KeyWord key = PromptOnLastRow(s.pagePrompt);
-  // Esc leaves the page as it stands; the run ends.
-  if (key == kKeyEsc) return PageEndKey::kEscape;
+  // Esc leaves the page as it stands; the run ends. So it does when the terminal is gone.
+  if (key == kKeyEsc || key == kKeyInputEnded) return PageEndKey::kEscape;
   PageEndKey answer = PageEndKey::kNextPage;
   if (key == kKeyAltP) {
     answer = PageEndKey::kCopyAsked;
     terminal_.Tone(kCopyToneHertz, kCopyToneMs);
-    PromptOnLastRow(Center(msg::kCopyWillPrint, kPageWidth));
+    if (PromptOnLastRow(Center(msg::kCopyWillPrint, kPageWidth)) == kKeyInputEnded) {
+      return PageEndKey::kEscape;
+    }
   }
   ClearBody();
   return answer;

@@ -40,8 +40,9 @@ class ScreenSink final : public PageSink {
   KeyWord PromptOnLastRow(const std::string& prompt);
   /// Back to the standard colours, with the body window cleared for what follows.
   void ClearBody();
-  /// The pause between two screenfuls of one page: every key goes on.
-  void MidPagePause();
+  /// The pause between two screenfuls of one page: every key goes on. False when the
+  /// terminal is gone: the run ends there as by Esc.
+  bool MidPagePause();
   PageEndKey EndOfPagePause();
 
   const RunSettings& settings_;

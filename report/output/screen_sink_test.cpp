@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,27 @@ TEST(ScreenSink, EscAtAMidPagePauseGoesOn) {
   run.terminal.keys = {kKeyEsc, kKeyEnter};
   EXPECT_EQ(run.sink.TakePage(FakePage(5, std::string(25, 'L'))), SinkAnswer::kMore);
   EXPECT_EQ(run.sink.Result(), PassResult::kDone);
+}
+
+// A terminal that is gone ends the pass as Esc does, at every wait: no line is written after
+// the wait, and no copy is printed.
+TEST(ScreenSink, TerminalGoneStopsAtEveryWait) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::deque<KeyWord> keys;
+  } cases[] = {
+      {"pause inside the page", std::string(25, 'L'), {kKeyInputEnded}},
+      {"end of the page", "LLL", {kKeyInputEnded}},
+      {"key after Alt-P", "LLL", {kKeyAltP, kKeyInputEnded}},
+  };
+  for (const Case& c : cases) {
+    ScreenRun run;
+    run.terminal.keys = c.keys;
+    EXPECT_EQ(run.sink.TakePage(FakePage(5, c.body)), SinkAnswer::kStop) << c.name;
+    EXPECT_EQ(run.sink.Result(), PassResult::kEscape) << c.name;
+    EXPECT_TRUE(run.terminal.calls.back().starts_with("Prompt(")) << c.name;
+  }
 }
 
 TEST(ScreenSink, AltPAtTheEndOfAPageAsksForACopy) {

@@ -96,10 +96,15 @@ class ReportRun {
 
   std::string Id() const { return settings_.idString; }
 
-  // A warning and the one key wait after it; any key goes on.
+  // A warning and the one key wait after it; any key goes on. A terminal that is gone ends
+  // the run as Esc does (exit code 1); nothing is written or printed, so a report file not
+  // yet begun keeps what it held.
   void Warn(std::string_view line) {
     terminal_->WriteLine(line);
-    terminal_->Prompt(settings_.anyKeyPrompt);
+    if (terminal_->Prompt(settings_.anyKeyPrompt) == kKeyInputEnded) {
+      terminal_->Restore();
+      throw RunEnded{1};
+    }
   }
 
   // Writes the error lines on the screen given back as found, and ends with exit code 1.

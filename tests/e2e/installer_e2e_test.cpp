@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "common/defaults_block.h"
@@ -409,6 +410,42 @@ TEST(Installer, ErrorScreens) {
     if (!c.contents.empty()) {
       EXPECT_TRUE(ReadFile(dir.File("solmek")) == c.contents) << c.name;
     }
+  }
+}
+
+// A solmek in the current directory is the one meant: when it is no regular file, the error
+// names it, and the solmek further along PATH is left alone. A FIFO is opened without
+// waiting for a writer.
+TEST(Installer, SolmekHereThatIsNoRegularFileIsAnError) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string line;
+  } cases[] = {
+      {"directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+       "Cannot open for reading and writing: solmek: Is a directory"},
+      {"FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+       "Cannot open for reading and writing: solmek: not a regular file"},
+      {"link to nothing", [](const std::string& p) { symlink("missing", p.c_str()); },
+       "Cannot open for reading and writing: solmek: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("bin"));
+    std::filesystem::create_directories(dir.File("work"));
+    std::string original = CopyProgram(kSolmek, dir.File("bin/solmek"));
+    c.make(dir.File("work/solmek"));
+    TmuxSession s({kSolinst}, {.workingDirectory = dir.File("work"),
+                               .env = {{"PATH", dir.File("bin") + ":/usr/bin:/bin"}}});
+    EXPECT_EQ(s.WaitForExit(), 0);
+    std::vector<std::string> screen = s.Screen();
+    auto error = std::find(screen.begin(), screen.end(), "Error!");
+    ASSERT_NE(error, screen.end());
+    ASSERT_NE(error + 1, screen.end());
+    EXPECT_EQ(*(error + 1), c.line);
+    for (const std::string& row : screen) EXPECT_EQ(row.find(kSuccess), std::string::npos);
+    EXPECT_TRUE(ReadFile(dir.File("bin/solmek")) == original);
   }
 }
 

@@ -56,10 +56,10 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Options& op
     if (const char* v = std::getenv(name)) env[name] = v;
   }
   for (const auto& [k, v] : options.env) env[k] = v;
-  // The shell outlives a Ctrl-C sent to the program (its trap is no ignore, so the program
-  // still gets the signal's default action), and writes the exit code.
+  // The shell outlives a Ctrl-C or Ctrl-\ sent to the program (its trap is no ignore, so the
+  // program still gets the signal's default action), and writes the exit code.
   std::string command =
-      "trap : INT; cd " +
+      "trap : INT QUIT; cd " +
       ShellQuote(options.workingDirectory.empty() ? std::filesystem::current_path().string()
                                                   : options.workingDirectory) +
       " && env -i";
@@ -144,6 +144,8 @@ std::string TmuxSession::Format(const std::string& format) {
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }
+
+void TmuxSession::KillServer() { Tmux("kill-server"); }
 
 bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) {
   for (int waited = 0; waited <= timeoutMs; waited += 50) {

@@ -46,6 +46,10 @@ class TmuxSession {
   /// A tmux format of the pane, such as "#{alternate_on}", "#{cursor_flag}" or "#{pane_tty}".
   std::string Format(const std::string& format);
 
+  /// Ends the tmux server, and with it the pane's terminal, as closing the terminal window
+  /// does; the programs in the pane are left to notice it themselves.
+  void KillServer();
+
   /// Waits until `text` shows anywhere on the screen; false after the timeout.
   bool WaitForText(const std::string& text, int timeoutMs = 5000);
   /// Waits for the program to end; its exit code, or none after the timeout.
