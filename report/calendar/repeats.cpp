@@ -73,10 +73,11 @@ RepeatRule RuleOf(uint8_t monthRule, uint8_t dayRule, uint8_t weekdayRule) {
 
 DayNumber NextOccurrence(const RepeatRule& rule, DayNumber cur) {
   switch (rule.mode) {
+    // Without months or years the calendar step is a plain addition of days.
     case RepeatMode::kDaily:
-      return AddDate(cur, 1, 0, 0);
+      return AddDays(cur, 1);
     case RepeatMode::kWeekly:
-      return AddDate(cur, 7, 0, 0);
+      return AddDays(cur, 7);
     case RepeatMode::kMonthly:
       return AddDate(cur, 0, 1, 0);
     case RepeatMode::kYearly:

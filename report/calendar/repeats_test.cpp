@@ -632,6 +632,12 @@ TEST(NextOccurrence, Steps) {
   EXPECT_EQ(NextOccurrence(RuleOf(255, 31, 255), D(31, 1, 1993)), D(3, 3, 1993));
   EXPECT_EQ(NextOccurrence(RuleOf(255, 5, 0), D(31, 1, 1993)), D(28, 3, 1993));
   EXPECT_EQ(NextOccurrence(RuleOf(11, 4, 4), D(28, 11, 1991)), D(26, 11, 1992));
+  // The daily and weekly steps are the calendar step of 1 and 7 days on every day.
+  for (int n = 0; n <= DayNumber::kLastValid; ++n) {
+    DayNumber d{static_cast<uint16_t>(n)};
+    ASSERT_EQ(NextOccurrence(RuleOf(255, 255, 255), d), AddDate(d, 1, 0, 0)) << n;
+    ASSERT_EQ(NextOccurrence(RuleOf(255, 255, 4), d), AddDate(d, 7, 0, 0)) << n;
+  }
   // Week numbers beyond 5 leave the month but always move forward and stay in 1900..2078.
   EXPECT_EQ(NextOccurrence(RuleOf(255, 200, 1), D(1, 12, 2078)), kInvalidDay);
   DayNumber d = D(1, 1, 1993);

@@ -170,6 +170,7 @@ class CalendarWalk {
     // items as skipped, and so needs them decoded.
     if (!inRange_ && !table_.Full()) return;
     noteSlots_.fill(0);
+    claimed_ = false;
     read_ = 4;
     DecodeDayHeader();
     if (!Fits(2)) return;
@@ -182,7 +183,9 @@ class CalendarWalk {
       read_ += 4;
       if (items >= 1 && !DecodeAppointmentList(items)) return;
     }
-    NoteWalk();
+    // The walk only attaches notes: without notes wanted or an entry that claims one, the
+    // block is left here.
+    if (settings_.printNotes && claimed_) NoteWalk();
   }
 
   void DecodeDayHeader() {
@@ -201,6 +204,7 @@ class CalendarWalk {
         if (noteMark != 0) {
           flags |= FlagNotes;
           noteSlots_[2] = table_.Count();
+          claimed_ = true;
         }
         if (block_[10] == HolidayMark) flags |= FlagHoliday;
         *e = MakeDayEntry(day_, flags, text);
@@ -240,19 +244,21 @@ class CalendarWalk {
         read_ += 2;
       }
       size_t available = blockSize_ - read_;
-      size_t length = AsciizLength(block_ + read_, available);
+      const uint8_t* text = block_ + read_;
+      size_t length = AsciizLength(text, available);
       if (length >= available) return false;  // no NUL inside the block
-      std::string bytes = BlankLayoutControls(AsciizToStr(block_ + read_, available));
       read_ += length + 1;
 
       if (table_.Full()) {
         ++table_.skipped;
         continue;
       }
-      if (!inRange_ || bytes.size() < 2) continue;
+      if (!inRange_ || length < 2) continue;
+      std::string bytes = BlankLayoutControls(AsciizToStr(text, available));
       *table_.NewEntry() = MakeTimedEntry(day_, hour, minute, marks, Cp437TextToUtf8(bytes));
       if ((marks & FlagNotes) && noteRef >= 2 && noteRef <= NoteSlotLimit) {
         noteSlots_[static_cast<size_t>(noteRef)] = table_.Count();
+        claimed_ = true;
       }
     }
     return true;
@@ -314,6 +320,7 @@ class CalendarWalk {
   bool inRange_ = false;
   int highest_ = 0;
   std::array<int, NoteSlotLimit + 1> noteSlots_{};  // table index per sub-record, 0 = none
+  bool claimed_ = false;                            // some slot is not 0
 };
 
 }  // namespace
