@@ -6,6 +6,8 @@ packages="build-essential cmake git libgtest-dev libncurses-dev libcups2-dev fak
   fonts-wqy-microhei fonts-noto-color-emoji
   poppler-utils clang libclang-rt-14-dev clang-tidy clang-format groff-base man-db dpkg-dev
   file"
+# The benchmark against the peers (bench/peers.sh, also a test in its short mode).
+packages="$packages pcal remind hyperfine time"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
