@@ -103,6 +103,8 @@ for f in out.rpt repeats.rpt daily.rpt weekly.rpt; do
 done
 
 ms() { cat "$1.ms"; }
+# A median as shown: milliseconds, or seconds from 10 s on.
+wall() { awk '{ if ($1 >= 10000) printf "%.1f s", $1 / 1000; else printf "%.1f ms", $1 }' "$1.ms"; }
 mb() { awk '{ printf "%.1f", $1 / 1024 }' "$1.kb"; }
 floor=$(awk -v a="$(ms faketrue)" -v b="$(ms cat)" 'BEGIN { printf "%.1f", a + b }')
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1fx", a / b }'; }
@@ -115,7 +117,7 @@ echo "Content: $(awk -v b="$bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }') appoin
 echo
 echo "| command | median wall | peak RSS | vs. solmek |"
 echo "|---|---:|---:|---:|"
-row() { echo "| $2 | $(ms "$1") ms | $(mb "$1") MB | $(ratio "$(ms "$1")" "$(ms report)") |"; }
+row() { echo "| $2 | $(wall "$1") | $(mb "$1") MB | $(ratio "$(ms "$1")" "$(ms report)") |"; }
 row report "\`$(label report)\`"
 row version "\`solmek --version\`"
 row true "\`/bin/true\`"
@@ -144,7 +146,7 @@ target() {
   far=$(awk -v m="$(ms "$name")" -v b="$bound" -v k="$(cat "$name.kb")" -v r="$rss" -v l="$loose" \
     'BEGIN { print (m > l * b || (r > 0 && k > l * r * 1024)) ? 1 : 0 }')
   [ "$far" = 1 ] && missed=1
-  echo "| $what | $(ms "$name") ms | $(mb "$name") MB | $(ratio "$(ms "$name")" "$floor") | $text | $met |"
+  echo "| $what | $(wall "$name") | $(mb "$name") MB | $(ratio "$(ms "$name")" "$floor") | $text | $met |"
 }
 target report "12-month text report" "$twice" 4 "2x floor ($twice ms), 4 MB"
 target version "\`solmek --version\`" "$plus2" 0 "true + 2 ms ($plus2 ms)"
