@@ -62,8 +62,8 @@ else
   slow_runs="--warmup 0 --runs ${REMIND_RUNS:-2}"
 fi
 
-# The clock of the test runs; solmek's report runs give their begin date, so the clock only
-# shows in the page headers.
+# The clock as the tests set it: faketime's own cost is the floor of a test run. (The report
+# runs name their begin date and need no clock.)
 fake="faketime -f '@2026-06-15 08:30:00'"
 
 # name|command|runs: hyperfine runs each command without a shell (-N), splitting it into
@@ -73,7 +73,7 @@ list=commands.txt
 add() { printf '%s|%s|%s\n' "$1" "$2" "${3:-$runs}" >>$list; }
 add report "$solmek /C PERSONAL.APP /B 01/01/26 /M 12 /F out.rpt"
 add version "$solmek --version"
-add usage "$solmek /?"
+add usage "$solmek '/?'"
 add true "/bin/true"
 add faketrue "$fake /bin/true"
 add cat "cat PERSONAL.APP"
