@@ -161,24 +161,42 @@ int Run(int argc, char** argv) {
   std::printf("total                %.1f ms\n", ms(start, end));
   std::printf("peak memory          %ld KB\n", PeakKilobytes());
 
-  // The step to the first occurrence of a repeat from 1900 reported in 2078, daily and weekly:
+  // The step to the first occurrence of a repeat from 1900 reported in 2078, in every mode:
   // the jump against plain stepping.
   DayNumber from = DayFromDate(1, 1, 1900);
   DayNumber late = DayFromDate(1, 12, 2078);
+  auto ruleOf = [](int i) {
+    uint8_t weekday = static_cast<uint8_t>(i % 7), week = static_cast<uint8_t>(1 + i % 5);
+    uint8_t month = static_cast<uint8_t>(1 + i % 12), day = static_cast<uint8_t>(1 + i % 31);
+    switch (i % 6) {
+      case 0:
+        return RuleOf(RuleAbsent, RuleAbsent, RuleAbsent);
+      case 1:
+        return RuleOf(RuleAbsent, RuleAbsent, weekday);
+      case 2:
+        return RuleOf(RuleAbsent, day, RuleAbsent);
+      case 3:
+        return RuleOf(RuleAbsent, week, weekday);
+      case 4:
+        return RuleOf(month, day, RuleAbsent);
+      default:
+        return RuleOf(month, week, weekday);
+    }
+  };
   unsigned check = 0;
   auto jumpStart = std::chrono::steady_clock::now();
   for (int i = 0; i < kRepeats; ++i) {
-    RepeatRule rule = RuleOf(RuleAbsent, RuleAbsent, i % 2 == 0 ? RuleAbsent : i % 7);
-    check += OnOrAfter(rule, AddDays(from, i % 7), late).value;
+    RepeatRule rule = ruleOf(i);
+    check += OnOrAfter(rule, FirstCandidate(rule, AddDays(from, i % 28)), late).value;
   }
   auto jumpEnd = std::chrono::steady_clock::now();
   for (int i = 0; i < kRepeats; ++i) {
-    RepeatRule rule = RuleOf(RuleAbsent, RuleAbsent, i % 2 == 0 ? RuleAbsent : i % 7);
-    check -= SteppedToBegin(rule, AddDays(from, i % 7), late).value;
+    RepeatRule rule = ruleOf(i);
+    check -= SteppedToBegin(rule, FirstCandidate(rule, AddDays(from, i % 28)), late).value;
   }
   auto stepEnd = std::chrono::steady_clock::now();
   std::printf(
-      "first occurrence in 2078 of %d daily/weekly repeats from 1900: %.2f ms jumping, "
+      "first occurrence in 2078 of %d repeats of every mode from 1900: %.2f ms jumping, "
       "%.1f ms stepping%s\n",
       kRepeats, ms(jumpStart, jumpEnd), ms(jumpEnd, stepEnd), check == 0 ? "" : " (DIFFER)");
   unlink(path);

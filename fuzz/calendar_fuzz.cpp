@@ -11,9 +11,11 @@
 #include "common/defaults_block.h"
 #include "common/run_settings.h"
 #include "platform/byte_file.h"
+#include "platform/columns.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
 #include "report/table/appointment_table.h"
+#include "report/table/entry_format.h"
 
 using namespace solmek;
 
@@ -47,11 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SortAppointments(table);
   AddEndOfDataEntry(table, settings.endDate);
-  // Every note block is whole; touch every byte so that a bad one shows.
+  // Every text fits its 65 columns (UTF-8: a CP437 character above 127 takes 2 or 3 bytes);
+  // every note block is whole; touch every byte so that a bad one shows.
   volatile unsigned sum = 0;
   for (int i = 1; i <= table.Count(); ++i) {
     const Appointment& e = table.At(i);
-    if (e.text.size() > 65) __builtin_trap();
+    if (Columns(e.text) > EntryTextLimit) __builtin_trap();
     if (e.notes != nullptr) {
       if (e.notes->Size() != e.notes->bytes.size()) __builtin_trap();
       for (uint8_t b : e.notes->bytes) sum = sum + b;

@@ -21,16 +21,32 @@ constexpr size_t kRecordTextAt = 17;
 constexpr size_t kExceptionSize = 4;
 constexpr uint8_t kHasExceptions = 0x40;
 
-// `d` moved within its month to the Nth `weekday` of it (N = 5, or any N beyond the month's
-// last such weekday, falls back by one week).
+// The Nth `weekday` of a month (N = 5, or any N beyond the month's last such weekday, falls
+// back by one week). For N up to 5 the day lies in that month; larger N run past it.
+DayNumber NthWeekdayIn(int month, int year, int week, int weekday) {
+  DayNumber f = DayFromDate(1, month, year);
+  if (!f.Valid()) return kInvalidDay;
+  int s = (week - 1) * 7 + WeekdayDistance(Weekday(f), weekday);
+  if (s >= DaysInMonth(month, year)) s -= 7;
+  return s > 0 ? AddDays(f, s) : f;
+}
+
+// `d` moved within its month to the Nth `weekday` of it.
 DayNumber NthWeekdayOfMonth(DayNumber d, int week, int weekday) {
   if (!d.Valid()) return kInvalidDay;
   CivilDate c = DateOf(d);
-  DayNumber f = DayFromDate(1, c.month, c.year);
-  int s = (week - 1) * 7 + WeekdayDistance(Weekday(f), weekday);
-  if (s >= DaysInMonth(c.month, c.year)) s -= 7;
-  return s > 0 ? AddDays(f, s) : f;
+  return NthWeekdayIn(c.month, c.year, week, weekday);
 }
+
+// Months counted from January 1900.
+int MonthIndex(const CivilDate& c) { return (c.year - 1900) * 12 + c.month - 1; }
+
+bool Before(const CivilDate& a, const CivilDate& b) {
+  return a.month < b.month || (a.month == b.month && a.day < b.day);
+}
+
+// The week numbers whose Nth weekday stays inside its month.
+constexpr int kLastInMonthWeek = 5;
 
 bool NthWeekdayMode(RepeatMode mode) {
   return mode == RepeatMode::kMonthlyNthWeekday || mode == RepeatMode::kYearlyNthWeekday;
@@ -57,10 +73,11 @@ RepeatRule RuleOf(uint8_t monthRule, uint8_t dayRule, uint8_t weekdayRule) {
 
 DayNumber NextOccurrence(const RepeatRule& rule, DayNumber cur) {
   switch (rule.mode) {
+    // Without months or years the calendar step is a plain addition of days.
     case RepeatMode::kDaily:
-      return AddDate(cur, 1, 0, 0);
+      return AddDays(cur, 1);
     case RepeatMode::kWeekly:
-      return AddDate(cur, 7, 0, 0);
+      return AddDays(cur, 7);
     case RepeatMode::kMonthly:
       return AddDate(cur, 0, 1, 0);
     case RepeatMode::kYearly:
@@ -87,14 +104,104 @@ DayNumber SteppedToBegin(const RepeatRule& rule, DayNumber cur, DayNumber begin)
   return cur;
 }
 
+namespace {
+
+// Monthly: a day up to the 28th comes back every month, so the answer is that day in the
+// begin date's month or the next. A day above the 28th moves once, at the first month too
+// short for it, to the 1st to 3rd of the month after; it is stepped until then (at most
+// two years of steps).
+DayNumber MonthlyOnOrAfter(const RepeatRule& rule, DayNumber cur, DayNumber begin) {
+  CivilDate c = DateOf(cur);
+  while (c.day > 28) {
+    cur = NextOccurrence(rule, cur);
+    if (!(cur < begin)) return cur;
+    c = DateOf(cur);
+  }
+  CivilDate b = DateOf(begin);
+  int month = MonthIndex(b) + (c.day < b.day ? 1 : 0);
+  return DayFromDate(c.day, month % 12 + 1, 1900 + month / 12);
+}
+
+// Yearly: every date comes back on the same day of its month, except 29 February, whose next
+// step lands on 1 March (the year after a leap year never is one), which then stays.
+DayNumber YearlyOnOrAfter(const RepeatRule& rule, DayNumber cur, DayNumber begin) {
+  CivilDate c = DateOf(cur);
+  if (c.month == 2 && c.day == 29) {
+    cur = NextOccurrence(rule, cur);
+    if (!(cur < begin)) return cur;
+    c = DateOf(cur);
+  }
+  CivilDate b = DateOf(begin);
+  int year = b.year + (Before(c, b) ? 1 : 0);
+  return DayFromDate(c.day, c.month, year);
+}
+
+// Monthly on the Nth weekday: a step from an occurrence lands in the next month, except when
+// the occurrence's day (29th to 31st) is beyond the next month's length: then that month is
+// passed over. Month K is therefore reached by every walk that passes month K - 1 once the
+// occurrence of month K - 1 fits into month K; the walk goes on from the latest such K up to
+// the begin date's month. (Passed-over months never come two in a row, so K is found at
+// once.) The step from the candidate itself follows its own day, so K - 1 lies after it.
+DayNumber MonthlyNthOnOrAfter(const RepeatRule& rule, DayNumber cur, DayNumber begin) {
+  int from = MonthIndex(DateOf(cur));
+  int to = MonthIndex(DateOf(begin));
+  for (int k = to; k >= from + 2; --k) {
+    int m = k % 12 + 1, y = 1900 + k / 12;
+    int pm = (k - 1) % 12 + 1, py = 1900 + (k - 1) / 12;
+    CivilDate previous = DateOf(NthWeekdayIn(pm, py, rule.week, rule.weekday));
+    if (previous.day <= DaysInMonth(m, y)) {
+      cur = NthWeekdayIn(m, y, rule.week, rule.weekday);
+      break;
+    }
+  }
+  return SteppedToBegin(rule, cur, begin);
+}
+
+// Yearly on the Nth weekday: after the first step every occurrence lies in one month, year
+// after year; only an occurrence on 29 February moves the walk to March (the step gives
+// 1 March of the next year) for good. The walk goes on from the year before the begin date's.
+DayNumber YearlyNthOnOrAfter(const RepeatRule& rule, DayNumber cur, DayNumber begin) {
+  cur = NextOccurrence(rule, cur);
+  if (!(cur < begin)) return cur;
+  CivilDate c = DateOf(cur);
+  int year = DateOf(begin).year - 1;
+  if (year <= c.year) return SteppedToBegin(rule, cur, begin);
+  int month = c.month;
+  if (month == 2) {
+    for (int y = c.year; y < year; ++y) {
+      if (DateOf(NthWeekdayIn(2, y, rule.week, rule.weekday)).day == 29) {
+        month = 3;
+        break;
+      }
+    }
+  }
+  return SteppedToBegin(rule, NthWeekdayIn(month, year, rule.week, rule.weekday), begin);
+}
+
+}  // namespace
+
 DayNumber OnOrAfter(const RepeatRule& rule, DayNumber cur, DayNumber begin) {
   if (!(cur < begin) || !begin.Valid()) return SteppedToBegin(rule, cur, begin);
-  // Day and week steps are plain additions, so the first occurrence on or after `begin` is
-  // found by division; it is invalid beyond 2078 exactly as the steps would make it.
-  if (rule.mode == RepeatMode::kDaily) return begin;
-  if (rule.mode == RepeatMode::kWeekly) {
-    int gap = begin.value - cur.value;
-    return AddDays(cur, (gap + 6) / 7 * 7);
+  // Every mode's walk is regular enough that the first occurrence on or after `begin` is
+  // found by arithmetic; each answer is the day stepping gives, invalid beyond 2078 exactly
+  // as the steps would make it.
+  switch (rule.mode) {
+    case RepeatMode::kDaily:
+      return begin;
+    case RepeatMode::kWeekly: {
+      int gap = begin.value - cur.value;
+      return AddDays(cur, (gap + 6) / 7 * 7);
+    }
+    case RepeatMode::kMonthly:
+      return MonthlyOnOrAfter(rule, cur, begin);
+    case RepeatMode::kYearly:
+      return YearlyOnOrAfter(rule, cur, begin);
+    case RepeatMode::kMonthlyNthWeekday:
+    case RepeatMode::kYearlyNthWeekday:
+      // Week numbers beyond 5 run out of the month: those walks are stepped.
+      if (rule.week > kLastInMonthWeek) return SteppedToBegin(rule, cur, begin);
+      return rule.mode == RepeatMode::kMonthlyNthWeekday ? MonthlyNthOnOrAfter(rule, cur, begin)
+                                                         : YearlyNthOnOrAfter(rule, cur, begin);
   }
   return SteppedToBegin(rule, cur, begin);
 }

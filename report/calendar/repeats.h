@@ -69,9 +69,9 @@ DayNumber NextOccurrence(const RepeatRule& rule, DayNumber cur);
 /// result, so that the first occurrence follows the same rule as every later one.
 DayNumber FirstCandidate(const RepeatRule& rule, DayNumber first);
 
-/// The first occurrence on or after `begin`, from the candidate `cur`: the daily and weekly
-/// modes jump there at once, the others step with NextOccurrence. Gives the same day as
-/// SteppedToBegin.
+/// The first occurrence on or after `begin`, from the candidate `cur`, found by arithmetic in
+/// every mode (the Nth-weekday modes with week numbers above 5 step with NextOccurrence).
+/// Gives the same day as SteppedToBegin, month-end moves and 29 February included.
 DayNumber OnOrAfter(const RepeatRule& rule, DayNumber cur, DayNumber begin);
 
 /// The same by plain stepping with NextOccurrence.

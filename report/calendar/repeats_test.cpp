@@ -445,8 +445,8 @@ TEST(ExpandRepeats, EveryCutOfTheRepeatBlockEndsCleanly) {
 }
 
 TEST(ExpandRepeats, ManyYearsOfStepsAreJumpedIdentically) {
-  // Daily and weekly repeats jump to the begin date by division instead of stepping there
-  // (the other modes step, so there is nothing to compare): the jump against plain stepping.
+  // Daily and weekly repeats jump to the begin date by division instead of stepping there:
+  // the jump against plain stepping (the other modes: EveryModeJumpsWhereStepsLead).
   auto same = [](const RepeatRule& rule, DayNumber cur, DayNumber begin) {
     return OnOrAfter(rule, cur, begin) == SteppedToBegin(rule, cur, begin);
   };
@@ -490,6 +490,124 @@ TEST(ExpandRepeats, ManyYearsOfStepsAreJumpedIdentically) {
   }
 }
 
+// The three rule bytes of a random repeat record of `mode`: days of the month 1-31, week
+// numbers mostly 1-5 (0 and 6-9 now and then), weekdays mostly 0-6.
+struct RuleBytes {
+  uint8_t month = RuleAbsent, day = RuleAbsent, weekday = RuleAbsent;
+};
+RuleBytes RandomRule(RepeatMode mode, std::mt19937& gen) {
+  auto pick = [&](int lo, int hi) { return static_cast<uint8_t>(lo + gen() % (hi - lo + 1)); };
+  uint8_t month = pick(1, 12);
+  uint8_t week = gen() % 8 == 0 ? pick(0, 9) : pick(1, 5);
+  uint8_t weekday = gen() % 10 == 0 ? pick(7, 254) : pick(0, 6);
+  switch (mode) {
+    case RepeatMode::kMonthly:
+      return {RuleAbsent, pick(1, 31), RuleAbsent};
+    case RepeatMode::kYearly:
+      return {month, pick(1, 31), RuleAbsent};
+    case RepeatMode::kMonthlyNthWeekday:
+      return {RuleAbsent, week, weekday};
+    case RepeatMode::kYearlyNthWeekday:
+      return {month, week, weekday};
+    case RepeatMode::kWeekly:
+      return {RuleAbsent, RuleAbsent, weekday};
+    case RepeatMode::kDaily:
+      break;
+  }
+  return {};
+}
+
+TEST(ExpandRepeats, EveryModeJumpsWhereStepsLead) {
+  // Hand-checked walks with the moves at month ends and on 29 February.
+  struct Case {
+    RepeatRule rule;
+    DayNumber first, begin, expected;
+  };
+  const Case cases[] = {
+      // 31 January, then 3 March (28 February plus 3 days), then the 3rd for good.
+      {RuleOf(255, 31, 255), D(31, 1, 1993), D(1, 4, 1993), D(3, 4, 1993)},
+      {RuleOf(255, 31, 255), D(31, 1, 1993), D(4, 6, 2010), D(3, 7, 2010)},
+      // The 29th lasts through the leap February of 1904 and moves at that of 1905.
+      {RuleOf(255, 29, 255), D(29, 3, 1903), D(10, 2, 1904), D(29, 2, 1904)},
+      {RuleOf(255, 29, 255), D(29, 3, 1903), D(2, 3, 1905), D(1, 4, 1905)},
+      // 29 February 1992, then 1 March every year.
+      {RuleOf(2, 29, 255), D(29, 2, 1992), D(1, 3, 2000), D(1, 3, 2000)},
+      {RuleOf(2, 29, 255), D(29, 2, 1992), D(2, 3, 2000), D(1, 3, 2001)},
+      // The last Sunday: 31 January 1993 steps past February into March.
+      {RuleOf(255, 5, 0), D(1, 11, 1992), D(1, 2, 1993), D(28, 3, 1993)},
+      {RuleOf(255, 5, 0), D(1, 11, 1992), D(1, 1, 2026), D(25, 1, 2026)},
+      // The fourth Thursday of November.
+      {RuleOf(11, 4, 4), D(1, 11, 1990), D(1, 1, 1995), D(23, 11, 1995)},
+      // The last Saturday of February is the 29th in 1992: the walk goes on in March.
+      {RuleOf(2, 5, 6), D(1, 2, 1992), D(1, 1, 2026), D(28, 3, 2026)},
+      // Beyond 2078 there is no occurrence.
+      {RuleOf(255, 15, 255), D(15, 1, 1900), D(16, 12, 2078), kInvalidDay},
+      {RuleOf(12, 5, 6), D(1, 12, 1900), D(1, 1, 2078), D(31, 12, 2078)},
+  };
+  for (const Case& c : cases) {
+    DayNumber cur = FirstCandidate(c.rule, c.first);
+    EXPECT_EQ(SteppedToBegin(c.rule, cur, c.begin), c.expected) << c.first.value;
+    EXPECT_EQ(OnOrAfter(c.rule, cur, c.begin), c.expected) << c.first.value;
+  }
+  // From a date that is no candidate, the first step follows that date's own day: 31 January
+  // 1994 steps to 3 March, so the first Monday is that of March, not of February.
+  const Case raw[] = {
+      {RuleOf(255, 1, 1), D(31, 1, 1994), D(2, 2, 1994), D(7, 3, 1994)},
+      {RuleOf(2, 5, 6), D(29, 2, 1992), D(1, 1, 1993), D(27, 3, 1993)},
+  };
+  for (const Case& c : raw) {
+    DayNumber cur = c.first;
+    EXPECT_EQ(SteppedToBegin(c.rule, cur, c.begin), c.expected) << c.first.value;
+    EXPECT_EQ(OnOrAfter(c.rule, cur, c.begin), c.expected) << c.first.value;
+  }
+
+  // Random rules of every mode, first dates as a repeat record forms them (the rule's month
+  // and day replace the first date's) anywhere in 1900..2078, begin dates after them: near
+  // (a few months), anywhere, and in the last days of 2078. Now and then the walk starts
+  // from a date that is no candidate of its rule, which the jump must follow too.
+  constexpr int kLast = DayNumber::kLastValid;
+  const RepeatMode modes[] = {
+      RepeatMode::kMonthly,          RepeatMode::kYearly, RepeatMode::kMonthlyNthWeekday,
+      RepeatMode::kYearlyNthWeekday, RepeatMode::kDaily,  RepeatMode::kWeekly};
+  std::mt19937 gen(19);
+  int compared = 0;
+  for (int i = 0; i < 4000; ++i) {
+    RepeatMode mode = modes[i % 6 < 4 ? i % 6 : gen() % 6];
+    RuleBytes bytes = RandomRule(mode, gen);
+    RepeatRule rule = RuleOf(bytes.month, bytes.day, bytes.weekday);
+    ASSERT_EQ(rule.mode, mode);
+    int year = 1900 + static_cast<int>(gen() % 179);
+    int month = bytes.month != RuleAbsent ? bytes.month : 1 + static_cast<int>(gen() % 12);
+    int day = bytes.day != RuleAbsent ? bytes.day : 1 + static_cast<int>(gen() % 31);
+    DayNumber first = D(day, month, year);
+    // A first date that is no date gives no occurrences; the walk from the month's last day
+    // is compared instead.
+    if (!first.Valid()) first = D(DaysInMonth(month, year), month, year);
+    DayNumber cur = i % 7 == 0 ? first : FirstCandidate(rule, first);
+    if (!cur.Valid()) continue;
+    int begin = 0;
+    switch (gen() % 3) {
+      case 0:
+        begin = cur.value + 1 + static_cast<int>(gen() % 150);
+        break;
+      case 1:
+        begin =
+            cur.value + 1 + static_cast<int>(gen() % static_cast<unsigned>(kLast - cur.value + 1));
+        break;
+      default:
+        begin = kLast - static_cast<int>(gen() % 40);
+        break;
+    }
+    if (begin > kLast || begin <= cur.value) continue;
+    DayNumber b{static_cast<uint16_t>(begin)};
+    ASSERT_EQ(OnOrAfter(rule, cur, b), SteppedToBegin(rule, cur, b))
+        << i << " mode " << static_cast<int>(mode) << " week " << rule.week << " weekday "
+        << rule.weekday << " from " << cur.value << " to " << begin;
+    ++compared;
+  }
+  EXPECT_GT(compared, 3500);
+}
+
 TEST(ExpandRepeats, RepeatFrom1900ReportedIn2078) {
   CalendarBuilder b;
   b.Add(RepeatRecord{.firstYear = 1900, .text = "Daily"})
@@ -514,6 +632,12 @@ TEST(NextOccurrence, Steps) {
   EXPECT_EQ(NextOccurrence(RuleOf(255, 31, 255), D(31, 1, 1993)), D(3, 3, 1993));
   EXPECT_EQ(NextOccurrence(RuleOf(255, 5, 0), D(31, 1, 1993)), D(28, 3, 1993));
   EXPECT_EQ(NextOccurrence(RuleOf(11, 4, 4), D(28, 11, 1991)), D(26, 11, 1992));
+  // The daily and weekly steps are the calendar step of 1 and 7 days on every day.
+  for (int n = 0; n <= DayNumber::kLastValid; ++n) {
+    DayNumber d{static_cast<uint16_t>(n)};
+    ASSERT_EQ(NextOccurrence(RuleOf(255, 255, 255), d), AddDate(d, 1, 0, 0)) << n;
+    ASSERT_EQ(NextOccurrence(RuleOf(255, 255, 4), d), AddDate(d, 7, 0, 0)) << n;
+  }
   // Week numbers beyond 5 leave the month but always move forward and stay in 1900..2078.
   EXPECT_EQ(NextOccurrence(RuleOf(255, 200, 1), D(1, 12, 2078)), kInvalidDay);
   DayNumber d = D(1, 1, 1993);

@@ -47,6 +47,12 @@ constexpr uint8_t kItemNote = 0x10;
 constexpr uint8_t kItemAlarm = 0x01;
 constexpr uint8_t kItemEndTime = 0x80;
 
+// A file longer than the window is read in pieces of this size, so that a long file costs few
+// reads; blocks are decoded where they lie in it, and the repeat block is copied into the
+// window at the end. (The file is not mapped: a file cut short while it is read would then
+// end the run with a bus error instead of the warning.)
+constexpr size_t kReadPiece = size_t{256} * 1024;
+
 enum class BlockFound { kBlock, kNoCompleteBlock, kTooLarge };
 
 // One walk over the file: the window, the current block and the state of the day block being
@@ -61,7 +67,14 @@ class CalendarWalk {
         fileSize_(file.Size()),
         settings_(settings),
         table_(table),
-        keepNotes_(keepNotes) {}
+        keepNotes_(keepNotes) {
+    if (fileSize_ > capacity_ && kReadPiece > capacity_) {
+      buffer_.resize(static_cast<size_t>(std::min<uint64_t>(fileSize_, kReadPiece)));
+      bytes_ = buffer_;
+    } else {
+      bytes_ = window_.first(capacity_);
+    }
+  }
 
   CalendarReadResult Run() {
     CalendarReadResult result;
@@ -71,7 +84,7 @@ class CalendarWalk {
       if (found != BlockFound::kBlock) break;
       if (blockSize_ > 6 && block_[6] == RepeatBlockMarker) {
         result.status = CalendarStatus::kRepeatBlockReached;
-        result.repeatPosition = windowPos_ + 4;
+        result.repeatPosition = KeepRepeatBlockInWindow() + 4;
         result.warnings = std::move(warnings_);
         return result;
       }
@@ -86,10 +99,18 @@ class CalendarWalk {
   bool NotesMemoryShort() const { return notesMemoryShort_; }
 
  private:
-  // Reads up to a window of file bytes starting at file offset `at`.
+  // Reads up to a buffer of file bytes starting at file offset `at`.
   void Refill(uint64_t at) {
     windowStart_ = at;
-    windowValid_ = at < fileSize_ ? file_.ReadAt(at, window_.data(), capacity_) : 0;
+    windowValid_ = at < fileSize_ ? file_.ReadAt(at, bytes_.data(), bytes_.size()) : 0;
+  }
+
+  // The window index of the current block, the repeat block, once it lies in the window
+  // (copied there from the read buffer when the file was read in larger pieces).
+  size_t KeepRepeatBlockInWindow() {
+    if (bytes_.data() == window_.data()) return windowPos_;
+    std::copy_n(block_, blockSize_, window_.data());
+    return 0;
   }
 
   // Makes the next block available in the window. The first call takes the header block at
@@ -100,7 +121,7 @@ class CalendarWalk {
       first_ = false;
       Refill(0);
       if (fileSize_ < 4 || windowValid_ < 4) return BlockFound::kNoCompleteBlock;
-      int64_t length = static_cast<int32_t>(ReadU32(window_.data()));
+      int64_t length = static_cast<int32_t>(ReadU32(bytes_.data()));
       if (length > static_cast<int64_t>(FileWindowSize)) return BlockFound::kTooLarge;
       if (length < kShortestBlock) return BlockFound::kNoCompleteBlock;
       TakeBlock(0, 0, static_cast<size_t>(length));
@@ -108,19 +129,19 @@ class CalendarWalk {
     }
     uint64_t at = blockAt_ + blockSize_;
     size_t pos = static_cast<size_t>(at - windowStart_);
-    if (pos + 4 > capacity_) {
+    if (pos + 4 > bytes_.size()) {
       Refill(at);
       pos = 0;
     }
     if (at >= fileSize_ || fileSize_ - at <= 5) return BlockFound::kNoCompleteBlock;
     if (pos + 4 > windowValid_) return BlockFound::kNoCompleteBlock;  // the file was cut under us
-    int64_t length = static_cast<int32_t>(ReadU32(window_.data() + pos));
+    int64_t length = static_cast<int32_t>(ReadU32(bytes_.data() + pos));
     if (length < kShortestBlock) return BlockFound::kNoCompleteBlock;
     if (at + static_cast<uint64_t>(length) > fileSize_) return BlockFound::kNoCompleteBlock;
     if (length > static_cast<int64_t>(FileWindowSize) || static_cast<size_t>(length) > capacity_) {
       return BlockFound::kTooLarge;
     }
-    if (pos + static_cast<size_t>(length) > capacity_) {
+    if (pos + static_cast<size_t>(length) > bytes_.size()) {
       Refill(at);
       pos = 0;
     }
@@ -132,7 +153,7 @@ class CalendarWalk {
   void TakeBlock(uint64_t at, size_t pos, size_t length) {
     blockAt_ = at;
     windowPos_ = pos;
-    block_ = window_.data() + pos;
+    block_ = bytes_.data() + pos;
     blockSize_ = length;
   }
 
@@ -142,7 +163,14 @@ class CalendarWalk {
   void DecodeDayBlock() {
     // Too short for a day header: nothing of it can be read, the chain goes on after it.
     if (blockSize_ < kDayHeaderEnd) return;
+    day_ = DayFromDate(block_[8], block_[7], 1900 + block_[6]);
+    inRange_ = day_.Valid() && settings_.beginDate <= day_ && day_ <= settings_.endDate;
+    // A day outside the range adds no entry and claims no note, so its items and notes need
+    // not be decoded; the block length steps over it. Only a full table counts its timed
+    // items as skipped, and so needs them decoded.
+    if (!inRange_ && !table_.Full()) return;
     noteSlots_.fill(0);
+    claimed_ = false;
     read_ = 4;
     DecodeDayHeader();
     if (!Fits(2)) return;
@@ -155,19 +183,19 @@ class CalendarWalk {
       read_ += 4;
       if (items >= 1 && !DecodeAppointmentList(items)) return;
     }
-    NoteWalk();
+    // The walk only attaches notes: without notes wanted or an entry that claims one, the
+    // block is left here.
+    if (settings_.printNotes && claimed_) NoteWalk();
   }
 
   void DecodeDayHeader() {
     uint16_t headerLength = ReadU16(block_ + 4);
     std::string text;
-    if (headerLength > 9) {
+    if (inRange_ && headerLength > 9) {
       size_t textEnd = std::min<size_t>(4 + static_cast<size_t>(headerLength), blockSize_);
       text = Cp437TextToUtf8(
           BlankLayoutControls(AsciizToStr(block_ + kDayHeaderEnd, textEnd - kDayHeaderEnd)));
     }
-    day_ = DayFromDate(block_[8], block_[7], 1900 + block_[6]);
-    inRange_ = day_.Valid() && settings_.beginDate <= day_ && day_ <= settings_.endDate;
     uint16_t noteMark = ReadU16(block_ + 11);
     highest_ = noteMark;
     if (inRange_) {
@@ -176,6 +204,7 @@ class CalendarWalk {
         if (noteMark != 0) {
           flags |= FlagNotes;
           noteSlots_[2] = table_.Count();
+          claimed_ = true;
         }
         if (block_[10] == HolidayMark) flags |= FlagHoliday;
         *e = MakeDayEntry(day_, flags, text);
@@ -215,19 +244,21 @@ class CalendarWalk {
         read_ += 2;
       }
       size_t available = blockSize_ - read_;
-      size_t length = AsciizLength(block_ + read_, available);
+      const uint8_t* text = block_ + read_;
+      size_t length = AsciizLength(text, available);
       if (length >= available) return false;  // no NUL inside the block
-      std::string bytes = BlankLayoutControls(AsciizToStr(block_ + read_, available));
       read_ += length + 1;
 
       if (table_.Full()) {
         ++table_.skipped;
         continue;
       }
-      if (!inRange_ || bytes.size() < 2) continue;
+      if (!inRange_ || length < 2) continue;
+      std::string bytes = BlankLayoutControls(AsciizToStr(text, available));
       *table_.NewEntry() = MakeTimedEntry(day_, hour, minute, marks, Cp437TextToUtf8(bytes));
       if ((marks & FlagNotes) && noteRef >= 2 && noteRef <= NoteSlotLimit) {
         noteSlots_[static_cast<size_t>(noteRef)] = table_.Count();
+        claimed_ = true;
       }
     }
     return true;
@@ -264,7 +295,9 @@ class CalendarWalk {
 
   ByteFile& file_;
   std::span<uint8_t> window_;
-  size_t capacity_;
+  size_t capacity_;  // the longest block
+  std::vector<uint8_t> buffer_;
+  std::span<uint8_t> bytes_;  // where the file is read into: the window or buffer_
   uint64_t fileSize_;
   CalendarReadSettings settings_;  // a copy: its printNotes goes off when memory runs out
   AppointmentTable& table_;
@@ -287,6 +320,7 @@ class CalendarWalk {
   bool inRange_ = false;
   int highest_ = 0;
   std::array<int, NoteSlotLimit + 1> noteSlots_{};  // table index per sub-record, 0 = none
+  bool claimed_ = false;                            // some slot is not 0
 };
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "tests/support/calendar_builder.h"
 
 namespace solmek {
@@ -500,6 +503,129 @@ TEST(ReadCalendar, BadDayBlocksStayInsideTheirBlock) {
         EXPECT_EQ(n->Size(), n->bytes.size());
       }
     }
+  }
+}
+
+TEST(ReadCalendar, DamagedDaysOutsideTheRangeAreSteppedOverByTheirLength) {
+  // Days outside the range are not decoded: damage in their items or notes changes nothing,
+  // unless the table is full; then each of their timed items decoded before the damage
+  // counts as skipped, as it always did.
+  std::vector<uint8_t> block = CalendarBuilder::DayBlock(
+      DayRecord{.day = 13,
+                .text = "Day",
+                .dayNote = "dn",
+                .items = {{.hour = 9, .text = "Nine", .noteRef = 3}, {.hour = 10, .text = "Ten"}},
+                .notes = {{3, "three"}}});
+  // As in BadDayBlocksStayInsideTheirBlock: the list at 17, items at 21 and 30, notes at 37.
+  ASSERT_EQ(block[8], 13);
+  ASSERT_EQ(block[33], 'T');
+  ASSERT_EQ(block[37], 11);
+  auto cut = [&](size_t size) {
+    std::vector<uint8_t> b(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(size));
+    b[0] = static_cast<uint8_t>(size);
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> block;
+    int skippedWhenFull;  // its timed items that a full table counts
+  } cases[] = {
+      {"intact", block, 2},
+      {"text without NUL", cut(35), 1},
+      {"item cut after its flags", cut(31), 1},
+      {"count -1", Patched(block, {{19, 0xFF}, {20, 0xFF}}), 0},
+      {"header length past the block", Patched(block, {{4, 0xF0}, {5, 0xFF}}), 0},
+      {"note past the block", Patched(block, {{37, 0xFF}, {38, 0x0F}}), 2},
+      {"highest 65535", Patched(block, {{11, 0xFF}, {12, 0xFF}}), 2},
+  };
+  std::vector<uint8_t> next = CalendarBuilder::DayBlock(DayRecord{
+      .day = 14, .text = "Next", .dayNote = "next note", .items = {{.hour = 8, .text = "Eight"}}});
+  for (const Case& c : cases) {
+    ReadRun run(kMay14, kMay14);
+    run.Read(Concat({Header(), c.block, next, RepeatBlock()}));
+    EXPECT_EQ(run.result.status, CalendarStatus::kRepeatBlockReached) << c.name;
+    ASSERT_EQ(run.table.Count(), 2) << c.name;
+    EXPECT_EQ(run.table.At(1).text.substr(0, 5), "Next ") << c.name;
+    EXPECT_EQ(run.NoteBody(1), std::string("next note\0", 10)) << c.name;
+    EXPECT_EQ(run.table.At(2).text.substr(0, 6), "Eight ") << c.name;
+    EXPECT_EQ(run.table.skipped, 0) << c.name;
+
+    DayRecord fill{.text = "Fill"};
+    for (int i = 0; i < AppointmentLimit - 1; ++i) fill.items.push_back({.text = "Item"});
+    ReadRun full(kMay14, kMay14);
+    full.Read(Concat({Header(), CalendarBuilder::DayBlock(fill), c.block, next, RepeatBlock()}));
+    EXPECT_EQ(full.result.status, CalendarStatus::kRepeatBlockReached) << c.name;
+    EXPECT_EQ(full.table.Count(), AppointmentLimit) << c.name;
+    // Then "Next" and its item: 2 more.
+    EXPECT_EQ(full.table.skipped, c.skippedWhenFull + 2) << c.name;
+  }
+}
+
+TEST(ReadCalendar, LongFileIsReadInLargePieces) {
+  // About 4 MB of days with notes of every length up to the limit: blocks cross the ends of
+  // the read pieces many times. Days 900 to 1299 lie far into the file; each has its note.
+  CalendarBuilder b;
+  DayNumber first = DayFromDate(1, 1, 1990);
+  std::mt19937 gen(3);
+  std::vector<size_t> noteLength;
+  for (int i = 0; i < 2000; ++i) {
+    CivilDate c = DateOf(AddDays(first, i));
+    noteLength.push_back(gen() % 4088);
+    b.Add(DayRecord{.year = c.year,
+                    .month = c.month,
+                    .day = c.day,
+                    .text = "Day " + std::to_string(i),
+                    .dayNote = std::string(noteLength.back(), static_cast<char>('a' + i % 26)),
+                    .items = {{.hour = 8, .text = "Item " + std::to_string(i)}}});
+  }
+  b.Add(testing::RepeatRecord{.text = "Daily"});
+  std::vector<uint8_t> bytes = b.Build();
+  ASSERT_GT(bytes.size(), size_t{3} << 20);
+  ReadRun run(AddDays(first, 900), AddDays(first, 1299));
+  run.Read(bytes);
+  ASSERT_EQ(run.result.status, CalendarStatus::kRepeatBlockReached);
+  ASSERT_EQ(run.table.Count(), 800);
+  for (int i = 0; i < 400; ++i) {
+    int n = 900 + i;
+    const Appointment& day = run.table.At(1 + 2 * i);
+    ASSERT_EQ(StampDay(day.stamp), AddDays(first, n));
+    std::string text = "Day " + std::to_string(n) + " ";
+    EXPECT_EQ(day.text.substr(0, text.size()), text);
+    std::string note(noteLength[static_cast<size_t>(n)], static_cast<char>('a' + n % 26));
+    EXPECT_EQ(run.NoteBody(1 + 2 * i), note + '\0') << n;
+    std::string item = "Item " + std::to_string(n) + " ";
+    EXPECT_EQ(run.table.At(2 + 2 * i).text.substr(0, item.size()), item);
+  }
+  // The window holds the repeat block for the expansion.
+  size_t at = run.result.repeatPosition;
+  ASSERT_GE(at, 4u);
+  ASSERT_LT(at + 2, run.window.size());
+  EXPECT_EQ(run.window[at + 2], RepeatBlockMarker);
+  // It is the file's last block, whole.
+  uint32_t length = ReadU32(run.window.data() + at - 4);
+  ASSERT_LE(at - 4 + length, run.window.size());
+  EXPECT_TRUE(std::equal(run.window.begin() + static_cast<std::ptrdiff_t>(at - 4),
+                         run.window.begin() + static_cast<std::ptrdiff_t>(at - 4 + length),
+                         bytes.end() - length));
+}
+
+TEST(ReadCalendar, SmallerWindowStillBoundsTheBlocks) {
+  // A window smaller than the standard one (the fuzz target's knob) limits the block length
+  // though the file is read in larger pieces.
+  CalendarBuilder ok;
+  CalendarBuilder tooLong;
+  for (int i = 0; i < 100; ++i) {
+    ok.Add(DayRecord{.text = "Day", .dayNote = std::string(3000, 'x')});
+    tooLong.Add(DayRecord{.text = "Day", .dayNote = std::string(3000, 'x')});
+  }
+  tooLong.Add(DayRecord{.text = "Long", .dayNote = std::string(4090, 'y')});
+  for (auto [builder, status] : {std::pair{&ok, CalendarStatus::kRepeatBlockReached},
+                                 std::pair{&tooLong, CalendarStatus::kBlockTooLarge}}) {
+    ReadRun run(kMay14, kMay14);
+    run.window.assign(4096, 0);
+    run.Read(builder->Build());
+    EXPECT_EQ(run.result.status, status);
+    EXPECT_EQ(run.table.Count(), 100);
   }
 }
 
