@@ -10,7 +10,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 a task file, and prints framed 79-column daily, weekly or monthly pages to the terminal, a
 disk file, a PDF document or a CUPS printer. solinst changes the defaults stored inside the
 solmek program file.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${SOLMEK_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -1,0 +1,114 @@
+// The module loader: dlopen of a file in the module folder, its entry point, its table's
+// header checked.
+#include "platform/module_loader.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace solmek {
+namespace {
+
+// The entry point every module exports: no arguments, its table.
+using ModuleEntry = const ModuleHeader* (*)();
+
+std::string ExecutablePath() {
+  std::string path(4096, '\0');
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) return "";
+    if (static_cast<size_t>(n) < path.size()) {
+      path.resize(static_cast<size_t>(n));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+[[noreturn]] void Fail(const std::string& path, const ModuleSpec& spec, const std::string& why,
+                       const std::string& remedy) {
+  std::string text = "the module ";
+  text += path;
+  text += " (";
+  text += spec.purpose;
+  text += ") cannot be used: ";
+  text += why;
+  text += ". ";
+  text += remedy;
+  throw ModuleError(text);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string ModuleDirectory(const std::string& relative,
+                            const std::vector<std::string>& elsewhere) {
+  std::string dir;
+  if (!relative.empty() && relative.front() == '/') {
+    dir = relative;
+  } else {
+    std::string exe = ExecutablePath();
+    size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return "";
+    dir = exe.substr(0, slash);
+    if (!relative.empty() && relative != ".") {
+      dir += '/';
+      dir += relative;
+    }
+  }
+  if (IsDirectory(dir)) return dir;
+  for (const std::string& other : elsewhere) {
+    if (IsDirectory(other)) return other;
+  }
+  return dir;
+}
+
+const ModuleHeader& LoadModule(const std::string& directory, const ModuleSpec& spec,
+                               const ModuleExpectation& expected, const std::string& remedy) {
+  if (directory.empty()) {
+    Fail(spec.file, spec, std::string("the program's own path is unknown: ") + std::strerror(errno),
+         remedy);
+  }
+  const std::string path = directory + "/" + spec.file;
+  // RTLD_NOW: a module whose libraries or symbols are missing fails here, with the loader's
+  // reason, rather than halfway through a report. It is never unloaded: objects it made
+  // (outputs, print jobs) live until the run ends.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    Fail(path, spec, why == nullptr ? "it cannot be loaded" : why, remedy);
+  }
+  void* symbol = dlsym(handle, spec.entry);
+  if (symbol == nullptr) {
+    dlclose(handle);
+    Fail(path, spec, std::string("it has no entry point ") + spec.entry, remedy);
+  }
+  ModuleEntry entry = nullptr;
+  static_assert(sizeof entry == sizeof symbol);
+  std::memcpy(&entry, &symbol, sizeof entry);
+  const ModuleHeader* table = entry();
+  if (table == nullptr || table->abi != expected.abi || table->size != expected.size ||
+      table->version == nullptr || std::strcmp(table->version, expected.version) != 0) {
+    dlclose(handle);
+    std::string why = "it belongs to another build of the program";
+    if (table != nullptr && table->version != nullptr) {
+      why += " (version ";
+      why += table->version;
+      why += ", this program is ";
+      why += expected.version;
+      why += ")";
+    }
+    Fail(path, spec, why, remedy);
+  }
+  return *table;
+}
+
+}  // namespace solmek
