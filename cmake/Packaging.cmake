@@ -30,4 +30,9 @@ if(SOLMEK_TESTS)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/check_package.sh ${CMAKE_CPACK_COMMAND}
             ${PROJECT_BINARY_DIR})
   set_tests_properties(DebianPackage PROPERTIES LABELS package TIMEOUT 300)
+  # cmake --install into a temporary prefix, and the installed solmek with its modules.
+  add_test(NAME InstalledTree
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/check_install.sh ${CMAKE_COMMAND}
+            ${PROJECT_BINARY_DIR})
+  set_tests_properties(InstalledTree PROPERTIES LABELS install TIMEOUT 120)
 endif()

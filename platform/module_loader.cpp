@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace solmek {
@@ -63,6 +64,9 @@ std::string ModuleDirectory(const std::string& relative,
       dir += '/';
       dir += relative;
     }
+    // The executable's path has no links left in it, so "bin/.." is its folder's parent.
+    dir = std::filesystem::path(dir).lexically_normal().string();
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   }
   if (IsDirectory(dir)) return dir;
   for (const std::string& other : elsewhere) {
@@ -83,8 +87,11 @@ const ModuleHeader& LoadModule(const std::string& directory, const ModuleSpec& s
   // (outputs, print jobs) live until the run ends.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    const char* why = dlerror();
-    Fail(path, spec, why == nullptr ? "it cannot be loaded" : why, remedy);
+    const char* error = dlerror();
+    std::string why = error == nullptr ? "it cannot be loaded" : error;
+    // The loader's reason begins with the path already named.
+    if (why.starts_with(path + ": ")) why.erase(0, path.size() + 2);
+    Fail(path, spec, why, remedy);
   }
   void* symbol = dlsym(handle, spec.entry);
   if (symbol == nullptr) {

@@ -62,9 +62,8 @@ constexpr ModuleHeader HeaderOf() {
 
 /// What a user does about a module that is missing or broken.
 inline constexpr std::string_view kModuleRemedy =
-    "It is installed with solmek by the solmek Debian package (apt-get install --reinstall "
-    "solmek) or by cmake --install; in a build tree, cmake --build <build folder> builds it "
-    "beside the solmek it runs";
+    "It comes with the solmek Debian package (apt-get install --reinstall solmek) and with "
+    "cmake --install; in a build tree, cmake --build <build folder> builds it";
 
 /// Loads the module of `spec` from the module folder of this program's tree (or, for a copy
 /// of the program elsewhere, the installed one) and gives its table; throws ModuleError when

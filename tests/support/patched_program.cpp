@@ -45,11 +45,16 @@ const std::vector<std::string>& ModuleFiles() {
 
 std::string BuildModuleDirectory() { return SOLMEK_BUILD_MODULE_DIR; }
 
+std::string ModuleDirectoryOf(const std::string& program) {
+  namespace fs = std::filesystem;
+  return (fs::path(program).parent_path() / SOLMEK_MODULE_DIR_FROM_BIN).lexically_normal().string();
+}
+
 std::string ProgramTree(const std::string& bytes, const TempDir& dir,
                         const std::vector<std::string>& modules) {
   namespace fs = std::filesystem;
   const fs::path bin = fs::path(dir.Path()) / "bin";
-  const fs::path moduleDir = (bin / SOLMEK_MODULE_DIR_FROM_BIN).lexically_normal();
+  const fs::path moduleDir = ModuleDirectoryOf((bin / "solmek").string());
   fs::create_directories(bin);
   fs::create_directories(moduleDir);
   for (const std::string& m : modules) {

@@ -30,6 +30,9 @@ std::string PatchedProgram(const std::string& program, const TempDir& dir,
 const std::vector<std::string>& ModuleFiles();
 std::string BuildModuleDirectory();
 
+/// The module folder a solmek program file at `program` looks in first.
+std::string ModuleDirectoryOf(const std::string& program);
+
 /// Lays out a program tree in `dir` as an installation has it: the program file `bytes` as
 /// bin/solmek and, in the module folder beside it, links to the build tree's modules named in
 /// `modules` (all by default). Gives the path of bin/solmek.
