@@ -104,7 +104,7 @@ const ModuleHeader& LoadModule(const std::string& directory, const ModuleSpec& s
   const ModuleHeader* table = entry();
   if (table == nullptr || table->abi != expected.abi || table->size != expected.size ||
       table->version == nullptr || std::strcmp(table->version, expected.version) != 0) {
-    dlclose(handle);
+    // The reason is taken while the module's table is still mapped.
     std::string why = "it belongs to another build of the program";
     if (table != nullptr && table->version != nullptr) {
       why += " (version ";
@@ -113,6 +113,7 @@ const ModuleHeader& LoadModule(const std::string& directory, const ModuleSpec& s
       why += expected.version;
       why += ")";
     }
+    dlclose(handle);
     Fail(path, spec, why, remedy);
   }
   return *table;
