@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -58,7 +57,13 @@ std::string ModuleDirectory(const std::string& relative,
   } else {
     std::string exe = ExecutablePath();
     size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return "";
+    if (slash == std::string::npos) {
+      // No /proc (a bare chroot): only the installed folders are left.
+      for (const std::string& other : elsewhere) {
+        if (IsDirectory(other)) return other;
+      }
+      return "";
+    }
     dir = exe.substr(0, slash);
     if (!relative.empty() && relative != ".") {
       dir += '/';
@@ -78,8 +83,7 @@ std::string ModuleDirectory(const std::string& relative,
 const ModuleHeader& LoadModule(const std::string& directory, const ModuleSpec& spec,
                                const ModuleExpectation& expected, const std::string& remedy) {
   if (directory.empty()) {
-    Fail(spec.file, spec, std::string("the program's own path is unknown: ") + std::strerror(errno),
-         remedy);
+    Fail(spec.file, spec, "the program's own file cannot be found through /proc/self/exe", remedy);
   }
   const std::string path = directory + "/" + spec.file;
   // RTLD_NOW: a module whose libraries or symbols are missing fails here, with the loader's

@@ -45,11 +45,12 @@ struct ModuleExpectation {
 /// module folder, as installed) resolved against the folder of /proc/self/exe, when that
 /// folder exists (a build tree, an installed tree). A copy of the program away from its tree
 /// (a user's own copy with other defaults) takes the first of `elsewhere` that exists, the
-/// installed module folders. When none exists, the first one (to be named in the error);
-/// empty when the executable's own path cannot be read.
+/// installed module folders. When none exists, the first one (to be named in the error).
+/// When the executable's own path cannot be read, the first of `elsewhere` that exists, or
+/// empty.
 std::string ModuleDirectory(const std::string& relative, const std::vector<std::string>& elsewhere);
 
-/// Loads `spec` from `directory` (once; it stays loaded for the run) and gives its table.
+/// Loads `spec` from `directory` and gives its table; the module stays loaded for the run.
 /// Throws ModuleError when the file is missing or cannot be loaded, lacks the entry point,
 /// or its table does not match `expected`; the message ends with `remedy`.
 const ModuleHeader& LoadModule(const std::string& directory, const ModuleSpec& spec,
