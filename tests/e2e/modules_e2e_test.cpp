@@ -2,6 +2,7 @@
 // needs one loads it from beside the program, and a missing or broken module ends the run
 // with an error that names the file and where to get it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "tests/support/calendar_builder.h"
 #include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
 namespace {
@@ -93,6 +95,25 @@ TEST_F(ModulesTest, ARunMapsOnlyTheLibrariesItUses) {
     for (const std::string& lib : c.mapped) EXPECT_TRUE(Maps(files, lib)) << lib;
     for (const std::string& lib : c.notMapped) EXPECT_FALSE(Maps(files, lib)) << lib;
   }
+}
+
+// The report on the screen, at a page's pause: the running program's maps hold none of the
+// modules or their libraries.
+TEST_F(ModulesTest, AScreenRunMapsNoModule) {
+  TmuxSession s({"/bin/sh", "-c", "echo $$ > pid; exec " + kSolmek + " /D 1 /B 12/15/26"},
+                {.workingDirectory = dir_.Path()});
+  ASSERT_TRUE(s.WaitForText("Press any key to continue..."));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText("Press <ESC> Exit;"));
+  const std::string pid = ReadFile(dir_.File("pid"));
+  const std::string maps = ReadFile("/proc/" + pid.substr(0, pid.find('\n')) + "/maps");
+  EXPECT_NE(maps.find("libncursesw"), std::string::npos) << maps;
+  for (const std::string lib :
+       {"libcairo", "libpango", "libical", "libcups", "libglib", "libutf8proc", "solmek-"}) {
+    EXPECT_EQ(maps.find(lib), std::string::npos) << lib;
+  }
+  s.SendKeys({"Escape"});
+  EXPECT_EQ(s.WaitForExit(), 1);
 }
 
 // A program tree without modules still prints text; an .ics run there, or in a tree whose
