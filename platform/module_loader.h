@@ -18,7 +18,7 @@ class ModuleError : public std::runtime_error {
 };
 
 /// The start of every module's table of functions: what the loader checks before it trusts
-/// the rest of the table.
+/// the rest of the table. Its layout never changes, so that any build can read any other's.
 struct ModuleHeader {
   uint32_t abi = 0;               // layout generation of the tables
   uint32_t size = 0;              // sizeof the whole table

@@ -1,4 +1,8 @@
 // The PDF outputs of the solmek program: load the PDF module on first use.
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "report/modules/module_tables.h"
 #include "report/pdf/pdf_output.h"
 
