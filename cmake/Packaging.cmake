@@ -10,7 +10,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 a task file, and prints framed 79-column daily, weekly or monthly pages to the terminal, a
 disk file, a PDF document or a CUPS printer. solinst changes the defaults stored inside the
 solmek program file.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${SOLMEK_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -30,4 +30,9 @@ if(SOLMEK_TESTS)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/check_package.sh ${CMAKE_CPACK_COMMAND}
             ${PROJECT_BINARY_DIR})
   set_tests_properties(DebianPackage PROPERTIES LABELS package TIMEOUT 300)
+  # cmake --install into a temporary prefix, and the installed solmek with its modules.
+  add_test(NAME InstalledTree
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/check_install.sh ${CMAKE_COMMAND}
+            ${PROJECT_BINARY_DIR})
+  set_tests_properties(InstalledTree PROPERTIES LABELS install TIMEOUT 120)
 endif()

@@ -28,7 +28,6 @@ namespace solmek {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kCalendarBegin = "BEGIN:VCALENDAR";
 
 // Task fields, as the task file holds them.
 constexpr size_t kTaskDescriptionLimit = 50;
@@ -732,11 +731,6 @@ std::set<icalcomponent*> OlderCopies(const std::vector<icalcomponent*>& calendar
 }
 
 }  // namespace
-
-bool LooksLikeICalendar(std::string_view firstBytes) {
-  if (firstBytes.starts_with(kByteOrderMark)) firstBytes.remove_prefix(kByteOrderMark.size());
-  return firstBytes.starts_with(kCalendarBegin);
-}
 
 ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings& settings,
                               AppointmentTable& table) {

@@ -157,10 +157,4 @@ std::unique_ptr<ReportOutput> OpenPdfPrinterOutput(const std::string& jobTitle,
   return std::make_unique<PdfPrinterOutput>(std::move(output), std::move(printed));
 }
 
-bool IsPdfFileName(std::string_view path) {
-  constexpr std::string_view kExtension = ".PDF";
-  return path.size() >= kExtension.size() &&
-         UpperCase(path.substr(path.size() - kExtension.size())) == kExtension;
-}
-
 }  // namespace solmek

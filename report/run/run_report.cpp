@@ -17,6 +17,7 @@
 #include "common/run_settings.h"
 #include "platform/byte_file.h"
 #include "platform/file_search.h"
+#include "platform/module_loader.h"
 #include "platform/picture.h"
 #include "platform/printer.h"
 #include "platform/terminal/terminal.h"
@@ -64,7 +65,12 @@ class ReportRun {
 
   int Run(const std::vector<std::string>& parameters) {
     try {
-      Sequence(parameters);
+      try {
+        Sequence(parameters);
+      } catch (const ModuleError& missing) {
+        // A module the run needs (iCalendar, PDF, printer) is missing or broken.
+        FatalError(missing.what());
+      }
     } catch (const RunEnded& end) {
       return end.exitCode;
     }

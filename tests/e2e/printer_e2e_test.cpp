@@ -103,7 +103,7 @@ void WriteCalendar(const std::string& path) {
 /// A copy of the report program with printer strings patched into its defaults block.
 std::string PrinterStringsProgram(const TempDir& dir, const std::string& setup,
                                   const std::string& termination) {
-  return PatchedProgram(kSolmek, dir, [&](DefaultsBlock& b) {
+  return PatchedProgramTree(kSolmek, dir, [&](DefaultsBlock& b) {
     b.SetString(kPrinterSetupAt, kPrinterStringCapacity, setup);
     b.SetString(kPrinterTerminationAt, kPrinterStringCapacity, termination);
   });

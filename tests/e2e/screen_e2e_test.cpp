@@ -598,7 +598,7 @@ class ScreenPrintTest : public ScreenTest {
 TEST_F(ScreenPrintTest, AltPAtThePausesPrintsOneCopyAfterTheScreenReport) {
   const std::string setup = "\x1b@SETUP";
   const std::string termination = "\x1b@END\x0c";
-  std::string program = PatchedProgram(kSolmek, dir_, [&](DefaultsBlock& b) {
+  std::string program = PatchedProgramTree(kSolmek, dir_, [&](DefaultsBlock& b) {
     b.SetString(kPrinterSetupAt, kPrinterStringCapacity, setup);
     b.SetString(kPrinterTerminationAt, kPrinterStringCapacity, termination);
   });

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the Debian package from a build tree into a temporary folder and checks it: its
 # control fields, its file list, that Depends names the package of every library the programs
-# link, and that the programs and manual pages work when unpacked.
+# and their modules link, and that the programs (with their modules) and manual pages work
+# when unpacked.
 # Usage: check_package.sh CPACK BUILD_DIR
 set -eu
 cpack=$1
@@ -40,13 +41,20 @@ for f in ./usr/bin/solmek ./usr/bin/solinst ./usr/share/man/man1/solmek.1.gz \
   ./usr/share/doc/solmek/examples/december.ics; do
   grep -qx "$f" "$work/files" || fail "$f missing"
 done
+# The modules, in the module folder under the library folder.
+modules=""
+for m in solmek-ics.so solmek-pdf.so solmek-printer.so; do
+  f=$(grep -E "^\./usr/lib/(.*/)?solmek/$m\$" "$work/files" || true)
+  [ -n "$f" ] || fail "module $m missing"
+  modules="$modules ${f#./}"
+done
 if grep -v '^\./usr/' "$work/files" | grep -qv '^\./$'; then fail "files outside /usr"; fi
 if grep -E '_test$|\.a$|/include/|make_example_tasks' "$work/files"; then fail "build files shipped"; fi
 
-# Every library the programs link comes from a package that Depends names.
+# Every library the programs and the modules link comes from a package that Depends names.
 dpkg-deb -x "$deb" "$work/root"
-for program in solmek solinst; do
-  for soname in $(readelf -d "$work/root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+for program in usr/bin/solmek usr/bin/solinst $modules; do
+  for soname in $(readelf -d "$work/root/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     owners=$(dpkg -S "*/$soname" 2>/dev/null | grep ': /' | sed 's/: .*//; s/, /\n/g' | sed 's/:.*//' | sort -u)
     [ -n "$owners" ] || fail "$program links $soname, which no package holds"
     found=no
@@ -68,4 +76,12 @@ for page in solmek solinst; do
   out=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$out" ] || fail "man $page: $out"
 done
+# The unpacked solmek finds its modules beside it: an iCalendar file, and a PDF.
+examples="$work/root/usr/share/doc/solmek/examples"
+"$work/root/usr/bin/solmek" /C "$examples/december.ics" /B 12/14/26 /W /F "$work/week.rpt" \
+  </dev/null >"$work/ics.log" 2>&1 || { cat "$work/ics.log"; fail "solmek of an iCalendar file"; }
+grep -aq 'Week of: 12/14/26' "$work/week.rpt" || fail "the iCalendar week has no pages"
+"$work/root/usr/bin/solmek" /C "$examples/PERSONAL.APP" /B 12/14/26 /M /F "$work/month.pdf" \
+  </dev/null >"$work/pdf.log" 2>&1 || { cat "$work/pdf.log"; fail "solmek of a PDF"; }
+[ "$(head -c 5 "$work/month.pdf")" = "%PDF-" ] || fail "the PDF is no PDF"
 echo "package ok"

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/defaults_block.h"
 #include "tests/support/program_runner.h"
@@ -24,5 +25,23 @@ std::string CopyProgram(const std::string& program, const std::string& to);
 /// gives its path.
 std::string PatchedProgram(const std::string& program, const TempDir& dir,
                            const std::function<void(DefaultsBlock&)>& change);
+
+/// The modules of the build tree's solmek (iCalendar, PDF, printer): the files and the folder.
+const std::vector<std::string>& ModuleFiles();
+std::string BuildModuleDirectory();
+
+/// The module folder a solmek program file at `program` looks in first.
+std::string ModuleDirectoryOf(const std::string& program);
+
+/// Lays out a program tree in `dir` as an installation has it: the program file `bytes` as
+/// bin/solmek and, in the module folder beside it, links to the build tree's modules named in
+/// `modules` (all by default). Gives the path of bin/solmek.
+std::string ProgramTree(const std::string& bytes, const TempDir& dir,
+                        const std::vector<std::string>& modules = ModuleFiles());
+
+/// As PatchedProgram, in a program tree with the modules (a run that prints, writes a PDF or
+/// reads iCalendar needs them).
+std::string PatchedProgramTree(const std::string& program, const TempDir& dir,
+                               const std::function<void(DefaultsBlock&)>& change);
 
 }  // namespace solmek::testing
