@@ -2,10 +2,10 @@
 // it is found by, and the typed load that the forwarding units use.
 //
 // A module is a shared object holding one real implementation (the iCalendar reader, the PDF
-// renderer, the printer) with everything it links; only its C entry point is exported. The
-// solmek program links, in place of each implementation, a forwarding unit with the same
-// functions that loads the module on first use and calls through its table. A run that never
-// calls them never maps their libraries.
+// renderer, the printer, the calendars on servers) with everything it links; only its C entry point
+// is exported. The solmek program links, in place of each implementation, a forwarding unit with
+// the same functions that loads the module on first use and calls through its table. A run that
+// never calls them never maps their libraries.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "platform/module_loader.h"
 #include "platform/printer.h"
 #include "report/ics/ics_reader.h"
+#include "report/net/calendar_fetch.h"
 #include "report/output/report_output.h"
 #include "report/pdf/paper_size.h"
 #include "report/pdf/pdf_output.h"
@@ -31,6 +32,15 @@ struct IcsModule : ModuleHeader {
                                    AppointmentTable& table);
 };
 inline constexpr ModuleSpec kIcsModuleSpec{"solmek-ics.so", "solmek_ics_module", "iCalendar files"};
+
+/// Calendars on servers (libcurl, libxml2).
+struct NetModule : ModuleHeader {
+  std::string (*shownUrl)(std::string_view url);
+  CalendarFetchSettings (*fetchSettingsFromEnvironment)(DayNumber beginDate, DayNumber endDate);
+  FetchedCalendar (*fetchCalendar)(std::string_view url, const CalendarFetchSettings& settings);
+};
+inline constexpr ModuleSpec kNetModuleSpec{"solmek-net.so", "solmek_net_module",
+                                           "calendars on servers"};
 
 /// The PDF renderer (pango, cairo).
 struct PdfModule : ModuleHeader {

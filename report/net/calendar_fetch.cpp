@@ -447,11 +447,6 @@ Fetched ReadFromServer(const UrlParts& url, const CalendarFetchSettings& setting
 
 }  // namespace
 
-bool IsCalendarUrl(std::string_view name) {
-  return StartsWithNoCase(name, "http://") || StartsWithNoCase(name, "https://") ||
-         StartsWithNoCase(name, "webcal://");
-}
-
 std::string ShownUrl(std::string_view url) { return ReadUrl(url).shownUrl; }
 
 CalendarFetchSettings FetchSettingsFromEnvironment(DayNumber beginDate, DayNumber endDate) {

@@ -68,9 +68,9 @@ TEST_F(ModulesTest, ARunMapsOnlyTheLibrariesItUses) {
     std::vector<std::string> mapped;
     std::vector<std::string> notMapped;
   };
-  const std::vector<std::string> kAll = {"libcairo",    "libpango",    "libical",       "libcups",
-                                         "libglib",     "libharfbuzz", "libfontconfig", "libX11",
-                                         "libutf8proc", "solmek-"};
+  const std::vector<std::string> kAll = {
+      "libcairo", "libpango",    "libical", "libcups", "libglib", "libharfbuzz", "libfontconfig",
+      "libX11",   "libutf8proc", "libcurl", "libxml2", "libssl",  "solmek-"};
   const std::vector<Case> cases = {
       {{"--version"}, {}, kAll},
       {{"/?"}, {}, kAll},
@@ -79,10 +79,11 @@ TEST_F(ModulesTest, ARunMapsOnlyTheLibrariesItUses) {
       {{"/B", "12/14/26", "/W"}, {}, kAll},  // standard output, not a terminal
       {{"/C", "cal.ics", "/B", "12/14/26", "/W", "/F", "ics.rpt"},
        {"solmek-ics.so", "libical"},
-       {"libcairo", "libpango", "libcups", "solmek-pdf.so", "solmek-printer.so"}},
+       {"libcairo", "libpango", "libcups", "libcurl", "solmek-pdf.so", "solmek-printer.so",
+        "solmek-net.so"}},
       {{"/B", "12/14/26", "/M", "/F", "month.pdf"},
        {"solmek-pdf.so", "libcairo", "libpango"},
-       {"libical", "libcups", "solmek-ics.so", "solmek-printer.so"}},
+       {"libical", "libcups", "libcurl", "solmek-ics.so", "solmek-printer.so", "solmek-net.so"}},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -94,6 +95,21 @@ TEST_F(ModulesTest, ARunMapsOnlyTheLibrariesItUses) {
     ASSERT_TRUE(Maps(files, "libc.so")) << "no LD_DEBUG output:\n" << r.err;
     for (const std::string& lib : c.mapped) EXPECT_TRUE(Maps(files, lib)) << lib;
     for (const std::string& lib : c.notMapped) EXPECT_FALSE(Maps(files, lib)) << lib;
+  }
+}
+
+// A calendar on a server: the run maps the module of calendars on servers and libcurl, and
+// none of the others. No server listens on the port, so the run ends with its error.
+TEST_F(ModulesTest, AServerCalendarRunMapsItsModuleOnly) {
+  ProgramRun r = Run(
+      kSolmek, {"/C", "http://127.0.0.1:1/cal.ics", "/B", "12/14/26", "/W", "/F", "net.rpt"},
+      {{"LD_DEBUG", "files"}, {"SOLMEK_NET_TIMEOUT", "5"}, {"XDG_CACHE_HOME", dir_.File("cache")}});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  std::vector<std::string> files = LoadedFiles(r.err);
+  for (const std::string lib : {"solmek-net.so", "libcurl"}) EXPECT_TRUE(Maps(files, lib)) << lib;
+  for (const std::string lib :
+       {"libcairo", "libpango", "libical", "libcups", "solmek-pdf.so", "solmek-printer.so"}) {
+    EXPECT_FALSE(Maps(files, lib)) << lib;
   }
 }
 

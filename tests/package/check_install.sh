@@ -15,7 +15,7 @@ fail() { echo "install: $*"; exit 1; }
 solmek="$work/prefix/bin/solmek"
 examples="$work/prefix/share/doc/solmek/examples"
 [ -x "$solmek" ] || fail "no bin/solmek"
-for m in solmek-ics.so solmek-pdf.so solmek-printer.so; do
+for m in solmek-ics.so solmek-net.so solmek-pdf.so solmek-printer.so; do
   [ -n "$(find "$work/prefix" -path "*/solmek/$m")" ] || fail "module $m not installed"
 done
 cd "$work"

@@ -43,7 +43,7 @@ for f in ./usr/bin/solmek ./usr/bin/solinst ./usr/share/man/man1/solmek.1.gz \
 done
 # The modules, in the module folder under the library folder.
 modules=""
-for m in solmek-ics.so solmek-pdf.so solmek-printer.so; do
+for m in solmek-ics.so solmek-net.so solmek-pdf.so solmek-printer.so; do
   f=$(grep -E "^\./usr/lib/(.*/)?solmek/$m\$" "$work/files" || true)
   [ -n "$f" ] || fail "module $m missing"
   modules="$modules ${f#./}"

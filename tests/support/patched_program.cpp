@@ -38,7 +38,7 @@ std::string PatchedProgram(const std::string& program, const TempDir& dir,
 }
 
 const std::vector<std::string>& ModuleFiles() {
-  static const std::vector<std::string> files{"solmek-ics.so", "solmek-pdf.so",
+  static const std::vector<std::string> files{"solmek-ics.so", "solmek-net.so", "solmek-pdf.so",
                                               "solmek-printer.so"};
   return files;
 }
