@@ -5,15 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/defaults_block.h"
+#include "common/user_defaults.h"
 #include "install/defaults_form.h"
 #include "install/help_texts.h"
 #include "install/installer_messages.h"
 #include "install/program_file.h"
+#include "install/user_file.h"
 #include "platform/file_search.h"
 #include "platform/terminal/install_screen.h"
 #include "platform/text.h"
@@ -50,6 +54,10 @@ void WriteLines(const std::vector<std::string>& lines) {
 
 class Installer {
  public:
+  // `user`: the form edits the user's own file over the program's defaults, and the program
+  // file is only read.
+  explicit Installer(bool user) : user_(user) {}
+
   int Run() {
     block_ = ShippedDefaults();
     DefaultsBlock block(block_.data());
@@ -59,7 +67,9 @@ class Installer {
     if (!screen_) return Error({std::string(m::kNoTerminal) + " (" + reason + ")"});
 
     screen_->Fill(kScreenAttribute);
-    screen_->DrawFrame(1, 1, 80, 25, kScreenAttribute, std::string(m::kTitle) + id_ + " ");
+    std::string title = std::string(m::kTitle) + id_ + " ";
+    if (user_) title += m::kUserTitle;
+    screen_->DrawFrame(1, 1, 80, 25, kScreenAttribute, title);
 
     ShowStatus(std::string(m::kOpening) + std::string(m::kTargetName) + std::string(m::kFindingId));
     const char* pathList = std::getenv("PATH");
@@ -68,7 +78,7 @@ class Installer {
     if (!path) return Error({std::string(m::kTargetName) + std::string(m::kNotFound)});
 
     ProgramFile file;
-    FileStatus status = file.Open(*path);
+    FileStatus status = file.Open(*path, user_);
     if (!status.Ok()) return Error({std::string(m::kCannotOpen) + *path + ": " + status.reason});
     std::optional<uint64_t> at =
         FindIdString(file, std::span(block_.data(), kIdStringBytes), status);
@@ -86,6 +96,7 @@ class Installer {
       return Error({std::string(m::kCannotLoad) + *path + ": " + status.reason,
                     std::string(m::kNothingWritten)});
     }
+    if (user_) return RunForUser();
     const DefaultsBytes loaded = block_;
 
     ShowStatus(Center(m::kFormKeys, kStatusWidth));
@@ -112,6 +123,53 @@ class Installer {
   }
 
  private:
+  // The form over the program's defaults and the user's file; F10 writes the user's file.
+  int RunForUser() {
+    const std::string path = UserDefaultsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (path.empty()) return Error({std::string(m::kNoUserFile)});
+    const DefaultsBytes program = block_;
+    const UserDefaults old = ReadUserDefaults(path, DefaultsBlock(block_.data()));
+    const DefaultsBytes loaded = block_;
+
+    ShowStatus(Center(m::kFormKeys, kStatusWidth));
+    if (!EditDefaults(loaded)) {
+      screen_->Close();
+      WriteLines({std::string(m::kCancelled)});
+      return 0;
+    }
+    // The file keeps the fields it named and gets every field that now differs from the
+    // program's; the others follow the program file.
+    std::set<UserField> fields = old.named;
+    for (UserField f : AllUserFields()) {
+      if (f == UserField::kEntries) continue;
+      if (UserFieldValue(DefaultsView(block_.data()), f) !=
+          UserFieldValue(DefaultsView(program.data()), f)) {
+        fields.insert(f);
+      }
+    }
+    ShowStatus(m::kStoring);
+    std::string error;
+    {
+      SignalHold hold;
+      error =
+          WriteUserFile(path, FormatUserDefaults(DefaultsView(block_.data()), fields, old.entries));
+    }
+    if (!error.empty()) {
+      return Error(
+          {std::string(m::kCannotWriteUser) + path, error, std::string(m::kNothingWritten)});
+    }
+    screen_->Close();
+    std::vector<std::string> lines{"", std::string(m::kUserSuccess) + id_,
+                                   std::string(m::kUserFile) + path};
+    if (!old.warnings.empty()) {
+      lines.emplace_back(m::kLinesNotTaken);
+      lines.insert(lines.end(), old.warnings.begin(), old.warnings.end());
+    }
+    lines.emplace_back();
+    WriteLines(lines);
+    return 0;
+  }
+
   std::span<uint8_t> Installable() {
     return std::span(block_.data() + kInstallableOffset, kInstallableBytes);
   }
@@ -179,6 +237,7 @@ class Installer {
     return 0;
   }
 
+  bool user_ = false;
   DefaultsBytes block_{};
   std::string id_;
   std::string status_;
@@ -187,6 +246,10 @@ class Installer {
 
 }  // namespace
 
-int RunInstaller(int, char**) { return Installer().Run(); }
+int RunInstaller(int argc, char** argv) {
+  bool user = false;
+  for (int i = 1; i < argc; ++i) user = user || std::string_view(argv[i]) == "--user";
+  return Installer(user).Run();
+}
 
 }  // namespace solmek

@@ -38,9 +38,9 @@ ProgramFile& ProgramFile::operator=(ProgramFile&& other) noexcept {
   return *this;
 }
 
-FileStatus ProgramFile::Open(const std::string& path) {
+FileStatus ProgramFile::Open(const std::string& path, bool readOnly) {
   if (fd_ >= 0) close(fd_);
-  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  fd_ = open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (fd_ < 0) return SystemError(errno);
   struct stat st {};
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

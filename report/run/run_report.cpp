@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "common/messages.h"
 #include "common/option_rules.h"
 #include "common/run_settings.h"
+#include "common/user_defaults.h"
 #include "platform/byte_file.h"
 #include "platform/file_search.h"
 #include "platform/picture.h"
@@ -57,13 +60,39 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// A copy of the program's defaults block, for the per-user file to change.
+DefaultsBytes CopyOfProgramDefaults() {
+  DefaultsBytes bytes{};
+  std::copy_n(ProgramDefaults().Bytes(), kDefaultsBlockSize, bytes.data());
+  return bytes;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
 class ReportRun {
  public:
-  ReportRun() : settings_(ProgramDefaults()) {}
+  // The program's defaults, then the user's own file over them.
+  ReportRun()
+      : defaults_(CopyOfProgramDefaults()),
+        user_(
+            ReadUserDefaults(UserDefaultsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                             DefaultsBlock(defaults_.data()))),
+        settings_(DefaultsView(defaults_.data())) {
+    if (user_.entries) settings_.entries = *user_.entries;
+    settings_.home = Environment("HOME");
+  }
 
   int Run(const std::vector<std::string>& parameters) {
     try {
-      Sequence(parameters);
+      try {
+        Sequence(parameters);
+      } catch (const std::bad_alloc&) {
+        // A table larger than the memory (--entries, Entries): said as such, not a crash.
+        FatalError(std::to_string(settings_.entries) + std::string(msg::kNoMemoryForTable));
+      }
     } catch (const RunEnded& end) {
       return end.exitCode;
     }
@@ -75,7 +104,9 @@ class ReportRun {
     terminal_ = OpenTerminal();
     SetUpPrompts();
     SetUpDates();
+    for (const std::string& warning : user_.warnings) Warn(warning);
     ParseCommandLine(parameters);
+    table_ = AppointmentTable(settings_.entries);
     OpenCalendar();
     if (settings_.videoMax) {
       terminal_->MaximizeRows();
@@ -166,9 +197,12 @@ class ReportRun {
       case OptionOutcome::kUsage: {
         terminal_->Restore();
         const char* path = std::getenv("PATH");
-        // The defaults as installed in the program file; options before --help change nothing.
-        const DefaultsView installed = ProgramDefaults();
-        UsageFiles files = LookUpUsageFiles(installed, path == nullptr ? "" : path);
+        // The defaults of the program file and the per-user file; options before --help
+        // change nothing.
+        const DefaultsView installed(defaults_.data());
+        UsageFiles files = LookUpUsageFiles(installed, path == nullptr ? "" : path, settings_.home);
+        files.user = &user_;
+        files.entries = user_.entries.value_or(rules::kDefaultEntries);
         for (const std::string& line : UsageLines(installed, files)) {
           std::printf("%s\n", line.c_str());
         }
@@ -364,6 +398,8 @@ class ReportRun {
     CheckOutput();
   }
 
+  DefaultsBytes defaults_;
+  UserDefaults user_;
   RunSettings settings_;
   std::unique_ptr<Terminal> terminal_;
   AppointmentTable table_;
