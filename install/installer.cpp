@@ -67,8 +67,9 @@ class Installer {
     if (!screen_) return Error({std::string(m::kNoTerminal) + " (" + reason + ")"});
 
     screen_->Fill(kScreenAttribute);
-    std::string title = std::string(m::kTitle) + id_ + " ";
-    if (user_) title += m::kUserTitle;
+    // The ID string ends in a blank.
+    std::string title = std::string(m::kTitle) + id_;
+    title += user_ ? m::kUserTitle : std::string_view(" ");
     screen_->DrawFrame(1, 1, 80, 25, kScreenAttribute, title);
 
     ShowStatus(std::string(m::kOpening) + std::string(m::kTargetName) + std::string(m::kFindingId));

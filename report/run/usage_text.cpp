@@ -255,10 +255,10 @@ std::vector<std::string> UsageLines(DefaultsView b, const UsageFiles& files) {
              from({F::kEntries}));
   out.emplace_back();
   if (files.user != nullptr && !files.user->path.empty()) {
-    AddParagraph(out, "Per-user defaults: " + files.user->path +
-                          (files.user->found
-                               ? std::string(", read now; its values are marked (per-user file).")
-                               : std::string(", not found now.")));
+    out.push_back("Per-user defaults file: " + files.user->path);
+    AddParagraph(out, files.user->found
+                          ? "It was read now; the values it set are marked (per-user file)."
+                          : "It is not there now; every default is the program file's.");
     out.emplace_back();
   }
 
