@@ -171,6 +171,10 @@ TEST(UserDefaultsRun, EntriesRaiseTheTableLimit) {
        300 * 364 - 100000,
        "Week of: 12/25/95"},
       {{"/B", "1995-01-01", "/M", "12", "--entries", "110000"}, "", 0, "December 1995"},
+      {{"/B", "1995-01-01", "/D", "366", "--entries", "100000"},
+       "",
+       300 * 366 - 100000,
+       "Mon  1-Jan-96"},
   };
   for (const Case& c : cases) {
     TempDir home;
