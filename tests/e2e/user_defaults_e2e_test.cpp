@@ -86,6 +86,25 @@ TEST(UserDefaultsRun, TheFilesFieldsActAsTheirOptionsWould) {
   EXPECT_TRUE(Has(ReadFile(home.dir.File("work/week.rpt")), "Week of: 05/08/95"));
 }
 
+// "~/" names on the command line (quoted past the shell) and in the program's defaults are
+// found under HOME.
+TEST(UserDefaultsRun, TildeNamesFromTheCommandLineAndTheProgram) {
+  Home home;
+  ProgramRun r =
+      RunProgram(kSolmek, {"/C", "~/cal/PERSONAL.APP", "/D", "/F", "~/day.rpt"}, home.Options());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(ReadFile(home.dir.File("home/day.rpt")), "Brunch"));
+
+  TempDir other;
+  std::string copy = PatchedProgram(kSolmek, other, [](DefaultsBlock& b) {
+    b.SetString(defaults_offset::kCalendarFile, kFileNameCapacity, "~/cal/PERSONAL.APP");
+    b.SetString(defaults_offset::kOutputFile, kFileNameCapacity, "~/week.rpt");
+  });
+  r = RunProgram(copy, {"/F"}, home.Options());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(ReadFile(home.dir.File("home/week.rpt")), "Staff meeting"));
+}
+
 // A bad line is a warning with the file and line; the other lines still apply.
 TEST(UserDefaultsRun, BadLinesAreWarningsAndTheRestApplies) {
   Home home(
