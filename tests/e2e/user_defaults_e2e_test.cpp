@@ -227,6 +227,27 @@ TEST(UserDefaultsRun, EntriesBeyondTheMemoryAreAClearError) {
   EXPECT_TRUE(Has(r.err, "10000001 Invalid --entries Count Specified (1-10000000).")) << r.err;
 }
 
+// A limit the memory does not hold ends the run with a clear error, not a crash (the
+// address sanitizer's shadow memory does not run under a small address space limit).
+TEST(UserDefaultsRun, ATableTheMemoryCannotHoldIsAClearError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no address space limit under the address sanitizer";
+#else
+  TempDir dir;
+  const std::string cal = BusyCalendar(dir);
+  ProgramRun r =
+      RunProgram("/bin/sh",
+                 {"-c", "ulimit -v 250000 && exec \"$0\" /C \"$1\" --entries 10000000 /F out.rpt",
+                  kSolmek, cal},
+                 {.workingDirectory = dir.Path(), .fakeTime = k14May});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Has(r.err,
+                  "  *** ERROR! - 10000000 Appointment Entries: Insufficient Memory. "
+                  "Processing TERMINATED!\n"))
+      << r.err;
+#endif
+}
+
 // solinst --user: the form filled from the program and the file, F10 writes the file alone;
 // the program file keeps every byte, and the next run takes the values.
 TEST(UserDefaultsInstaller, WritesTheFileAndLeavesTheProgram) {
