@@ -391,6 +391,7 @@ UserDefaults ReadUserDefaults(const std::string& path, DefaultsBlock block) {
   if (path.empty()) return none;
   auto cannotRead = [&none, &path](const std::string& reason) {
     none.found = true;
+    none.unreadable = true;
     std::string w = "  *** Warning: - ";
     w += path;
     w += ": ";

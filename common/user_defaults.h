@@ -48,6 +48,8 @@ std::string_view UserFieldName(UserField field);
 struct UserDefaults {
   std::string path;  // the file as read; empty when there is none
   bool found = false;
+  /// The file is there but could not be read (its warning says why); nothing of it applied.
+  bool unreadable = false;
   std::set<UserField> named;
   std::optional<int> entries;
   std::vector<std::string> warnings;

@@ -80,7 +80,10 @@ class Installer {
 
     ProgramFile file;
     FileStatus status = file.Open(*path, user_);
-    if (!status.Ok()) return Error({std::string(m::kCannotOpen) + *path + ": " + status.reason});
+    if (!status.Ok()) {
+      return Error({std::string(user_ ? m::kCannotOpenToRead : m::kCannotOpen) + *path + ": " +
+                    status.reason});
+    }
     std::optional<uint64_t> at =
         FindIdString(file, std::span(block_.data(), kIdStringBytes), status);
     if (!at) {
@@ -130,6 +133,11 @@ class Installer {
     if (path.empty()) return Error({std::string(m::kNoUserFile)});
     const DefaultsBytes program = block_;
     const UserDefaults old = ReadUserDefaults(path, DefaultsBlock(block_.data()));
+    // A file that is there but cannot be read is not written over: its lines would be lost.
+    if (old.unreadable) {
+      return Error({std::string(m::kCannotReadUser) + path, old.warnings.front(),
+                    std::string(m::kNothingWritten)});
+    }
     const DefaultsBytes loaded = block_;
 
     ShowStatus(Center(m::kFormKeys, kStatusWidth));

@@ -35,6 +35,9 @@ inline constexpr std::string_view kLinesNotTaken = "Lines of the old file not ta
 inline constexpr std::string_view kNoUserFile =
     "No per-user defaults file: neither XDG_CONFIG_HOME nor HOME is set";
 inline constexpr std::string_view kCannotWriteUser = "Cannot write the per-user defaults file ";
+inline constexpr std::string_view kCannotReadUser = "Cannot read the per-user defaults file ";
+// The program file of --user is only read.
+inline constexpr std::string_view kCannotOpenToRead = "Cannot open for reading: ";
 
 // The error screen: kErrorTitle, then one of the texts below.
 inline constexpr std::string_view kErrorTitle = "Error!";

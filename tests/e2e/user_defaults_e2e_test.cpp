@@ -355,5 +355,24 @@ TEST(UserDefaultsInstaller, ReadOnlyConfigFolderWritesNothing) {
   chmod(dir.File("config").c_str(), 0755);
 }
 
+// A per-user file that is there but cannot be read is never written over.
+TEST(UserDefaultsInstaller, AnUnreadableFileIsNotReplaced) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("config/solmek/defaults"));
+  CopyProgram(kSolmek, dir.File("solmek"));
+  TmuxSession s({kSolinst, "--user"},
+                {.columns = 200,
+                 .workingDirectory = dir.Path(),
+                 .env = {{"HOME", dir.Path()}, {"XDG_CONFIG_HOME", dir.File("config")}}});
+  ASSERT_TRUE(s.WaitForText("Nothing was written."));
+  EXPECT_EQ(s.WaitForExit(), 0);
+  std::vector<std::string> screen = s.Screen();
+  EXPECT_NE(
+      std::find(screen.begin(), screen.end(),
+                "Cannot read the per-user defaults file " + dir.File("config/solmek/defaults")),
+      screen.end());
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("config/solmek/defaults")));
+}
+
 }  // namespace
 }  // namespace solmek::testing
