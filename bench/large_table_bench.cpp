@@ -1,9 +1,11 @@
 // Benchmark: appointment tables of 845, 5,000, 100,000 and 1,000,000 entries (a year of a
 // calendar of up to 2,740 events a day, entered out of order), sorted and run through the
 // daily, weekly and monthly layouts into a disk file. Prints the time of each step and the
-// peak memory of the process. An argument names the folder of the report files (default /tmp).
+// peak memory of the process; each time is the best of 5 runs. An argument names the folder
+// of the report files (default /tmp).
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -54,16 +56,21 @@ int main(int argc, char** argv) {
   base.screenOut = false;
   base.fileOut = true;
   std::printf("%9s %9s %9s %9s %9s\n", "entries", "fill+sort", "daily", "weekly", "monthly");
+  constexpr int kRuns = 5;
+  const DayNumber first = DayFromDate(5, 1, 2026);  // a Monday
+  const DayNumber last = AddDays(first, 364);
   for (int count : {845, 5000, 100000, 1000000}) {
-    const auto started = std::chrono::steady_clock::now();
-    AppointmentTable table(count);
-    const DayNumber first = DayFromDate(5, 1, 2026);  // a Monday
-    FillTable(table, first, count);
-    SortAppointments(table);
-    const DayNumber last = AddDays(first, 364);
-    AddEndOfDataEntry(table, last);
-    const auto sorted = std::chrono::steady_clock::now();
-    double times[3] = {};
+    AppointmentTable table(1);
+    double sortTime = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+      const auto started = std::chrono::steady_clock::now();
+      table = AppointmentTable(count);
+      FillTable(table, first, count);
+      SortAppointments(table);
+      AddEndOfDataEntry(table, last);
+      sortTime = std::min(sortTime, Ms(std::chrono::steady_clock::now() - started).count());
+    }
+    double times[3] = {1e300, 1e300, 1e300};
     const ReportKind kinds[3] = {ReportKind::kDaily, ReportKind::kWeekly, ReportKind::kMonthly};
     for (int k = 0; k < 3; ++k) {
       RunSettings settings = base;
@@ -71,18 +78,20 @@ int main(int argc, char** argv) {
       settings.beginDate = first;
       settings.endDate = last;
       settings.outputPath = folder + "/large_table_bench.rpt";
-      const auto begun = std::chrono::steady_clock::now();
-      auto output = OpenFileOutput(settings.outputPath);
-      auto terminal = MakePlainTerminal();
-      WriteReport(settings, table, *output, *terminal);
-      if (!output->Close()) {
-        std::fprintf(stderr, "cannot write %s\n", settings.outputPath.c_str());
-        return 1;
+      for (int run = 0; run < kRuns; ++run) {
+        const auto begun = std::chrono::steady_clock::now();
+        auto output = OpenFileOutput(settings.outputPath);
+        auto terminal = MakePlainTerminal();
+        WriteReport(settings, table, *output, *terminal);
+        if (!output->Close()) {
+          std::fprintf(stderr, "cannot write %s\n", settings.outputPath.c_str());
+          return 1;
+        }
+        times[k] = std::min(times[k], Ms(std::chrono::steady_clock::now() - begun).count());
       }
-      times[k] = Ms(std::chrono::steady_clock::now() - begun).count();
     }
-    std::printf("%9d %7.1fms %7.1fms %7.1fms %7.1fms\n", table.Count() - 1,
-                Ms(sorted - started).count(), times[0], times[1], times[2]);
+    std::printf("%9d %7.1fms %7.1fms %7.1fms %7.1fms\n", table.Count() - 1, sortTime, times[0],
+                times[1], times[2]);
   }
   std::printf("peak memory: %ld KB\n", PeakKilobytes());
   return 0;
