@@ -87,12 +87,7 @@ class ReportRun {
 
   int Run(const std::vector<std::string>& parameters) {
     try {
-      try {
-        Sequence(parameters);
-      } catch (const std::bad_alloc&) {
-        // A table larger than the memory (--entries, Entries): said as such, not a crash.
-        FatalError(std::to_string(settings_.entries) + std::string(msg::kNoMemoryForTable));
-      }
+      Sequence(parameters);
     } catch (const RunEnded& end) {
       return end.exitCode;
     }
@@ -106,7 +101,7 @@ class ReportRun {
     SetUpDates();
     for (const std::string& warning : user_.warnings) Warn(warning);
     ParseCommandLine(parameters);
-    table_ = AppointmentTable(settings_.entries);
+    WithTableMemory([this] { table_ = AppointmentTable(settings_.entries); });
     OpenCalendar();
     if (settings_.videoMax) {
       terminal_->MaximizeRows();
@@ -114,9 +109,11 @@ class ReportRun {
     }
     OpenOutput();
     terminal_->WriteLine(Id() + std::string(msg::kTitle));
-    ReadCalendarStage();
-    if (settings_.readTasks) ReadTasksStage();
-    CloseTable();
+    WithTableMemory([this] {
+      ReadCalendarStage();
+      if (settings_.readTasks) ReadTasksStage();
+      CloseTable();
+    });
     const PassResult shown = WriteReport(settings_, table_, *output_, *terminal_);
     if (shown == PassResult::kEscape) EndRun(1);
     CheckOutput();
@@ -125,6 +122,17 @@ class ReportRun {
   }
 
   std::string Id() const { return settings_.idString; }
+
+  // Filling and sorting a table larger than the memory holds (--entries, Entries) ends the
+  // run with the reason, not a crash.
+  template <typename Step>
+  void WithTableMemory(Step step) {
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      FatalError(std::to_string(settings_.entries) + std::string(msg::kNoMemoryForTable));
+    }
+  }
 
   // A warning and the one key wait after it; any key goes on.
   void Warn(std::string_view line) {
