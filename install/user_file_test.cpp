@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "common/user_defaults.h"
+#include "install/defaults_form.h"
 #include "tests/support/program_runner.h"
 
 namespace solmek {
@@ -65,6 +67,54 @@ TEST(UserFile, AFolderThatCannotBeMadeLeavesNothing) {
   error = WriteUserFile(dir.File("conf/solmek/defaults"), "x\n");
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(Names(dir.File("conf/solmek")), std::vector<std::string>{"defaults"});
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The per-user file writes each value as the form shows it, and reads back what it wrote.
+TEST(UserFile, ValuesAreThoseTheFormShows) {
+  for (uint8_t v = 0; v <= 15; ++v) {
+    DefaultsBytes bytes = ShippedDefaults();
+    bytes[defaults_offset::kStandardFore] = v;
+    bytes[defaults_offset::kMessageBack] = static_cast<uint8_t>(v % 8);
+    bytes[defaults_offset::kReportKind] = static_cast<uint8_t>(v % 3);
+    bytes[defaults_offset::kPrintEndTime] = static_cast<uint8_t>(v % 2);
+    bytes[defaults_offset::kTimeFormat] = static_cast<uint8_t>(v % 2);
+    DefaultsBlock block(bytes.data());
+    block.SetI32(defaults_offset::kDailyStartTime, 25200 + 1800 * (v % 5));
+    uint8_t c = v;
+    uint8_t back = static_cast<uint8_t>(v % 8);
+    uint8_t kind = static_cast<uint8_t>(v % 3);
+    uint8_t on = static_cast<uint8_t>(v % 2);
+    uint8_t format = on;
+    int32_t start = block.DailyStartTime();
+    EXPECT_EQ(UserFieldValue(block, UserField::kStandardFore), Trimmed(StepColour(c, 0, 15)));
+    EXPECT_EQ(UserFieldValue(block, UserField::kMessageBack), Trimmed(StepColour(back, 0, 7)));
+    EXPECT_EQ(UserFieldValue(block, UserField::kReportKind), Trimmed(StepReportKind(kind, 0)));
+    EXPECT_EQ(UserFieldValue(block, UserField::kPrintEndTime), Trimmed(StepOnOff(on, 0)));
+    EXPECT_EQ(UserFieldValue(block, UserField::kTimeFormat), Trimmed(StepTimeFormat(format, 0)));
+    EXPECT_EQ(UserFieldValue(block, UserField::kDailyStartTime),
+              Trimmed(StepStartTime(start, 0, block.TimeFormat() != 0)));
+
+    // Every field written and read back over the shipped block gives this block's fields.
+    const std::vector<UserField> fields = AllUserFields();
+    std::set<UserField> all(fields.begin(), fields.end());
+    all.erase(UserField::kEntries);
+    block.SetString(defaults_offset::kPrinterSetup, kPrinterStringCapacity,
+                    std::string("(s#") + static_cast<char>(200 + v));
+    const std::string text = FormatUserDefaults(block, all, 1000 + v);
+    DefaultsBytes again = ShippedDefaults();
+    UserDefaults read = ApplyUserDefaults(text, "f", DefaultsBlock(again.data()));
+    EXPECT_TRUE(read.warnings.empty()) << ::testing::PrintToString(read.warnings);
+    EXPECT_EQ(read.entries, 1000 + v);
+    for (UserField f : all) {
+      EXPECT_EQ(UserFieldValue(DefaultsView(again.data()), f), UserFieldValue(block, f))
+          << UserFieldName(f) << " " << int{v};
+    }
+  }
 }
 
 }  // namespace
