@@ -59,6 +59,11 @@ inline constexpr std::string_view kCalendarNotFound =
     " Not Found or Invalid Calendar File Specified.";
 inline constexpr std::string_view kInvalidBeginDate = " Invalid Begin Date Specified.";
 inline constexpr std::string_view kInvalidEndDate = " Invalid End Date Specified.";
+// --entries outside 1 to rules::kMaxEntries, and a table too large for the memory.
+inline constexpr std::string_view kInvalidEntries =
+    " Invalid --entries Count Specified (1-10000000).";
+inline constexpr std::string_view kNoMemoryForTable =
+    " Appointment Entries: Insufficient Memory. Processing TERMINATED!";
 inline constexpr std::string_view kRecordTooLarge =
     "SK+ Record Size Exceeded VEDNIX Limit. Processing TERMINATED!";
 

@@ -31,6 +31,14 @@ inline constexpr int kFormMinPeriodCount = 1;
 inline constexpr int kFormMaxPeriodCount = 365;
 inline constexpr int kFormMinPageLength = 0;
 inline constexpr int kFormMaxPageLength = 999;
+/// The installer's daily start time choices: 7:00 to 9:00 in half hours, in seconds.
+inline constexpr int kFormEarliestStart = 25200;
+inline constexpr int kFormLatestStart = 32400;
+inline constexpr int kFormStartStep = 1800;
+
+/// The appointment table's limit without --entries, and the largest --entries takes.
+inline constexpr int kDefaultEntries = 845;
+inline constexpr int kMaxEntries = 10000000;
 
 /// How the calendar file's name is looked up (FindFile): the sentence every document uses.
 inline constexpr std::string_view kCalendarLookUp =

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "platform/pivot_random.h"
 
@@ -41,25 +42,23 @@ constexpr size_t PendingNeeded(size_t count, PartOrder order) {
   return places;
 }
 
-/// Sorts `items` ascending by `before` (a strict weak order), exchanging whole elements. The
-/// pivots come from a generator that starts from the same state on every call, so the same
-/// input always leaves equal elements in the same order. Ranges wait in `kPending` places on
-/// the stack; when `items` could need more, nothing is moved and false is returned.
-template <PivotScheme kScheme, PartOrder kOrder, size_t kPending, typename T, typename Before>
-bool RandomPivotSort(std::span<T> items, Before before) {
-  if (PendingNeeded(items.size(), kOrder) > kPending) return false;
-  struct Range {
-    std::ptrdiff_t left;
-    std::ptrdiff_t right;
-  };
-  std::array<Range, kPending + 1> pending{};  // a place to spare
+/// A range waiting to be sorted.
+struct PivotSortRange {
+  std::ptrdiff_t left;
+  std::ptrdiff_t right;
+};
+
+/// The sort itself, its waiting ranges in `pending` (PendingNeeded places and one to spare).
+template <PivotScheme kScheme, PartOrder kOrder, typename T, typename Before>
+void RandomPivotSortIn(std::span<T> items, Before before, std::span<PivotSortRange> pending) {
+  using Range = PivotSortRange;
   size_t waiting = 0;
   PivotRandom random;
   auto at = [&items](std::ptrdiff_t i) -> T& { return items[static_cast<size_t>(i)]; };
   Range current{0, static_cast<std::ptrdiff_t>(items.size()) - 1};
   for (;;) {
     if (current.left >= current.right) {
-      if (waiting == 0) return true;
+      if (waiting == 0) return;
       current = pending[--waiting];
       continue;
     }
@@ -114,6 +113,26 @@ bool RandomPivotSort(std::span<T> items, Before before) {
     if (later.left < later.right) pending[waiting++] = later;
     current = next;
   }
+}
+
+/// Sorts `items` ascending by `before` (a strict weak order), exchanging whole elements. The
+/// pivots come from a generator that starts from the same state on every call, so the same
+/// input always leaves equal elements in the same order. Ranges wait in `kPending` places on
+/// the stack; when `items` could need more, nothing is moved and false is returned.
+template <PivotScheme kScheme, PartOrder kOrder, size_t kPending, typename T, typename Before>
+bool RandomPivotSort(std::span<T> items, Before before) {
+  if (PendingNeeded(items.size(), kOrder) > kPending) return false;
+  std::array<PivotSortRange, kPending + 1> pending{};  // a place to spare
+  RandomPivotSortIn<kScheme, kOrder>(items, before, std::span<PivotSortRange>(pending));
+  return true;
+}
+
+/// The same sort for any count: the waiting ranges on the heap (std::bad_alloc when the
+/// memory does not hold them). The order is that of RandomPivotSort.
+template <PivotScheme kScheme, PartOrder kOrder, typename T, typename Before>
+void RandomPivotSortOnHeap(std::span<T> items, Before before) {
+  std::vector<PivotSortRange> pending(PendingNeeded(items.size(), kOrder) + 1);
+  RandomPivotSortIn<kScheme, kOrder>(items, before, std::span<PivotSortRange>(pending));
 }
 
 }  // namespace solmek

@@ -73,5 +73,29 @@ TEST(RandomPivotSort, TooFewPlacesLeaveTheElementsAlone) {
   EXPECT_EQ(copy.front().key, 1);
 }
 
+// Any count on the heap: the same order as the stack's places give, equal keys included,
+// and a sorted result at 100,000 elements of few keys.
+TEST(RandomPivotSort, OnTheHeapSortsAsOnTheStack) {
+  std::mt19937 gen(7);
+  for (int count : {0, 1, 2, 845, 846}) {
+    std::vector<Element> items;
+    for (int i = 0; i < count; ++i) items.push_back({static_cast<int>(gen() % 50), i});
+    std::vector<Element> stack = items;
+    ASSERT_TRUE((RandomPivotSort<PivotScheme::kToFront, PartOrder::kLeftFirst, 423>(
+        std::span(stack), KeyBefore)));
+    std::vector<Element> heap = items;
+    RandomPivotSortOnHeap<PivotScheme::kToFront, PartOrder::kLeftFirst>(std::span(heap), KeyBefore);
+    for (size_t i = 0; i < items.size(); ++i) {
+      ASSERT_EQ(heap[i].place, stack[i].place) << count << " at " << i;
+    }
+  }
+  std::vector<Element> big;
+  for (int i = 0; i < 100000; ++i) big.push_back({static_cast<int>(gen() % 300), i});
+  EXPECT_FALSE((RandomPivotSort<PivotScheme::kToFront, PartOrder::kLeftFirst, 423>(std::span(big),
+                                                                                   KeyBefore)));
+  RandomPivotSortOnHeap<PivotScheme::kToFront, PartOrder::kLeftFirst>(std::span(big), KeyBefore);
+  EXPECT_TRUE(std::is_sorted(big.begin(), big.end(), KeyBefore));
+}
+
 }  // namespace
 }  // namespace solmek

@@ -42,8 +42,12 @@ struct RunSettings {
   bool printNotes = false;
   uint8_t timeFormat = 1;  // 0: 24-hour times, else am/pm
   bool printEndTime = false;
+  /// The appointment table's limit: the per-user file's Entries, or --entries.
+  int entries = rules::kDefaultEntries;
 
   // The run.
+  /// $HOME, for file names that begin with "~/"; empty: such names are taken as they are.
+  std::string home;
   DayNumber today{};
   std::string todayText;  // "mm/dd/yy "
   std::string nowText;    // "hh:mmte"

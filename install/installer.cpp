@@ -7,15 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/defaults_block.h"
+#include "common/user_defaults.h"
 #include "install/defaults_form.h"
 #include "install/help_texts.h"
 #include "install/installer_messages.h"
 #include "install/program_file.h"
+#include "install/user_file.h"
 #include "platform/file_search.h"
 #include "platform/terminal/install_screen.h"
 #include "platform/text.h"
@@ -64,6 +68,10 @@ void WriteLines(const std::vector<std::string>& lines) {
 
 class Installer {
  public:
+  // `user`: the form edits the user's own file over the program's defaults, and the program
+  // file is only read.
+  explicit Installer(bool user) : user_(user) {}
+
   int Run() {
     block_ = ShippedDefaults();
     DefaultsBlock block(block_.data());
@@ -73,15 +81,21 @@ class Installer {
     if (!screen_) return Error({std::string(m::kNoTerminal) + " (" + reason + ")"});
 
     screen_->Fill(kScreenAttribute);
-    screen_->DrawFrame(1, 1, 80, 25, kScreenAttribute, std::string(m::kTitle) + id_ + " ");
+    // The ID string ends in a blank.
+    std::string title = std::string(m::kTitle) + id_;
+    title += user_ ? m::kUserTitle : std::string_view(" ");
+    screen_->DrawFrame(1, 1, 80, 25, kScreenAttribute, title);
 
     ShowStatus(std::string(m::kOpening) + std::string(m::kTargetName) + std::string(m::kFindingId));
     std::optional<std::string> path = FindProgramFile();
     if (!path) return Error({std::string(m::kTargetName) + std::string(m::kNotFound)});
 
     ProgramFile file;
-    FileStatus status = file.Open(*path);
-    if (!status.Ok()) return Error({std::string(m::kCannotOpen) + *path + ": " + status.reason});
+    FileStatus status = file.Open(*path, user_);
+    if (!status.Ok()) {
+      return Error({std::string(user_ ? m::kCannotOpenToRead : m::kCannotOpen) + *path + ": " +
+                    status.reason});
+    }
     std::optional<uint64_t> at =
         FindIdString(file, std::span(block_.data(), kIdStringBytes), status);
     if (!at) {
@@ -98,6 +112,7 @@ class Installer {
       return Error({std::string(m::kCannotLoad) + *path + ": " + status.reason,
                     std::string(m::kNothingWritten)});
     }
+    if (user_) return RunForUser();
     const DefaultsBytes loaded = block_;
 
     ShowStatus(Center(m::kFormKeys, kStatusWidth));
@@ -124,6 +139,58 @@ class Installer {
   }
 
  private:
+  // The form over the program's defaults and the user's file; F10 writes the user's file.
+  int RunForUser() {
+    const std::string path = UserDefaultsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (path.empty()) return Error({std::string(m::kNoUserFile)});
+    const DefaultsBytes program = block_;
+    const UserDefaults old = ReadUserDefaults(path, DefaultsBlock(block_.data()));
+    // A file that is there but cannot be read is not written over: its lines would be lost.
+    if (old.unreadable) {
+      return Error({std::string(m::kCannotReadUser) + path, old.warnings.front(),
+                    std::string(m::kNothingWritten)});
+    }
+    const DefaultsBytes loaded = block_;
+
+    ShowStatus(Center(m::kFormKeys, kStatusWidth));
+    if (!EditDefaults(loaded)) {
+      screen_->Close();
+      WriteLines({std::string(m::kCancelled)});
+      return 0;
+    }
+    // The file keeps the fields it named and gets every field that now differs from the
+    // program's; the others follow the program file.
+    std::set<UserField> fields = old.named;
+    for (UserField f : AllUserFields()) {
+      if (f == UserField::kEntries) continue;
+      if (UserFieldValue(DefaultsView(block_.data()), f) !=
+          UserFieldValue(DefaultsView(program.data()), f)) {
+        fields.insert(f);
+      }
+    }
+    ShowStatus(m::kStoring);
+    std::string error;
+    {
+      SignalHold hold;
+      error =
+          WriteUserFile(path, FormatUserDefaults(DefaultsView(block_.data()), fields, old.entries));
+    }
+    if (!error.empty()) {
+      return Error(
+          {std::string(m::kCannotWriteUser) + path, error, std::string(m::kNothingWritten)});
+    }
+    screen_->Close();
+    std::vector<std::string> lines{"", std::string(m::kUserSuccess) + id_,
+                                   std::string(m::kUserFile) + path};
+    if (!old.warnings.empty()) {
+      lines.emplace_back(m::kLinesNotTaken);
+      lines.insert(lines.end(), old.warnings.begin(), old.warnings.end());
+    }
+    lines.emplace_back();
+    WriteLines(lines);
+    return 0;
+  }
+
   std::span<uint8_t> Installable() {
     return std::span(block_.data() + kInstallableOffset, kInstallableBytes);
   }
@@ -191,6 +258,7 @@ class Installer {
     return 0;
   }
 
+  bool user_ = false;
   DefaultsBytes block_{};
   std::string id_;
   std::string status_;
@@ -199,6 +267,10 @@ class Installer {
 
 }  // namespace
 
-int RunInstaller(int, char**) { return Installer().Run(); }
+int RunInstaller(int argc, char** argv) {
+  bool user = false;
+  for (int i = 1; i < argc; ++i) user = user || std::string_view(argv[i]) == "--user";
+  return Installer(user).Run();
+}
 
 }  // namespace solmek

@@ -27,6 +27,17 @@ inline constexpr std::string_view kSuccess = "Defaults successfully installed fo
 // The line after kSuccess: + the full path of the program file written.
 inline constexpr std::string_view kChangedFile = "Program file changed: ";
 inline constexpr std::string_view kCancelled = "VEDNIX Installation Cancelled";
+// solinst --user: the top border's addition, and the final lines.
+inline constexpr std::string_view kUserTitle = "- per-user defaults ";
+inline constexpr std::string_view kUserSuccess = "Defaults of this user saved for ";  // + IdString
+inline constexpr std::string_view kUserFile = "Per-user defaults file written: ";     // + its name
+inline constexpr std::string_view kLinesNotTaken = "Lines of the old file not taken:";
+inline constexpr std::string_view kNoUserFile =
+    "No per-user defaults file: neither XDG_CONFIG_HOME nor HOME is set";
+inline constexpr std::string_view kCannotWriteUser = "Cannot write the per-user defaults file ";
+inline constexpr std::string_view kCannotReadUser = "Cannot read the per-user defaults file ";
+// The program file of --user is only read.
+inline constexpr std::string_view kCannotOpenToRead = "Cannot open for reading: ";
 
 // The error screen: kErrorTitle, then one of the texts below.
 inline constexpr std::string_view kErrorTitle = "Error!";

@@ -38,11 +38,11 @@ ProgramFile& ProgramFile::operator=(ProgramFile&& other) noexcept {
   return *this;
 }
 
-FileStatus ProgramFile::Open(const std::string& path) {
+FileStatus ProgramFile::Open(const std::string& path, bool readOnly) {
   if (fd_ >= 0) close(fd_);
   // Opened without waiting (a FIFO would wait for a writer) and without becoming the
   // controlling terminal (a device); only a regular file is kept.
-  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  fd_ = open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) return SystemError(errno);
   struct stat st {};
   FileStatus refused;

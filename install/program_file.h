@@ -36,10 +36,11 @@ class ProgramFile {
   ProgramFile(const ProgramFile&) = delete;
   ProgramFile& operator=(const ProgramFile&) = delete;
 
-  /// Opens `path` for reading and writing. A running program (ETXTBSY), a read-only file or
-  /// one that is not a regular file fails with the system's reason ("not a regular file" for
-  /// a FIFO, a socket or a device, which is opened without waiting).
-  FileStatus Open(const std::string& path);
+  /// Opens `path` for reading and writing (for reading only with `readOnly`). A running
+  /// program (ETXTBSY), a read-only file or one that is not a regular file fails with the
+  /// system's reason ("not a regular file" for a FIFO, a socket or a device, which is opened
+  /// without waiting).
+  FileStatus Open(const std::string& path, bool readOnly = false);
   bool IsOpen() const { return fd_ >= 0; }
   uint64_t Size() const { return size_; }
 

@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "common/option_rules.h"
+#include "common/user_defaults.h"
 #include "platform/text.h"
 
 namespace solmek {
@@ -130,6 +131,15 @@ int16_t ParseNumber(std::string_view p) {
 
 DayNumber ParseDateText(std::string_view text) {
   if (text.size() != 8 && text.size() != 10) return kInvalidDay;
+  // yyyy-mm-dd: the separators sit where no other form has them.
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+      if (!IsDigit(text[i])) return kInvalidDay;
+    }
+    int isoYear = FieldValue(text.substr(0, 4));
+    if (isoYear < rules::kFirstYear || isoYear > rules::kLastYear) return kInvalidDay;
+    return DayFromDate(FieldValue(text.substr(8, 2)), FieldValue(text.substr(5, 2)), isoYear);
+  }
   int month = FieldValue(text.substr(0, 2));
   int day = FieldValue(text.substr(3, 2));
   int year = FieldValue(text.substr(6));
@@ -170,6 +180,10 @@ class OptionPass {
     for (walk_.index = 0; walk_.index < parameters_.size(); ++walk_.index) {
       if (auto outcome = ApplyParameter()) return Ended(*outcome);
     }
+    if (entriesText_) {
+      if (auto fatal = SetEntries(*entriesText_)) return Fatal(*fatal);
+    }
+    ExpandHomeNames();
     if (auto fatal = SetBeginDate()) return Fatal(*fatal);
     KeepCountInRange();
     if (auto fatal = SetEndDate()) return Fatal(*fatal);
@@ -210,6 +224,15 @@ class OptionPass {
     if (p == "--version") return OptionOutcome::kVersion;
     if (p == "--utf8") {
       s().utf8File = true;
+      return std::nullopt;
+    }
+    if (p == "--entries") {
+      // The count is the next parameter, whatever it looks like.
+      entriesText_ = walk_.HasNext() ? walk_.NextString() : std::string("--entries");
+      return std::nullopt;
+    }
+    if (p.starts_with("--entries=")) {
+      entriesText_ = p.size() > 10 ? p.substr(10) : p;
       return std::nullopt;
     }
     // Whether it is an option, or an absolute file name, is seen on the whole parameter.
@@ -300,6 +323,29 @@ class OptionPass {
     return installed;
   }
 
+  // --entries: a count of 1 to kMaxEntries; the fatal text for anything else.
+  std::optional<std::string> SetEntries(const std::string& text) {
+    long n = 0;
+    bool ok = !text.empty() && text.size() <= 9;
+    for (size_t i = 0; ok && i < text.size(); ++i) {
+      ok = IsDigit(text[i]);
+      n = n * 10 + (text[i] - '0');
+    }
+    if (!ok || n < 1 || n > rules::kMaxEntries) {
+      return text + std::string(msg::kInvalidEntries);
+    }
+    s().entries = static_cast<int>(n);
+    return std::nullopt;
+  }
+
+  // Calendar, task and output names that begin with "~/" are taken relative to $HOME, from
+  // the command line (quoted past the shell) and from the defaults alike.
+  void ExpandHomeNames() {
+    s().calendarPath = ExpandHome(s().calendarPath, s().home);
+    s().outputPath = ExpandHome(s().outputPath, s().home);
+    s().taskPath = ExpandHome(s().taskPath, s().home);
+  }
+
   // /B; the fatal text when it is no date.
   std::optional<std::string> SetBeginDate() {
     if (beginText_.empty()) return std::nullopt;
@@ -361,6 +407,7 @@ class OptionPass {
   int countLess1_ = 0;
   std::string beginText_;
   std::string endText_;
+  std::optional<std::string> entriesText_;
 };
 
 }  // namespace

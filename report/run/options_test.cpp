@@ -66,6 +66,15 @@ TEST_F(Options, CountsAndRanges) {
       {{"/Print", "/Daily"}, "05/14/95", "05/14/95", ReportKind::kDaily},
       {{"/B", "12/20/98", "/M", "3"}, "12/01/98", "02/28/99", ReportKind::kMonthly},
       {{"/B", "12/01/2078", "/M", "3"}, "12/01/78", "12/31/78", ReportKind::kMonthly},
+      // yyyy-mm-dd beside the forms above; mm-dd-yyyy keeps its meaning.
+      {{"/B", "2026-12-14", "/D"}, "12/14/26", "12/14/26", ReportKind::kDaily},
+      {{"/B", "12-14-2026", "/D"}, "12/14/26", "12/14/26", ReportKind::kDaily},
+      {{"/B", "1995-05-10", "/E", "1995-05-12", "/D"}, "05/10/95", "05/12/95", ReportKind::kDaily},
+      {{"/B", "1995-05-10", "/E", "05/12/95", "/D"}, "05/10/95", "05/12/95", ReportKind::kDaily},
+      {{"/B", "2026-12-16", "/W"}, "12/14/26", "12/20/26", ReportKind::kWeekly},
+      {{"/B", "1996-02-29", "/M"}, "02/01/96", "02/29/96", ReportKind::kMonthly},
+      {{"/B", "1900-01-01", "/D"}, "01/01/00", "01/01/00", ReportKind::kDaily},
+      {{"/B", "2078-12-31", "/D"}, "12/31/78", "12/31/78", ReportKind::kDaily},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Parse(c.params).outcome, OptionOutcome::kRun) << c.params[0];
@@ -76,8 +85,12 @@ TEST_F(Options, CountsAndRanges) {
 }
 
 TEST_F(Options, InvalidDatesAreFatal) {
-  for (const char* text : {"1/5/94", "02/29/94", "13/01/95", "00/10/95", "12/32/95", "ab/cd/ef",
-                           "02/29/1900", "01/01/1899", "01/01/2079", "+1/05/94"}) {
+  for (const char* text :
+       {"1/5/94", "02/29/94", "13/01/95", "00/10/95", "12/32/95", "ab/cd/ef", "02/29/1900",
+        "01/01/1899", "01/01/2079", "+1/05/94",
+        // yyyy-mm-dd out of its years, not a day, or not all digits.
+        "1899-12-31", "2079-01-01", "2026-02-29", "2026-13-01", "2026-00-10", "2026-12-32",
+        "2026-1-014", "2026-12- 1", "202a-12-14", "+026-12-14", "2026/12/14", "26-12-14"}) {
     OptionResult r = Parse({"/B", text});
     EXPECT_EQ(r.outcome, OptionOutcome::kFatal) << text;
     EXPECT_EQ(r.fatalText, std::string(text) + " Invalid Begin Date Specified.");
@@ -99,6 +112,74 @@ TEST_F(Options, TwoDigitYearWindow) {
   EXPECT_EQ(ParseDateText(" 1/ 5/94"), DayFromDate(5, 1, 1994));
   EXPECT_EQ(ParseDateText("01/01/1900"), DayFromDate(1, 1, 1900));
   EXPECT_FALSE(ParseDateText("01/01/  94").Valid());
+  EXPECT_EQ(ParseDateText("2078-12-31"), DayFromDate(31, 12, 2078));
+  EXPECT_EQ(ParseDateText("1900-01-01"), DayFromDate(1, 1, 1900));
+}
+
+// --entries N sets the table's limit; without it the start's limit (845, or the per-user
+// file's) stays. Anything but a count of 1 to 10,000,000 ends the run.
+TEST_F(Options, EntriesSetTheTableLimit) {
+  EXPECT_EQ(Parse({}).settings.entries, 845);
+  struct Case {
+    std::vector<std::string> params;
+    int entries;
+  } cases[] = {
+      {{"--entries", "5000"}, 5000},
+      {{"--entries=100000", "/M"}, 100000},
+      {{"/W", "--entries", "1"}, 1},
+      {{"--entries", "10000000"}, 10000000},
+      {{"--entries", "7", "--entries", "9"}, 9},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Parse(c.params).outcome, OptionOutcome::kRun) << c.params[0];
+    EXPECT_EQ(settings_.entries, c.entries) << ::testing::PrintToString(c.params);
+    EXPECT_TRUE(Warnings().empty());
+  }
+  // The count is taken even where it looks like an option.
+  for (const char* bad : {"0", "10000001", "-5", "5k", "", "/D", "99999999999"}) {
+    OptionResult r = Parse({"--entries", bad});
+    EXPECT_EQ(r.outcome, OptionOutcome::kFatal) << bad;
+    EXPECT_EQ(r.fatalText, std::string(bad) + " Invalid --entries Count Specified (1-10000000).");
+  }
+  EXPECT_EQ(Parse({"--entries"}).fatalText,
+            "--entries Invalid --entries Count Specified (1-10000000).");
+  EXPECT_EQ(Parse({"--entries="}).fatalText,
+            "--entries= Invalid --entries Count Specified (1-10000000).");
+  // The start's limit (the per-user file's) without the option.
+  bytes_ = ShippedDefaults();
+  RunSettings start(DefaultsView(bytes_.data()));
+  start.entries = 5000;
+  EXPECT_EQ(ParseOptions({"/W"}, start).settings.entries, 5000);
+}
+
+// Calendar, task and output names that begin with "~/" are taken relative to $HOME, from the
+// command line and from the defaults alike; "~" elsewhere, or without a home, stays.
+TEST_F(Options, TildeNamesAreRelativeToHome) {
+  DefaultsBlock block(bytes_.data());
+  block.SetString(defaults_offset::kCalendarFile, kFileNameCapacity, "~/cal/PERSONAL.APP");
+  block.SetString(defaults_offset::kOutputFile, kFileNameCapacity, "~/week.rpt");
+  block.SetString(defaults_offset::kTaskFile, kFileNameCapacity, "~/RTM.DAT");
+  auto parse = [this](std::vector<std::string> params, std::string home) {
+    RunSettings start(DefaultsView(bytes_.data()));
+    start.today = DayFromDate(14, 5, 1995);
+    start.home = std::move(home);
+    return ParseOptions(params, start).settings;
+  };
+  RunSettings s = parse({"/F", "/T"}, "/home/u");
+  EXPECT_EQ(s.calendarPath, "/home/u/cal/PERSONAL.APP");
+  EXPECT_EQ(s.outputPath, "/home/u/week.rpt");
+  EXPECT_EQ(s.taskPath, "/home/u/RTM.DAT");
+  s = parse({"/C", "~/x.app", "/F", "~/out.pdf", "/T", "~/t.dat"}, "/home/u/");
+  EXPECT_EQ(s.calendarPath, "/home/u/x.app");
+  EXPECT_EQ(s.outputPath, "/home/u/out.pdf");
+  EXPECT_EQ(s.taskPath, "/home/u/t.dat");
+  s = parse({"/C", "~x.app", "/F", "a~/b", "/T", "~"}, "/home/u");
+  EXPECT_EQ(s.calendarPath, "~x.app");
+  EXPECT_EQ(s.outputPath, "a~/b");
+  EXPECT_EQ(s.taskPath, "~");
+  s = parse({"/F"}, "");
+  EXPECT_EQ(s.calendarPath, "~/cal/PERSONAL.APP");
+  EXPECT_EQ(s.outputPath, "~/week.rpt");
 }
 
 // The year range the documents state is the one of the day numbers.

@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "common/messages.h"
 #include "common/option_rules.h"
 #include "common/run_settings.h"
+#include "common/user_defaults.h"
 #include "platform/byte_file.h"
 #include "platform/file_search.h"
 #include "platform/module_loader.h"
@@ -59,9 +62,30 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// A copy of the program's defaults block, for the per-user file to change.
+DefaultsBytes CopyOfProgramDefaults() {
+  DefaultsBytes bytes{};
+  std::copy_n(ProgramDefaults().Bytes(), kDefaultsBlockSize, bytes.data());
+  return bytes;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
 class ReportRun {
  public:
-  ReportRun() : settings_(ProgramDefaults()) {}
+  // The program's defaults, then the user's own file over them.
+  ReportRun()
+      : defaults_(CopyOfProgramDefaults()),
+        user_(
+            ReadUserDefaults(UserDefaultsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                             DefaultsBlock(defaults_.data()))),
+        settings_(DefaultsView(defaults_.data())) {
+    if (user_.entries) settings_.entries = *user_.entries;
+    settings_.home = Environment("HOME");
+  }
 
   int Run(const std::vector<std::string>& parameters) {
     try {
@@ -82,7 +106,9 @@ class ReportRun {
     terminal_ = OpenTerminal();
     SetUpPrompts();
     SetUpDates();
+    for (const std::string& warning : user_.warnings) Warn(warning);
     ParseCommandLine(parameters);
+    WithTableMemory([this] { table_ = AppointmentTable(settings_.entries); });
     OpenCalendar();
     if (settings_.videoMax) {
       terminal_->MaximizeRows();
@@ -90,9 +116,11 @@ class ReportRun {
     }
     OpenOutput();
     terminal_->WriteLine(Id() + std::string(msg::kTitle));
-    ReadCalendarStage();
-    if (settings_.readTasks) ReadTasksStage();
-    CloseTable();
+    WithTableMemory([this] {
+      ReadCalendarStage();
+      if (settings_.readTasks) ReadTasksStage();
+      CloseTable();
+    });
     const PassResult shown = WriteReport(settings_, table_, *output_, *terminal_);
     if (shown == PassResult::kEscape) EndRun(1);
     CheckOutput();
@@ -101,6 +129,17 @@ class ReportRun {
   }
 
   std::string Id() const { return settings_.idString; }
+
+  // Filling and sorting a table larger than the memory holds (--entries, Entries) ends the
+  // run with the reason, not a crash.
+  template <typename Step>
+  void WithTableMemory(Step step) {
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      FatalError(std::to_string(settings_.entries) + std::string(msg::kNoMemoryForTable));
+    }
+  }
 
   // A warning and the one key wait after it; any key goes on. A terminal that is gone ends
   // the run as Esc does (exit code 1); nothing is written or printed, so a report file not
@@ -178,9 +217,12 @@ class ReportRun {
       case OptionOutcome::kUsage: {
         terminal_->Restore();
         const char* path = std::getenv("PATH");
-        // The defaults as installed in the program file; options before --help change nothing.
-        const DefaultsView installed = ProgramDefaults();
-        UsageFiles files = LookUpUsageFiles(installed, path == nullptr ? "" : path);
+        // The defaults of the program file and the per-user file; options before --help
+        // change nothing.
+        const DefaultsView installed(defaults_.data());
+        UsageFiles files = LookUpUsageFiles(installed, path == nullptr ? "" : path, settings_.home);
+        files.user = &user_;
+        files.entries = user_.entries.value_or(rules::kDefaultEntries);
         for (const std::string& line : UsageLines(installed, files)) {
           std::printf("%s\n", line.c_str());
         }
@@ -403,6 +445,8 @@ class ReportRun {
     CheckOutput();
   }
 
+  DefaultsBytes defaults_;
+  UserDefaults user_;
   RunSettings settings_;
   std::unique_ptr<Terminal> terminal_;
   AppointmentTable table_;

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "common/option_rules.h"
+#include "common/user_defaults.h"
 #include "platform/file_search.h"
 #include "platform/picture.h"
 
@@ -37,11 +39,11 @@ std::vector<OptionRow> OptionRows(DefaultsView b) {
   counts += Range(kMinCount, kMaxCount);
   counts += ")";
   return {
-      {"/B mm/dd/yy", "begin date (default today); mm/dd/yyyy too; two-digit years " +
-                          Range(kCenturyPivot, 99) + " are " + Range(1900 + kCenturyPivot, 1999) +
-                          ", " + "00-" + TwoDigits(kCenturyPivot - 1) + " are " +
-                          Range(2000, 2000 + kCenturyPivot - 1) + "; a date lies in " +
-                          Range(kFirstYear, kLastYear) + "; \"-\" serves as well as \"/\""},
+      {"/B mm/dd/yy",
+       "begin date (default today); mm/dd/yyyy and yyyy-mm-dd too; two-digit years " +
+           Range(kCenturyPivot, 99) + " are " + Range(1900 + kCenturyPivot, 1999) + ", " + "00-" +
+           TwoDigits(kCenturyPivot - 1) + " are " + Range(2000, 2000 + kCenturyPivot - 1) +
+           "; a date lies in " + Range(kFirstYear, kLastYear) + "; \"-\" serves as well as \"/\""},
       {"/E mm/dd/yy",
        "end date of a daily report, in the forms of /B (default begin date + count - 1); "
        "weekly and monthly reports cover whole weeks and months"},
@@ -85,6 +87,9 @@ std::vector<OptionRow> OptionRows(DefaultsView b) {
        "with /F, the text file in UTF-8 with LF line ends and a form feed after each page: the "
        "bytes standard output gets when it is not a terminal; a .pdf file is PDF as without "
        "it; no effect on /P and the screen"},
+      {"--entries N", "room for N appointment entries in this run (1-" + to_string(kMaxEntries) +
+                          ", default " + to_string(kDefaultEntries) +
+                          "); entries beyond it are skipped with a warning"},
       {"--help", "this text"},
       {"--version", "the program's name and version"},
   };
@@ -169,17 +174,19 @@ std::string Absolute(const std::string& name) {
 
 }  // namespace
 
-UsageFiles LookUpUsageFiles(DefaultsView installed, const std::string& pathList) {
+UsageFiles LookUpUsageFiles(DefaultsView installed, const std::string& pathList,
+                            const std::string& home) {
   UsageFiles files;
   std::error_code error;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) files.programFile = self.string();
   files.ownDirectory = OwnDirectory();
-  if (auto found = FindFile(installed.CalendarFile(), files.ownDirectory, pathList)) {
+  if (auto found =
+          FindFile(ExpandHome(installed.CalendarFile(), home), files.ownDirectory, pathList)) {
     files.calendarFound = Absolute(*found);
   }
   // The task file is opened under its name as it stands, as ReadTaskFile does.
-  std::string task = installed.TaskFile();
+  std::string task = ExpandHome(installed.TaskFile(), home);
   struct stat st {};
   if (!task.empty() && stat(task.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     files.taskFound = Absolute(task);
@@ -206,27 +213,54 @@ std::vector<std::string> UsageLines(DefaultsView b, const UsageFiles& files) {
   std::string program = files.programFile.empty() ? "this program file" : files.programFile;
   out.push_back("Installed defaults, read from " + program + ":");
   const bool hours12 = b.TimeFormat() != 0;
-  AddRow(out, "report", ReportText(b));
-  AddRow(out, "calendar file", NameOrNone(b.CalendarFile()));
+  // A value the per-user file set says so.
+  auto from = [&files](std::initializer_list<UserField> fields) {
+    if (files.user == nullptr) return std::string();
+    for (UserField f : fields) {
+      if (files.user->named.count(f) != 0) return std::string(" (per-user file)");
+    }
+    return std::string();
+  };
+  using F = UserField;
+  AddRow(out, "report", ReportText(b) + from({F::kReportKind, F::kPeriodCount}));
+  AddRow(out, "calendar file", NameOrNone(b.CalendarFile()) + from({F::kCalendarFile}));
   AddRow(out, "", FoundText(files.calendarFound));
-  AddRow(out, "task file", NameOrNone(b.TaskFile()) + " (read with /T)");
+  AddRow(out, "task file", NameOrNone(b.TaskFile()) + " (read with /T)" + from({F::kTaskFile}));
   AddRow(out, "", FoundText(files.taskFound));
-  AddRow(out, "output file", NameOrNone(b.OutputFile()) + " (written with /F)");
+  AddRow(out, "output file",
+         NameOrNone(b.OutputFile()) + " (written with /F)" + from({F::kOutputFile}));
   AddRow(out, "notes",
-         b.PrintNotes() ? "printed, at most " + to_string(rules::kDefaultNoteLimit) +
-                              " lines of each without /N"
-                        : "not printed without /N");
-  AddRow(out, "line draw", OnOff(b.UseLineDraw()));
-  AddRow(out, "video max", OnOff(b.VideoMax()));
-  AddRow(out, "page length", to_string(b.PageLength()) + " lines (disk file and printer)");
-  AddRow(out, "time format", hours12 ? "12-hour (08:30a)" : "24-hour (08:30)");
-  AddRow(out, "daily start", FormatTime(b.DailyStartTime(), hours12 ? "hh:mmt" : "hh:mm"));
-  AddRow(out, "end times", b.PrintEndTime() ? "shown" : "not shown");
+         (b.PrintNotes() ? "printed, at most " + to_string(rules::kDefaultNoteLimit) +
+                               " lines of each without /N"
+                         : std::string("not printed without /N")) +
+             from({F::kPrintNotes}));
+  AddRow(out, "line draw", OnOff(b.UseLineDraw()) + from({F::kUseLineDraw}));
+  AddRow(out, "video max", OnOff(b.VideoMax()) + from({F::kVideoMax}));
+  AddRow(out, "page length",
+         to_string(b.PageLength()) + " lines (disk file and printer)" + from({F::kPageLength}));
+  AddRow(out, "time format",
+         (hours12 ? std::string("12-hour (08:30a)") : std::string("24-hour (08:30)")) +
+             from({F::kTimeFormat}));
+  AddRow(out, "daily start",
+         FormatTime(b.DailyStartTime(), hours12 ? "hh:mmt" : "hh:mm") + from({F::kDailyStartTime}));
+  AddRow(out, "end times",
+         (b.PrintEndTime() ? std::string("shown") : std::string("not shown")) +
+             from({F::kPrintEndTime}));
   AddRow(out, "tasks",
          b.TasksFirst() ? "before the day's appointments" : "after the day's appointments");
-  AddRow(out, "printer set-up", Shown(b.PrinterSetup()));
-  AddRow(out, "printer end", Shown(b.PrinterTermination()));
+  AddRow(out, "printer set-up", Shown(b.PrinterSetup()) + from({F::kPrinterSetup}));
+  AddRow(out, "printer end", Shown(b.PrinterTermination()) + from({F::kPrinterTermination}));
+  AddRow(out, "entries",
+         to_string(files.entries) + " appointment entries at most (--entries N for more)" +
+             from({F::kEntries}));
   out.emplace_back();
+  if (files.user != nullptr && !files.user->path.empty()) {
+    out.push_back("Per-user defaults file: " + files.user->path);
+    AddParagraph(out, files.user->found
+                          ? "It was read now; the values it set are marked (per-user file)."
+                          : "It is not there now; every default is the program file's.");
+    out.emplace_back();
+  }
 
   AddParagraph(out, "The calendar file is " + std::string(rules::kCalendarLookUp) + ".");
   if (!files.ownDirectory.empty()) {
@@ -239,7 +273,8 @@ std::vector<std::string> UsageLines(DefaultsView b, const UsageFiles& files) {
                "~/.netrc or the URL.");
   out.emplace_back();
   AddParagraph(out, "The manual: " + std::string(rules::kManual) +
-                        ". The installed defaults are changed with solinst (man solinst).");
+                        ". The installed defaults are changed with solinst (man solinst), "
+                        "one's own with solinst --user.");
   return out;
 }
 

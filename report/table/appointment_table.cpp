@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/messages.h"
+#include "common/option_rules.h"
 #include "common/random_pivot_sort.h"
 #include "platform/little_endian.h"
 #include "platform/text.h"
@@ -27,7 +28,9 @@ uint16_t NotesBlock::Size() const {
   return ReadU16(bytes.data());
 }
 
-AppointmentTable::AppointmentTable() { entries_.reserve(AppointmentLimit + 1); }
+AppointmentTable::AppointmentTable(int limit) : limit_(limit) {
+  entries_.reserve(static_cast<size_t>(limit) + 1);
+}
 
 Appointment* AppointmentTable::NewEntry() {
   if (Full()) return nullptr;
@@ -42,16 +45,23 @@ const NotesBlock* AppointmentTable::KeepNotes(std::vector<uint8_t> bytes) {
 
 namespace {
 
-// Waiting ranges for the table's whole storage, the end-of-data place included.
+static_assert(AppointmentLimit == rules::kDefaultEntries);
+
+// Waiting ranges on the stack for a table of the usual limit, the end-of-data place included;
+// a larger table's wait on the heap.
 constexpr size_t kPendingRanges = PendingNeeded(AppointmentLimit + 1, PartOrder::kLeftFirst);
 
 }  // namespace
 
 void SortAppointments(AppointmentTable& table) {
   // The pivot goes to the front and the left part is sorted first, as a recursion would.
-  RandomPivotSort<PivotScheme::kToFront, PartOrder::kLeftFirst, kPendingRanges>(
-      std::span(table.entries_),
-      [](const Appointment& a, const Appointment& b) { return a.stamp < b.stamp; });
+  auto before = [](const Appointment& a, const Appointment& b) { return a.stamp < b.stamp; };
+  std::span<Appointment> entries(table.entries_);
+  if (RandomPivotSort<PivotScheme::kToFront, PartOrder::kLeftFirst, kPendingRanges>(entries,
+                                                                                    before)) {
+    return;
+  }
+  RandomPivotSortOnHeap<PivotScheme::kToFront, PartOrder::kLeftFirst>(entries, before);
 }
 
 void AddEndOfDataEntry(AppointmentTable& table, DayNumber endDate) {

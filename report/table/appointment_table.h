@@ -55,15 +55,18 @@ struct Appointment {
   bool Has(uint16_t bit) const { return (kind & bit) != 0; }
 };
 
-/// Readers add entries only while fewer than this many are held; one more place is kept for
-/// the end-of-data entry.
+/// Readers add entries only while fewer than the table's limit are held (this many unless the
+/// run asks for another); one more place is kept for the end-of-data entry.
 inline constexpr int AppointmentLimit = 845;
 
 /// The table, indexed from 1. Note blocks live as long as the table; entries point at them
 /// and one block may serve many entries.
 class AppointmentTable {
  public:
-  AppointmentTable();
+  /// A table of `limit` entries, their places taken at once (std::bad_alloc when the memory
+  /// does not hold them).
+  explicit AppointmentTable(int limit);
+  AppointmentTable() : AppointmentTable(AppointmentLimit) {}
 
   /// The next free entry, counted in; none when the table holds AppointmentLimit entries (the
   /// caller then counts the entry as skipped).
@@ -74,7 +77,8 @@ class AppointmentTable {
   const NotesBlock* KeepNotes(std::vector<uint8_t> bytes);
 
   int Count() const { return static_cast<int>(entries_.size()); }
-  bool Full() const { return Count() >= AppointmentLimit; }
+  int Limit() const { return limit_; }
+  bool Full() const { return Count() >= limit_; }
   Appointment& At(int index) { return entries_[static_cast<size_t>(index - 1)]; }
   const Appointment& At(int index) const { return entries_[static_cast<size_t>(index - 1)]; }
 
@@ -84,6 +88,7 @@ class AppointmentTable {
   friend void SortAppointments(AppointmentTable& table);
   friend void AddEndOfDataEntry(AppointmentTable& table, DayNumber endDate);
 
+  int limit_;
   std::vector<Appointment> entries_;
   std::deque<NotesBlock> notes_;
 };

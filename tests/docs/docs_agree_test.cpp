@@ -112,7 +112,8 @@ std::set<std::pair<int, int>> KnownRanges() {
           {1900 + kCenturyPivot, 1999},
           {0, kCenturyPivot - 1},
           {2000, 2000 + kCenturyPivot - 1},
-          {kFirstYear, kLastYear}};
+          {kFirstYear, kLastYear},
+          {1, kMaxEntries}};
 }
 
 // Every "a to b" and "a-b" of whole numbers (dates such as 12-14-26 are no ranges).

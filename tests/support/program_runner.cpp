@@ -2,6 +2,7 @@
 #include "tests/support/program_runner.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::map<std::string, std::string> TestHomeEnv() {
+  // Made once per test process and removed at its end; readable by the user a test may run
+  // a program as.
+  static const TempDir home;
+  static const bool opened = chmod(home.Path().c_str(), 0755) == 0;
+  (void)opened;
+  return {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.Path() + "/.config"}};
+}
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
   TempDir io;
@@ -50,7 +60,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
 
-  std::map<std::string, std::string> env{{"TZ", "UTC"}, {"LC_ALL", "C"}, {"PATH", "/usr/bin:/bin"}};
+  std::map<std::string, std::string> env = TestHomeEnv();
+  env.insert({{"TZ", "UTC"}, {"LC_ALL", "C"}, {"PATH", "/usr/bin:/bin"}});
   // The sanitizer settings of the test run reach the program too.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* v = std::getenv(name)) env[name] = v;

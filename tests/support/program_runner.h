@@ -14,15 +14,21 @@ struct ProgramRun {
 };
 
 struct RunOptions {
-  std::string workingDirectory;            // empty: the current one
-  std::string fakeTime;                    // "1995-05-14 08:30:00"; empty: the real clock
-  std::map<std::string, std::string> env;  // added to TZ=UTC LC_ALL=C PATH=/usr/bin:/bin
-  std::string input;                       // standard input (not a terminal)
+  std::string workingDirectory;  // empty: the current one
+  std::string fakeTime;          // "1995-05-14 08:30:00"; empty: the real clock
+  // Added to TZ=UTC LC_ALL=C PATH=/usr/bin:/bin HOME and XDG_CONFIG_HOME (TestHomeEnv()).
+  std::map<std::string, std::string> env;
+  std::string input;  // standard input (not a terminal)
 };
 
 /// Runs `program` with `args`; standard input and output are not terminals.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+/// HOME and XDG_CONFIG_HOME for every run of the programs in the tests: an empty folder of
+/// the test process (open to every user, with no per-user defaults file in it), so that the
+/// developer's own ~/.config never changes a test. A test sets its own in `env`.
+std::map<std::string, std::string> TestHomeEnv();
 
 /// The whole content of a file.
 std::string ReadFile(const std::string& path);

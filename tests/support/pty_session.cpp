@@ -11,6 +11,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <map>
+
+#include "tests/support/program_runner.h"
 
 namespace solmek::testing {
 
@@ -19,6 +22,8 @@ PtyRun RunOnPty(const std::vector<std::string>& argv, const PtyOptions& options)
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
+  // Made before the fork, so that the child makes no folder of its own.
+  const std::map<std::string, std::string> homeEnv = TestHomeEnv();
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) return run;
@@ -28,6 +33,7 @@ PtyRun RunOnPty(const std::vector<std::string>& argv, const PtyOptions& options)
     }
     // The sanitizer settings of the test run reach the program too.
     std::vector<std::pair<std::string, std::string>> kept;
+    for (const auto& [name, value] : homeEnv) kept.emplace_back(name, value);
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
       if (const char* v = getenv(name)) kept.emplace_back(name, v);
     }

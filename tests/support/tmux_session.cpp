@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/program_runner.h"
+
 namespace solmek::testing {
 
 std::string ShellQuote(const std::string& text) {
@@ -50,8 +52,11 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Options& op
   socket_ = dir_ + "/socket";
   exitFile_ = dir_ + "/exit";
 
-  std::map<std::string, std::string> env{
-      {"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}, {"TZ", "UTC"}, {"PATH", "/usr/bin:/bin"}};
+  std::map<std::string, std::string> env = TestHomeEnv();
+  env.insert({{"TERM", "xterm-256color"},
+              {"LC_ALL", "C.UTF-8"},
+              {"TZ", "UTC"},
+              {"PATH", "/usr/bin:/bin"}});
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* v = std::getenv(name)) env[name] = v;
   }

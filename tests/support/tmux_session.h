@@ -15,8 +15,10 @@ class TmuxSession {
     int columns = 80;
     int rows = 25;
     std::string workingDirectory;
-    std::map<std::string, std::string> env;  // added to TERM=xterm-256color LC_ALL=C.UTF-8 TZ=UTC
-    std::string fakeTime;                    // "1995-05-14 08:30:00" to fix the clock
+    // Added to TERM=xterm-256color LC_ALL=C.UTF-8 TZ=UTC, HOME and XDG_CONFIG_HOME
+    // (TestHomeEnv()).
+    std::map<std::string, std::string> env;
+    std::string fakeTime;  // "1995-05-14 08:30:00" to fix the clock
   };
 
   /// Starts `argv` in a new window; the window stays after the program ends, so that the

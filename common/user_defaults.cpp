@@ -1,0 +1,474 @@
+// The per-user defaults file.
+#include "common/user_defaults.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "common/option_rules.h"
+#include "platform/picture.h"
+
+namespace solmek {
+namespace {
+
+namespace off = defaults_offset;
+
+enum class ValueKind { kFileName, kReport, kCount, kColour, kPrinter, kTimeFormat, kStart, kOnOff };
+
+struct FieldInfo {
+  UserField field;
+  std::string_view name;
+  ValueKind kind;
+  size_t offset;    // in the block; unused for Entries
+  int top = 0;      // colours: the highest number
+  int minimum = 0;  // numbers
+  int maximum = 0;
+};
+
+// The form's labels and fields, in its cursor order; a colour pair's label names both its
+// fields, so each gets its own name here.
+constexpr FieldInfo kFields[] = {
+    {UserField::kCalendarFile, "Appointment File Location", ValueKind::kFileName,
+     off::kCalendarFile},
+    {UserField::kOutputFile, "Default Output Disk File", ValueKind::kFileName, off::kOutputFile},
+    {UserField::kReportKind, "Report Type", ValueKind::kReport, off::kReportKind},
+    {UserField::kPeriodCount, "Days/Weeks/Months to Preview", ValueKind::kCount, off::kPeriodCount,
+     0, rules::kFormMinPeriodCount, rules::kFormMaxPeriodCount},
+    {UserField::kStandardFore, "Standard Foreground", ValueKind::kColour, off::kStandardFore, 15},
+    {UserField::kStandardBack, "Standard Background", ValueKind::kColour, off::kStandardBack, 7},
+    {UserField::kMessageFore, "Message Foreground", ValueKind::kColour, off::kMessageFore, 15},
+    {UserField::kMessageBack, "Message Background", ValueKind::kColour, off::kMessageBack, 7},
+    {UserField::kPrinterSetup, "Printer Setup String", ValueKind::kPrinter, off::kPrinterSetup},
+    {UserField::kPrinterTermination, "Printer Termination String", ValueKind::kPrinter,
+     off::kPrinterTermination},
+    {UserField::kPageLength, "Page Length", ValueKind::kCount, off::kPageLength, 0,
+     rules::kFormMinPageLength, rules::kFormMaxPageLength},
+    {UserField::kTimeFormat, "Time Format", ValueKind::kTimeFormat, off::kTimeFormat},
+    {UserField::kDailyStartTime, "Daily Start Time", ValueKind::kStart, off::kDailyStartTime},
+    {UserField::kPrintEndTime, "Print End Time", ValueKind::kOnOff, off::kPrintEndTime},
+    {UserField::kVideoMax, "Video Max", ValueKind::kOnOff, off::kVideoMax},
+    {UserField::kPrintNotes, "Print Notes", ValueKind::kOnOff, off::kPrintNotes},
+    {UserField::kUseLineDraw, "Use Line Draw", ValueKind::kOnOff, off::kUseLineDraw},
+    {UserField::kTaskFile, "Resident Task File Location", ValueKind::kFileName, off::kTaskFile},
+    {UserField::kEntries, "Entries", ValueKind::kCount, 0, 0, 1, rules::kMaxEntries},
+};
+
+// The colour names of the form, without its padding.
+constexpr std::string_view kColours[] = {
+    "Black", "Blue",    "Green",   "Cyan",    "Red",    "Magenta", "Brown",  "Lt Gray",
+    "Gray",  "Lt Blue", "LtGreen", "Lt Cyan", "Lt Red", "LtMagta", "Yellow", "BrWhite"};
+constexpr std::string_view kKinds[] = {"Daily", "Weekly", "Monthly"};
+
+std::string Trim(std::string_view s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A name or word as it is compared: lower case, without blanks, a final ":" dropped (the
+// form's "Page Length:").
+std::string Key(std::string_view s) {
+  std::string k;
+  for (char c : s) {
+    if (c != ' ' && c != '\t') k += Lower(c);
+  }
+  if (!k.empty() && k.back() == ':') k.pop_back();
+  return k;
+}
+
+const FieldInfo* FindField(std::string_view name) {
+  const std::string key = Key(name);
+  for (const FieldInfo& f : kFields) {
+    if (Key(f.name) == key) return &f;
+  }
+  return nullptr;
+}
+
+const FieldInfo& Info(UserField field) {
+  for (const FieldInfo& f : kFields) {
+    if (f.field == field) return f;
+  }
+  return kFields[0];
+}
+
+// A decimal number of at most 9 digits; none for anything else.
+std::optional<long> Decimal(std::string_view s) {
+  if (s.empty() || s.size() > 9) return std::nullopt;
+  long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// A word of `names` (compared as keys), or its number.
+std::optional<int> Choice(std::string_view value, const std::string_view* names, size_t count) {
+  const std::string key = Key(value);
+  for (size_t i = 0; i < count; ++i) {
+    if (Key(names[i]) == key) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+// "hh:mm" with an optional "a", "p", "am" or "pm": seconds of the day; none when it is no
+// time.
+std::optional<int32_t> StartTime(std::string_view value) {
+  std::string v = Key(value);
+  int half = -1;  // -1: 24-hour, 0: am, 1: pm
+  if (v.size() >= 2 && v.compare(v.size() - 2, 2, "am") == 0) {
+    half = 0;
+    v.resize(v.size() - 2);
+  } else if (v.size() >= 2 && v.compare(v.size() - 2, 2, "pm") == 0) {
+    half = 1;
+    v.resize(v.size() - 2);
+  } else if (!v.empty() && (v.back() == 'a' || v.back() == 'p')) {
+    half = v.back() == 'p' ? 1 : 0;
+    v.pop_back();
+  }
+  size_t colon = v.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 2 || v.size() - colon != 3) {
+    return std::nullopt;
+  }
+  auto h = Decimal(std::string_view(v).substr(0, colon));
+  auto m = Decimal(std::string_view(v).substr(colon + 1));
+  if (!h || !m || *m > 59) return std::nullopt;
+  long hour = *h;
+  if (half >= 0) {
+    if (hour < 1 || hour > 12) return std::nullopt;
+    hour = hour % 12 + (half == 1 ? 12 : 0);
+  } else if (hour > 23) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(hour * 3600 + *m * 60);
+}
+
+// "#nnn" stands for the byte of code nnn, as on the command line.
+std::string ExpandCodes(std::string_view p) {
+  std::string out;
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (p[i] == '#' && i + 1 < p.size() && p[i + 1] >= '0' && p[i + 1] <= '9') {
+      int code = 0;
+      size_t j = i + 1;
+      while (j < p.size() && j <= i + 4 && p[j] >= '0' && p[j] <= '9') {
+        code = code * 10 + (p[j++] - '0');
+      }
+      out += static_cast<char>(code % 256);
+      i = j - 1;
+    } else {
+      out += p[i];
+    }
+  }
+  return out;
+}
+
+// A printer string as written: bytes outside printable ASCII, and "#", as "#nnn".
+std::string ShowCodes(std::string_view s) {
+  std::string out;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 32 || c > 126 || c == '#') {
+      out += '#';
+      out += std::to_string(c);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view s) {
+  std::string q = "\"";
+  q += s;
+  q += '"';
+  return q;
+}
+
+// Sets the field from `value`; the reason when the value is not taken.
+std::optional<std::string> SetField(const FieldInfo& f, const std::string& value,
+                                    DefaultsBlock& block, std::optional<int>& entries) {
+  auto bad = [&f, &value] {
+    std::string r = "bad value ";
+    r += Quoted(value);
+    r += " for ";
+    r += f.name;
+    return r;
+  };
+  auto outOfRange = [&f, &value](long low, long high) {
+    std::string r(f.name);
+    r += " ";
+    r += Quoted(value);
+    r += " out of range (";
+    r += std::to_string(low);
+    r += "-";
+    r += std::to_string(high);
+    r += ")";
+    return r;
+  };
+  switch (f.kind) {
+    case ValueKind::kFileName:
+      if (value.size() > kFileNameCapacity) {
+        std::string r(f.name);
+        r += " longer than ";
+        r += std::to_string(kFileNameCapacity);
+        r += " bytes";
+        return r;
+      }
+      block.SetString(f.offset, kFileNameCapacity, value);
+      return std::nullopt;
+    case ValueKind::kPrinter: {
+      std::string bytes = ExpandCodes(value);
+      if (bytes.size() > kPrinterStringCapacity) {
+        std::string r(f.name);
+        r += " longer than ";
+        r += std::to_string(kPrinterStringCapacity);
+        r += " bytes";
+        return r;
+      }
+      block.SetString(f.offset, kPrinterStringCapacity, bytes);
+      return std::nullopt;
+    }
+    case ValueKind::kReport: {
+      auto k = Choice(value, kKinds, std::size(kKinds));
+      if (!k) return bad();
+      block.SetByte(f.offset, static_cast<uint8_t>(*k));
+      return std::nullopt;
+    }
+    case ValueKind::kCount: {
+      std::string digits;
+      for (char c : value) {
+        if (c != ',' && c != '_') digits += c;
+      }
+      auto n = Decimal(digits);
+      if (!n) return bad();
+      if (*n < f.minimum || *n > f.maximum) return outOfRange(f.minimum, f.maximum);
+      if (f.field == UserField::kEntries) {
+        entries = static_cast<int>(*n);
+      } else {
+        block.SetU16(f.offset, static_cast<uint16_t>(*n));
+      }
+      return std::nullopt;
+    }
+    case ValueKind::kColour: {
+      auto c = Choice(value, kColours, std::size(kColours));
+      if (!c) {
+        if (auto n = Decimal(value); n && *n <= 15) c = static_cast<int>(*n);
+      }
+      if (!c) return bad();
+      if (*c > f.top) return outOfRange(0, f.top);
+      block.SetByte(f.offset, static_cast<uint8_t>(*c));
+      return std::nullopt;
+    }
+    case ValueKind::kTimeFormat: {
+      const std::string k = Key(value);
+      if (k == "am/pm") {
+        block.SetByte(f.offset, 1);
+      } else if (k == "24hr") {
+        block.SetByte(f.offset, 0);
+      } else {
+        return bad();
+      }
+      return std::nullopt;
+    }
+    case ValueKind::kStart: {
+      auto t = StartTime(value);
+      if (!t) return bad();
+      if (*t < rules::kFormEarliestStart || *t > rules::kFormLatestStart ||
+          *t % rules::kFormStartStep != 0) {
+        std::string r(f.name);
+        r += " ";
+        r += Quoted(value);
+        r += " out of range (07:00 to 09:00 in half hours)";
+        return r;
+      }
+      block.SetI32(f.offset, *t);
+      return std::nullopt;
+    }
+    case ValueKind::kOnOff: {
+      const std::string k = Key(value);
+      if (k == "on") {
+        block.SetByte(f.offset, 1);
+      } else if (k == "off") {
+        block.SetByte(f.offset, 0);
+      } else {
+        return bad();
+      }
+      return std::nullopt;
+    }
+  }
+  return bad();
+}
+
+std::string Warning(const std::string& fileName, size_t line, const std::string& reason) {
+  std::string w = "  *** Warning: - ";
+  w += fileName;
+  w += ":";
+  w += std::to_string(line);
+  w += ": ";
+  w += reason;
+  return w;
+}
+
+}  // namespace
+
+std::vector<UserField> AllUserFields() {
+  std::vector<UserField> all;
+  for (const FieldInfo& f : kFields) all.push_back(f.field);
+  return all;
+}
+
+std::string_view UserFieldName(UserField field) { return Info(field).name; }
+
+std::string UserDefaultsPath(const char* xdgConfigHome, const char* home) {
+  std::string base;
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
+    base = xdgConfigHome;
+  } else if (home != nullptr && home[0] != '\0') {
+    base = home;
+    if (base.back() != '/') base += '/';
+    base += ".config";
+  } else {
+    return "";
+  }
+  if (base.back() != '/') base += '/';
+  base += "solmek/defaults";
+  return base;
+}
+
+UserDefaults ApplyUserDefaults(std::string_view text, const std::string& fileName,
+                               DefaultsBlock block) {
+  UserDefaults result;
+  result.path = fileName;
+  result.found = true;
+  size_t lineNumber = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(at, end - at);
+    at = end + 1;
+    ++lineNumber;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      result.warnings.push_back(Warning(fileName, lineNumber, "no \"=\" in " + Quoted(line)));
+      continue;
+    }
+    const std::string name = Trim(std::string_view(line).substr(0, eq));
+    const std::string value = Trim(std::string_view(line).substr(eq + 1));
+    const FieldInfo* f = FindField(name);
+    if (f == nullptr) {
+      result.warnings.push_back(Warning(fileName, lineNumber, "unknown name " + Quoted(name)));
+      continue;
+    }
+    if (result.named.count(f->field) != 0) {
+      std::string reason(f->name);
+      reason += " given twice; this line is not taken";
+      result.warnings.push_back(Warning(fileName, lineNumber, reason));
+      continue;
+    }
+    if (auto reason = SetField(*f, value, block, result.entries)) {
+      result.warnings.push_back(Warning(fileName, lineNumber, *reason));
+      continue;
+    }
+    result.named.insert(f->field);
+  }
+  return result;
+}
+
+UserDefaults ReadUserDefaults(const std::string& path, DefaultsBlock block) {
+  UserDefaults none;
+  none.path = path;
+  if (path.empty()) return none;
+  auto cannotRead = [&none, &path](const std::string& reason) {
+    none.found = true;
+    none.unreadable = true;
+    std::string w = "  *** Warning: - ";
+    w += path;
+    w += ": ";
+    w += reason;
+    none.warnings.push_back(std::move(w));
+    return none;
+  };
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return none;
+    return cannotRead(std::strerror(error));
+  }
+  if (!S_ISREG(st.st_mode)) return cannotRead("not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return cannotRead(std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return cannotRead("cannot be read");
+  return ApplyUserDefaults(text.str(), path, block);
+}
+
+std::string UserFieldValue(DefaultsView block, UserField field) {
+  const FieldInfo& f = Info(field);
+  const uint8_t* b = block.Bytes();
+  switch (f.kind) {
+    case ValueKind::kFileName:
+      return block.String(f.offset, kFileNameCapacity);
+    case ValueKind::kPrinter:
+      return ShowCodes(block.String(f.offset, kPrinterStringCapacity));
+    case ValueKind::kReport:
+      return b[f.offset] < std::size(kKinds) ? std::string(kKinds[b[f.offset]])
+                                             : std::to_string(b[f.offset]);
+    case ValueKind::kCount:
+      return field == UserField::kPageLength ? std::to_string(block.PageLength())
+                                             : std::to_string(block.PeriodCount());
+    case ValueKind::kColour:
+      return b[f.offset] < std::size(kColours) ? std::string(kColours[b[f.offset]])
+                                               : std::to_string(b[f.offset]);
+    case ValueKind::kTimeFormat:
+      return block.TimeFormat() != 0 ? "Am/Pm" : "24 Hr";
+    case ValueKind::kStart:
+      return FormatTime(block.DailyStartTime(), block.TimeFormat() != 0 ? "hh:mmt" : "hh:mm");
+    case ValueKind::kOnOff:
+      return b[f.offset] != 0 ? "On" : "Off";
+  }
+  return "";
+}
+
+std::string FormatUserDefaults(DefaultsView block, const std::set<UserField>& fields,
+                               std::optional<int> entries) {
+  std::string text = "# solmek defaults of this user, read after those of the program file\n";
+  for (const FieldInfo& f : kFields) {
+    if (f.field == UserField::kEntries) {
+      if (entries) {
+        text += f.name;
+        text += " = ";
+        text += std::to_string(*entries);
+        text += '\n';
+      }
+      continue;
+    }
+    if (fields.count(f.field) == 0) continue;
+    text += f.name;
+    text += " = ";
+    text += UserFieldValue(block, f.field);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string ExpandHome(const std::string& name, const std::string& home) {
+  if (home.empty() || name.size() < 2 || name[0] != '~' || name[1] != '/') return name;
+  std::string full = home;
+  if (full.back() == '/') full.pop_back();
+  full += name.substr(1);
+  return full;
+}
+
+}  // namespace solmek
