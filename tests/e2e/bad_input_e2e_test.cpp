@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,53 @@ TEST(BadInput, OutputThatCannotTakeTheReport) {
                                                                                   << r.err;
     EXPECT_EQ(ReadFile(dir.File("PERSONAL.APP")), calendar) << c.name;
     EXPECT_EQ(ReadFile(dir.File("RTM.DAT")), tasks) << c.name;
+  }
+}
+
+// A report on standard output never lands in an input either: standard output appended or
+// redirected to the calendar or the task file (also by a link) ends the run before a byte is
+// written; another file, or a device, takes the report.
+TEST(BadInput, StandardOutputThatIsAnInput) {
+  TempDir dir;
+  OneDayCalendar(dir.File("PERSONAL.APP"));
+  TaskFileBuilder().Add({.description = "Pay the rent"}).WriteTo(dir.File("RTM.DAT"));
+  const std::string calendar = ReadFile(dir.File("PERSONAL.APP"));
+  const std::string tasks = ReadFile(dir.File("RTM.DAT"));
+  ASSERT_EQ(symlink("PERSONAL.APP", dir.File("link.app").c_str()), 0);
+  const std::string kInput = ": is an input file of this run; the report is not written over it.";
+  struct Case {
+    const char* name;
+    std::string shell;  // the run, with its redirection of standard output
+    std::string error;  // empty: the report goes to report.txt or the device
+  } cases[] = {
+      {"appended to the calendar", "\"$0\" /D >> PERSONAL.APP", "PERSONAL.APP" + kInput},
+      {"appended to the calendar by a link", "\"$0\" /D /C link.app >> PERSONAL.APP",
+       "link.app" + kInput},
+      {"appended to the task file", "\"$0\" /D /T >> RTM.DAT", "RTM.DAT" + kInput},
+      {"over the calendar, read and write", "\"$0\" /D 1<> PERSONAL.APP", "PERSONAL.APP" + kInput},
+      {"another file", "\"$0\" /D >> report.txt", ""},
+      {"a device", "\"$0\" /D > /dev/null", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.File("report.txt"));
+    ProgramRun r = RunProgram("/bin/sh", {"-c", "exec " + c.shell, kSolmek},
+                              {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+    // Sizes first: a changed input shows as its grown length, not as a page of bytes.
+    EXPECT_EQ(ReadFile(dir.File("PERSONAL.APP")).size(), calendar.size()) << c.name;
+    EXPECT_TRUE(ReadFile(dir.File("PERSONAL.APP")) == calendar) << c.name;
+    EXPECT_TRUE(ReadFile(dir.File("RTM.DAT")) == tasks) << c.name;
+    WriteFile(dir.File("PERSONAL.APP"), calendar);
+    WriteFile(dir.File("RTM.DAT"), tasks);
+    if (c.error.empty()) {
+      EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.err;
+      if (Contains(c.shell, "report.txt")) {
+        EXPECT_TRUE(Contains(ReadFile(dir.File("report.txt")), "Brunch")) << c.name;
+      }
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_TRUE(Contains(r.err, "  *** ERROR! - " + c.error + "\n" + kShortHelp)) << c.name << "\n"
+                                                                                  << r.err;
   }
 }
 
