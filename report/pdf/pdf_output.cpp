@@ -56,39 +56,23 @@ class PdfOutput final : public ReportOutput {
   bool closed_ = false;
 };
 
-// The file opened at once; the PDF goes into it when the output closes.
+// The file opened at once; the PDF goes into it when the output closes, and replaces the
+// earlier file only when it is complete.
 class PdfFile {
  public:
-  PdfFile(FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
-  PdfFile(const PdfFile&) = delete;
-  PdfFile& operator=(const PdfFile&) = delete;
-  ~PdfFile() {
-    if (file_ != nullptr) fclose(file_);
-  }
+  PdfFile(std::unique_ptr<ReportFile> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
 
-  // Empties the file (it keeps an earlier report until now) and writes the PDF into it.
   bool Write(const std::string& pdf, std::string& error) {
     int err = 0;
-    bool ok = EmptyOutputFile(file_, err);
-    if (ok) {
-      ok = fwrite(pdf.data(), 1, pdf.size(), file_) == pdf.size();
-      err = errno;
-    }
-    if (fflush(file_) != 0 && ok) {
-      ok = false;
-      err = errno;
-    }
-    if (fclose(file_) != 0 && ok) {
-      ok = false;
-      err = errno;
-    }
-    file_ = nullptr;
+    bool ok = file_ != nullptr && file_->Write(pdf, err) && file_->Commit(err);
+    file_.reset();
     if (!ok) error = path_ + ": " + std::strerror(err == 0 ? EIO : err);
     return ok;
   }
 
  private:
-  FILE* file_;
+  std::unique_ptr<ReportFile> file_;
   std::string path_;
 };
 
@@ -131,9 +115,9 @@ std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, Pdf
 std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pageLength,
                                                 PaperSize paper) {
   int err = 0;
-  FILE* f = OpenOutputFile(path, err);
+  std::unique_ptr<ReportFile> f = ReportFile::Open(path, err);
   if (f == nullptr) return std::make_unique<FailedOutput>(path + ": " + std::strerror(err));
-  auto file = std::make_shared<PdfFile>(f, path);
+  auto file = std::make_shared<PdfFile>(std::move(f), path);
   return MakePdfOutput(
       pageLength, std::move(paper),
       [file](const std::string& pdf, std::string& error) { return file->Write(pdf, error); }, path);

@@ -397,10 +397,17 @@ TEST(PdfOutput, File) {
   std::string path = dir.File("week.PDF");
   auto out = OpenPdfFileOutput(path, kPageLength, DefaultPaperSize());
   EXPECT_EQ(out->Error(), "");
-  EXPECT_TRUE(std::filesystem::exists(path));  // created at once
+  // Only the complete PDF takes the name; until then the folder holds the temporary file.
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
   std::string report = DailyReport(kPlainDaily, 2);
   out->Write(report);
   EXPECT_TRUE(out->Close());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
   std::string pdf = testing::ReadFile(path);
   EXPECT_EQ(pdf.substr(0, 4), "%PDF");
   EXPECT_EQ(PdfPageCount(pdf), 2);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,109 @@ TEST(BadInput, StandardOutputThatIsAnInput) {
     EXPECT_TRUE(Contains(r.err, "  *** ERROR! - " + c.error + "\n" + kShortHelp)) << c.name << "\n"
                                                                                   << r.err;
   }
+}
+
+// Names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A disk that fills while the report is written (a preloaded write that fails with ENOSPC
+// after some bytes): the run ends with the system's reason, the earlier report keeps its
+// bytes, and no temporary file is left. The same run on a disk with room replaces the report
+// and keeps its mode (and owner, when run as root); a new report gets the mode of a plain
+// create.
+TEST(BadInput, DiskFillingDuringTheReport) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;
+  } cases[] = {
+      {"text file", {"/D", "30", "/F", "out.rpt"}, "out.rpt"},
+      {"UTF-8 file", {"/D", "30", "--utf8", "/F", "out.txt"}, "out.txt"},
+      {"PDF file", {"/D", "30", "/F", "out.pdf"}, "out.pdf"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    OneDayCalendar(dir.File("PERSONAL.APP"));
+    std::vector<std::string> args = {"/B", "05/14/95"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::map<std::string, std::string> full = {
+        {"LD_PRELOAD", FULL_DISK_SHIM}, {"FULL_DISK_DIR", dir.Path()}, {"FULL_DISK_BYTES", "5000"}};
+
+    // A new report on a full disk: no file at all.
+    ProgramRun r = RunProgram(kSolmek, args, {.workingDirectory = dir.Path(), .env = full});
+    EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.err;
+    EXPECT_TRUE(
+        Contains(r.err, "  *** ERROR! - " + c.file + ": No space left on device\n" + kShortHelp))
+        << c.name << "\n"
+        << r.err;
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"PERSONAL.APP"}) << c.name;
+
+    // A new report on a disk with room: the mode of a plain create.
+    r = RunProgram(kSolmek, args, {.workingDirectory = dir.Path()});
+    ASSERT_EQ(r.exitCode, 0) << c.name << "\n" << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File(c.file).c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << c.name;
+    const std::string report = ReadFile(dir.File(c.file));
+    EXPECT_GT(report.size(), 5000u) << c.name;
+
+    // An earlier report on a full disk: kept as it was.
+    const std::string earlier = "the earlier report\r\n";
+    WriteFile(dir.File(c.file), earlier);
+    ASSERT_EQ(chmod(dir.File(c.file).c_str(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(chown(dir.File(c.file).c_str(), 65534, 65534), 0);
+    }
+    r = RunProgram(kSolmek, args, {.workingDirectory = dir.Path(), .env = full});
+    EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.err;
+    EXPECT_TRUE(Contains(r.err, c.file + ": No space left on device\n")) << c.name << "\n" << r.err;
+    EXPECT_TRUE(ReadFile(dir.File(c.file)) == earlier)
+        << c.name << ": " << ReadFile(dir.File(c.file)).size() << " bytes";
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"PERSONAL.APP", c.file}))
+        << c.name;
+
+    // The same with room: the report replaces it, mode and owner kept.
+    r = RunProgram(kSolmek, args, {.workingDirectory = dir.Path()});
+    ASSERT_EQ(r.exitCode, 0) << c.name << "\n" << r.err;
+    EXPECT_EQ(ReadFile(dir.File(c.file)).size(), report.size()) << c.name;
+    ASSERT_EQ(stat(dir.File(c.file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << c.name;
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u) << c.name;
+    }
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"PERSONAL.APP", c.file}))
+        << c.name;
+  }
+}
+
+// Devices and FIFOs take the report as they are, in place: /dev/null, /dev/stdout, a FIFO
+// with a reader.
+TEST(BadInput, DevicesAndFifosAreWrittenInPlace) {
+  TempDir dir;
+  OneDayCalendar(dir.File("PERSONAL.APP"));
+  ProgramRun r = Solmek(dir, {"/D", "/B", "05/14/95", "/F", "/dev/null"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  r = Solmek(dir, {"/D", "/B", "05/14/95", "/F", "/dev/stdout"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "Brunch")) << r.out;
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  r = RunProgram(
+      "/bin/sh",
+      {"-c", "cat pipe > got.rpt & \"$0\" /D /B 05/14/95 /F pipe; s=$?; wait; exit $s", kSolmek},
+      {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Contains(ReadFile(dir.File("got.rpt")), "Brunch"));
+  EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"PERSONAL.APP", "got.rpt", "pipe"}));
 }
 
 // Numbers that are missing, huge or negative: the run goes on with the default count, or with
