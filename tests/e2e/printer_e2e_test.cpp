@@ -433,6 +433,7 @@ TEST_F(PrinterTest, SchedulerFrozenOrKilledDuringTheJob) {
                   {.workingDirectory = dir_.Path(), .env = env, .fakeTime = kNow});
     ASSERT_TRUE(s.WaitForText("Press any key to continue...", 10000));
     ASSERT_EQ(cups_.JobIds(false).size(), jobsBefore + 1);
+    const int job = cups_.JobIds(false).back();
     cups_.Signal(c.signal);
     s.SendKeys({"Enter"});
     std::optional<int> exit = s.WaitForExit(20000);
@@ -448,6 +449,8 @@ TEST_F(PrinterTest, SchedulerFrozenOrKilledDuringTheJob) {
     }
     EXPECT_TRUE(named) << screen;
     EXPECT_EQ(screen.find("Success"), std::string::npos) << screen;
+    // The job was cut off: the printer gets nothing of it, not even once the scheduler runs.
+    EXPECT_FALSE(cups_.WaitForJob("capture", job, 3).has_value());
   }
 }
 
