@@ -1,18 +1,51 @@
-// Report files opened at the start of a run but emptied only when the report is written, so
-// that a run that ends early with an error leaves an earlier report of the same name intact.
+// Report files: opened at the start of a run, replaced only by a complete report, so that a
+// run that fails on the way (an error before the report, a disk that fills) leaves an earlier
+// report of the same name intact.
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace solmek {
 
-/// Opens `path` for writing, creating it when missing, without emptying it; null with the
-/// system's error number in `err` when it cannot be opened.
-FILE* OpenOutputFile(const std::string& path, int& err);
+/// A report file being written. A regular file (or a name not yet taken) is written as a
+/// temporary file in the same folder, which replaces the file only when Commit succeeds: the
+/// earlier file's mode and, as far as allowed, its owner carry over; a new file gets the
+/// mode a plain create gives (0666 less the umask). Anything else (a device such as /dev/null
+/// or /dev/full, a FIFO, a name under /dev or /proc, a file with other hard links, a folder we
+/// may not create files in) is written in place, emptied when the first byte is written.
+/// Dropped without Commit, the temporary file is removed.
+class ReportFile {
+ public:
+  /// Opens `path`; null with the system's error number in `err` when it cannot be written.
+  static std::unique_ptr<ReportFile> Open(const std::string& path, int& err);
 
-/// Empties an opened output file before the first byte of the report (a device such as
-/// /dev/null or /dev/full is left as it is); false with the error number in `err`.
-bool EmptyOutputFile(FILE* file, int& err);
+  ~ReportFile();
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+
+  /// Appends bytes (buffered); false with the error number once a write failed.
+  bool Write(std::string_view bytes, int& err);
+  /// Writes out what is buffered; false with the error number.
+  bool Flush(int& err);
+  /// The report is complete: written out, synced to the disk and put in place of the file.
+  /// False with the error number; the earlier file then stays as it was.
+  bool Commit(int& err);
+
+  /// Whether the report goes to a temporary file that replaces the target (for the tests).
+  bool Replaces() const { return !temporary_.empty(); }
+
+ private:
+  ReportFile(int fd, std::string target, std::string temporary);
+  bool Begin(int& err);
+  bool WriteAll(const char* data, size_t size, int& err);
+
+  int fd_;
+  std::string target_;
+  std::string temporary_;  // empty: written in place
+  std::string buffer_;
+  bool begun_ = false;
+};
 
 }  // namespace solmek

@@ -12,39 +12,47 @@
 namespace solmek {
 namespace {
 
-// Where an output's bytes go: a disk file, created or overwritten and emptied only when the
-// report begins, or standard output. Failures are named with the destination and the system's
-// reason.
+// Where an output's bytes go: a disk file, replaced only by a complete report, or standard
+// output. Failures are named with the destination and the system's reason.
 class Channel {
  public:
-  // A disk file opened with OpenOutputFile; the channel closes it.
-  Channel(FILE* file, std::string name) : file_(file), name_(std::move(name)), disk_(true) {}
+  // A disk file opened with ReportFile::Open.
+  Channel(std::unique_ptr<ReportFile> file, std::string name)
+      : file_(std::move(file)), name_(std::move(name)) {}
   // Standard output, flushed but never closed.
-  Channel() : file_(stdout), name_("standard output"), disk_(false) {}
-  Channel(const Channel&) = delete;
-  Channel& operator=(const Channel&) = delete;
-  ~Channel() {
-    if (disk_ && file_ != nullptr) fclose(file_);
-  }
+  Channel() : name_("standard output"), stdout_(true) {}
 
   void Put(std::string_view bytes) {
-    if (file_ == nullptr || !Begin()) return;
-    if (fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
+    if (!error_.empty()) return;
+    int err = 0;
+    if (file_ != nullptr) {
+      if (!file_->Write(bytes, err)) Fail(err);
+    } else if (stdout_ && fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+      Fail(errno);
+    }
   }
 
   void Flush() {
-    if (file_ != nullptr && error_.empty() && fflush(file_) != 0) Fail(errno);
+    if (!error_.empty()) return;
+    int err = 0;
+    if (file_ != nullptr) {
+      if (!file_->Flush(err)) Fail(err);
+    } else if (stdout_ && fflush(stdout) != 0) {
+      Fail(errno);
+    }
   }
 
+  // Ends the output: a complete report replaces the file (an empty one too); after a failure
+  // the file is dropped and the earlier one stays.
   bool Close() {
     if (file_ != nullptr) {
-      Begin();  // an empty report still replaces what the file held
-      if (fflush(file_) != 0 && error_.empty()) Fail(errno);
-      if (disk_) {
-        if (fclose(file_) != 0 && error_.empty()) Fail(errno);
-        file_ = nullptr;
-      }
+      int err = 0;
+      if (error_.empty() && !file_->Commit(err)) Fail(err);
+      file_.reset();
+    } else if (stdout_ && error_.empty() && fflush(stdout) != 0) {
+      Fail(errno);
     }
+    stdout_ = false;
     return error_.empty();
   }
 
@@ -57,29 +65,17 @@ class Channel {
     error_ += std::strerror(err == 0 ? EIO : err);
   }
 
-  // The file is emptied when the report begins, not when it is opened: a run that ends with
-  // an error before it writes leaves the earlier file as it was.
-  bool Begin() {
-    if (!error_.empty()) return false;
-    if (disk_ && !begun_) {
-      begun_ = true;
-      int err = 0;
-      if (!EmptyOutputFile(file_, err)) Fail(err);
-    }
-    return error_.empty();
-  }
-
-  FILE* file_;
+  std::unique_ptr<ReportFile> file_;
   std::string name_;
-  bool disk_;
-  bool begun_ = false;
+  bool stdout_ = false;
   std::string error_;
 };
 
 // The report's bytes as they are: a CP437 disk file.
 class FileOutput final : public ReportOutput {
  public:
-  FileOutput(FILE* file, std::string path) : channel_(file, std::move(path)) {}
+  FileOutput(std::unique_ptr<ReportFile> file, std::string path)
+      : channel_(std::move(file), std::move(path)) {}
   void Write(std::string_view bytes) override { channel_.Put(bytes); }
   void Flush() override { channel_.Flush(); }
   bool Close() override { return channel_.Close(); }
@@ -94,7 +90,8 @@ class FileOutput final : public ReportOutput {
 class Utf8Output final : public ReportOutput {
  public:
   Utf8Output() = default;
-  Utf8Output(FILE* file, std::string path) : channel_(file, std::move(path)) {}
+  Utf8Output(std::unique_ptr<ReportFile> file, std::string path)
+      : channel_(std::move(file), std::move(path)) {}
 
   void WriteText(std::string_view text) override {
     if (!channel_.Error().empty()) return;
@@ -170,7 +167,7 @@ namespace {
 template <typename Output>
 std::unique_ptr<ReportOutput> OpenDiskOutput(const std::string& path) {
   int err = 0;
-  FILE* f = OpenOutputFile(path, err);
+  std::unique_ptr<ReportFile> f = ReportFile::Open(path, err);
   if (f == nullptr) {
     struct Failed final : ReportOutput {
       explicit Failed(std::string e) : error(std::move(e)) {}
@@ -184,7 +181,7 @@ std::unique_ptr<ReportOutput> OpenDiskOutput(const std::string& path) {
     error += std::strerror(err);
     return std::make_unique<Failed>(std::move(error));
   }
-  return std::make_unique<Output>(f, path);
+  return std::make_unique<Output>(std::move(f), path);
 }
 
 }  // namespace

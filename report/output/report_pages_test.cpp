@@ -72,6 +72,17 @@ const GoldenCase kCases[] = {
            .Timed(Day(14, 5, 1995), 11, 0, "Brunch");
        f.Finish();
      }},
+    {"weekly_2078_12_26", "/W /B 12/29/78 /F",
+     [](ReportFixture& f) {
+       f.Weekly(Day(29, 12, 2078), 1);
+       // The range is held at the calendar's last day.
+       f.settings.endDate = Day(31, 12, 2078);
+       f.build.DayText(Day(26, 12, 2078), "Boxing Day", FlagHoliday)
+           .Timed(Day(28, 12, 2078), 9, 0, "Dentist")
+           .DayText(Day(31, 12, 2078), "New Year's Eve")
+           .Timed(Day(31, 12, 2078), 20, 0, "Party at the harbour");
+       f.Finish();
+     }},
     {"monthly_1995_05", "/M /B 05/01/95 /F",
      [](ReportFixture& f) {
        f.Monthly(Day(1, 5, 1995), Day(31, 5, 1995));

@@ -54,9 +54,11 @@ struct WeeklyLayout {
     for (int i = 1; i <= kDays; ++i) {
       WeekCell& c = cell[static_cast<size_t>(i)];
       c.lineCounter = 1;
-      c.line[1] =
-          PadRight(std::string(DayAbbrev(st.currentDate)) + FormatDate(st.currentDate, " mm/dd"),
-                   kCellWidth);
+      // A day past the calendar's last day (the Sunday after 31 December 2078) has no heading.
+      c.line[1] = st.currentDate.Valid() ? PadRight(std::string(DayAbbrev(st.currentDate)) +
+                                                        FormatDate(st.currentDate, " mm/dd"),
+                                                    kCellWidth)
+                                         : std::string(kCellWidth, ' ');
       for (int l = 2; l <= kCellLines; ++l)
         c.line[static_cast<size_t>(l)] = std::string(kCellWidth, ' ');
       st.currentDate = AddDays(st.currentDate, 1);
@@ -124,6 +126,9 @@ struct WeeklyLayout {
       DayNumber lastDay = static_cast<size_t>(st.weekCounter) <= st.weekEnds.size()
                               ? st.weekEnds[static_cast<size_t>(st.weekCounter - 1)]
                               : AddDays(st.currentDate, 6);
+      // The calendar's last week ends on its last day, so that the end-of-data entry (dated
+      // the invalid day after it) is never taken into a cell.
+      if (!lastDay.Valid()) lastDay = DayNumber{DayNumber::kLastValid};
       BuildWeekGrid(lastDay);
       ++st.weekCounter;
       PrintWeekGrid();

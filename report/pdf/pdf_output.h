@@ -19,8 +19,9 @@ using PdfDelivery = std::function<bool(const std::string& pdf, std::string& erro
 std::unique_ptr<ReportOutput> MakePdfOutput(int pageLength, PaperSize paper, PdfDelivery deliver,
                                             const std::string& name = "");
 
-/// The PDF disk file, created (or emptied) at once so that a bad name fails before the report
-/// is built; the PDF is written into it on `Close()`. Errors name `path` and the reason.
+/// The PDF disk file, opened at once so that a bad name fails before the report is built
+/// (ReportFile: a regular file is replaced only by the complete PDF); the PDF is written on
+/// `Close()`. Errors name `path` and the reason.
 std::unique_ptr<ReportOutput> OpenPdfFileOutput(const std::string& path, int pageLength,
                                                 PaperSize paper);
 

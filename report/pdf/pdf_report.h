@@ -1,6 +1,8 @@
 // The report's pages as a PDF: the same lines, in a monospaced font, one PDF page per page.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,13 @@ struct ReportPage {
 /// form feeds stay (the printer ejects them too).
 std::vector<ReportPage> SplitReportPages(std::string_view reportBytes);
 
+/// One page of SplitReportPages: the bytes between two form feeds (without them) as rows.
+ReportPage SplitReportPage(std::string_view pageBytes);
+
+/// Whether a page holds more than line ends and blanks (the part after the last form feed is
+/// a page only then).
+bool PageHasInk(const ReportPage& page);
+
 /// The page geometry of a rendering, in points.
 struct PdfGeometry {
   double margin = 0;      // on every side
@@ -37,6 +46,16 @@ struct PdfGeometry {
 
 /// Margin around the text on every side: small, but outside what printers cannot reach.
 inline constexpr double kPdfMargin = 18;  // a quarter inch
+
+/// What the pages need of the grid: their most rows and their widest line, in columns.
+struct PdfGridNeeds {
+  int rows = 0;
+  int columns = 0;
+  void Add(const ReportPage& page);  // a page whose lines are UTF-8 glyphs (ShowAsGlyphs)
+};
+
+/// The cell grid on `paper`: 79 columns and `pageLength` rows, more when a page needs them.
+PdfGeometry GridFor(const PdfGridNeeds& needs, int pageLength, const PaperSize& paper);
 
 /// The report's bytes as a PDF document, or an error.
 struct PdfRendering {
@@ -58,5 +77,34 @@ enum class ReportEncoding { kCp437, kUtf8 };
 /// Characters DejaVu lacks come from the fonts pango falls back to.
 PdfRendering RenderReportPdf(std::string_view reportBytes, int pageLength, const PaperSize& paper,
                              ReportEncoding encoding = ReportEncoding::kCp437);
+
+/// Every line of the page as the UTF-8 glyphs it shows.
+void ShowAsGlyphs(ReportPage& page, ReportEncoding encoding);
+
+/// Renders pages one at a time, as RenderReportPdf does, and hands the PDF's bytes to a sink
+/// as they are made, so that a report of any length needs the memory of one page.
+class PdfPageRenderer {
+ public:
+  /// Takes the next bytes of the PDF; false with the reason to stop the rendering.
+  using Sink = std::function<bool(std::string_view bytes, std::string& error)>;
+
+  /// A rendering on the cells of `g` (GridFor); null with the reason.
+  static std::unique_ptr<PdfPageRenderer> Create(const PdfGeometry& g, const PaperSize& paper,
+                                                 Sink sink, std::string& error);
+  ~PdfPageRenderer();
+  PdfPageRenderer(const PdfPageRenderer&) = delete;
+  PdfPageRenderer& operator=(const PdfPageRenderer&) = delete;
+
+  /// Draws one page (lines as UTF-8 glyphs, ShowAsGlyphs) as the next PDF page.
+  void RenderPage(const ReportPage& page);
+  /// Ends the document; the reason when it or a write to the sink failed, else empty.
+  std::string Finish();
+
+  struct Parts;
+
+ private:
+  PdfPageRenderer();
+  std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace solmek

@@ -2,8 +2,12 @@
 #include "report/pdf/pdf_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -397,10 +401,17 @@ TEST(PdfOutput, File) {
   std::string path = dir.File("week.PDF");
   auto out = OpenPdfFileOutput(path, kPageLength, DefaultPaperSize());
   EXPECT_EQ(out->Error(), "");
-  EXPECT_TRUE(std::filesystem::exists(path));  // created at once
+  // Only the complete PDF takes the name; until then the folder holds the temporary file.
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
   std::string report = DailyReport(kPlainDaily, 2);
   out->Write(report);
   EXPECT_TRUE(out->Close());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
   std::string pdf = testing::ReadFile(path);
   EXPECT_EQ(pdf.substr(0, 4), "%PDF");
   EXPECT_EQ(PdfPageCount(pdf), 2);
@@ -413,6 +424,61 @@ TEST(PdfOutput, File) {
   full->Write(report);
   EXPECT_FALSE(full->Close());
   EXPECT_EQ(full->Error(), "/dev/full: No space left on device");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Peak memory (kB) of a child that writes `pages` daily pages, one at a time, to a PDF file.
+long PeakKilobytesOfPdfPages(const std::string& path, int pages) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string page = DailyReport(kPlainDaily, 1);
+    auto out = OpenPdfFileOutput(path, kPageLength, DefaultPaperSize());
+    for (int i = 0; i < pages; ++i) out->Write(page);
+    long peak = out->Close() ? 0 : -1;
+    rusage usage{};
+    if (peak == 0 && getrusage(RUSAGE_SELF, &usage) == 0) peak = usage.ru_maxrss;
+    ssize_t written = write(fds[1], &peak, sizeof peak);
+    _exit(written == sizeof peak ? 0 : 1);
+  }
+  close(fds[1]);
+  long peak = -1;
+  if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return peak;
+}
+
+// The PDF is rendered and written page by page: 2,000 pages take no more memory than 100
+// (whole in memory, they took some 25 MB more).
+TEST(PdfOutput, MemoryDoesNotGrowWithThePages) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+  testing::TempDir dir;
+  // A first rendering loads the fonts, so that both measures start from the same memory.
+  EXPECT_TRUE(
+      RenderReportPdf(DailyReport(kPlainDaily, 1), kPageLength, DefaultPaperSize()).error.empty());
+  long few = PeakKilobytesOfPdfPages(dir.File("few.pdf"), 100);
+  long many = PeakKilobytesOfPdfPages(dir.File("many.pdf"), 2000);
+  ASSERT_GT(few, 0);
+  ASSERT_GT(many, 0);
+  std::printf("100 pages: %ld kB, 2,000 pages: %ld kB\n", few, many);
+  EXPECT_LT(many - few, 4 * 1024) << "100 pages: " << few << " kB, 2,000 pages: " << many << " kB";
+  std::string pdf = testing::ReadFile(dir.File("many.pdf"));
+  EXPECT_EQ(PdfPageCount(pdf), 2000);
 }
 
 TEST(PdfOutput, PdfFileNames) {

@@ -3,6 +3,7 @@
 #include "report/run/run_report.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +73,15 @@ DefaultsBytes CopyOfProgramDefaults() {
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;
+}
+
+// Whether standard output is a regular file that is the file at `path` (as cat compares its
+// output with its inputs): a report appended or redirected there would change an input.
+bool StandardOutputIs(const std::string& path) {
+  struct stat out {};
+  struct stat in {};
+  return !path.empty() && fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) &&
+         stat(path.c_str(), &in) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino;
 }
 
 class ReportRun {
@@ -275,6 +285,12 @@ class ReportRun {
     }
     if (!PagesFitTheScreen()) {
       // The report as a document: what a disk file would hold, on standard output.
+      if (StandardOutputIs(settings_.calendarPath)) {
+        FatalError(settings_.calendarPath + std::string(msg::kOutputIsInput));
+      }
+      if (settings_.readTasks && StandardOutputIs(settings_.taskPath)) {
+        FatalError(settings_.taskPath + std::string(msg::kOutputIsInput));
+      }
       settings_.screenOut = false;
       settings_.standardOut = true;
       output_ = MakeStandardOutput();

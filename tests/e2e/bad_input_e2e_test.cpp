@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,156 @@ TEST(BadInput, OutputThatCannotTakeTheReport) {
     EXPECT_EQ(ReadFile(dir.File("PERSONAL.APP")), calendar) << c.name;
     EXPECT_EQ(ReadFile(dir.File("RTM.DAT")), tasks) << c.name;
   }
+}
+
+// A report on standard output never lands in an input either: standard output appended or
+// redirected to the calendar or the task file (also by a link) ends the run before a byte is
+// written; another file, or a device, takes the report.
+TEST(BadInput, StandardOutputThatIsAnInput) {
+  TempDir dir;
+  OneDayCalendar(dir.File("PERSONAL.APP"));
+  TaskFileBuilder().Add({.description = "Pay the rent"}).WriteTo(dir.File("RTM.DAT"));
+  const std::string calendar = ReadFile(dir.File("PERSONAL.APP"));
+  const std::string tasks = ReadFile(dir.File("RTM.DAT"));
+  ASSERT_EQ(symlink("PERSONAL.APP", dir.File("link.app").c_str()), 0);
+  const std::string kInput = ": is an input file of this run; the report is not written over it.";
+  struct Case {
+    const char* name;
+    std::string shell;  // the run, with its redirection of standard output
+    std::string error;  // empty: the report goes to report.txt or the device
+  } cases[] = {
+      {"appended to the calendar", "\"$0\" /D >> PERSONAL.APP", "PERSONAL.APP" + kInput},
+      {"appended to the calendar by a link", "\"$0\" /D /C link.app >> PERSONAL.APP",
+       "link.app" + kInput},
+      {"appended to the task file", "\"$0\" /D /T >> RTM.DAT", "RTM.DAT" + kInput},
+      {"over the calendar, read and write", "\"$0\" /D 1<> PERSONAL.APP", "PERSONAL.APP" + kInput},
+      {"another file", "\"$0\" /D >> report.txt", ""},
+      {"a device", "\"$0\" /D > /dev/null", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.File("report.txt"));
+    ProgramRun r = RunProgram("/bin/sh", {"-c", "exec " + c.shell, kSolmek},
+                              {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+    // Sizes first: a changed input shows as its grown length, not as a page of bytes.
+    EXPECT_EQ(ReadFile(dir.File("PERSONAL.APP")).size(), calendar.size()) << c.name;
+    EXPECT_TRUE(ReadFile(dir.File("PERSONAL.APP")) == calendar) << c.name;
+    EXPECT_TRUE(ReadFile(dir.File("RTM.DAT")) == tasks) << c.name;
+    WriteFile(dir.File("PERSONAL.APP"), calendar);
+    WriteFile(dir.File("RTM.DAT"), tasks);
+    if (c.error.empty()) {
+      EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.err;
+      if (Contains(c.shell, "report.txt")) {
+        EXPECT_TRUE(Contains(ReadFile(dir.File("report.txt")), "Brunch")) << c.name;
+      }
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_TRUE(Contains(r.err, "  *** ERROR! - " + c.error + "\n" + kShortHelp)) << c.name << "\n"
+                                                                                  << r.err;
+  }
+}
+
+// Names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A disk that fills while the report is written (a preloaded write that fails with ENOSPC
+// after some bytes): the run ends with the system's reason, the earlier report keeps its
+// bytes, and no temporary file is left. The same run on a disk with room replaces the report
+// and keeps its mode (and owner, when run as root); a new report gets the mode of a plain
+// create.
+TEST(BadInput, DiskFillingDuringTheReport) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;
+  } cases[] = {
+      {"text file", {"/D", "30", "/F", "out.rpt"}, "out.rpt"},
+      {"UTF-8 file", {"/D", "30", "--utf8", "/F", "out.txt"}, "out.txt"},
+      {"PDF file", {"/D", "30", "/F", "out.pdf"}, "out.pdf"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    OneDayCalendar(dir.File("PERSONAL.APP"));
+    std::vector<std::string> args = {"/B", "05/14/95"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::map<std::string, std::string> full = {
+        {"LD_PRELOAD", FULL_DISK_SHIM}, {"FULL_DISK_DIR", dir.Path()}, {"FULL_DISK_BYTES", "5000"}};
+
+    // A new report on a full disk: no file at all.
+    ProgramRun r = RunProgram(kSolmek, args, {.workingDirectory = dir.Path(), .env = full});
+    EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.err;
+    EXPECT_TRUE(
+        Contains(r.err, "  *** ERROR! - " + c.file + ": No space left on device\n" + kShortHelp))
+        << c.name << "\n"
+        << r.err;
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"PERSONAL.APP"}) << c.name;
+
+    // A new report on a disk with room: the mode of a plain create.
+    r = RunProgram(kSolmek, args, {.workingDirectory = dir.Path()});
+    ASSERT_EQ(r.exitCode, 0) << c.name << "\n" << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File(c.file).c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << c.name;
+    const std::string report = ReadFile(dir.File(c.file));
+    EXPECT_GT(report.size(), 5000u) << c.name;
+
+    // An earlier report on a full disk: kept as it was.
+    const std::string earlier = "the earlier report\r\n";
+    WriteFile(dir.File(c.file), earlier);
+    ASSERT_EQ(chmod(dir.File(c.file).c_str(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(chown(dir.File(c.file).c_str(), 65534, 65534), 0);
+    }
+    r = RunProgram(kSolmek, args, {.workingDirectory = dir.Path(), .env = full});
+    EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.err;
+    EXPECT_TRUE(Contains(r.err, c.file + ": No space left on device\n")) << c.name << "\n" << r.err;
+    EXPECT_TRUE(ReadFile(dir.File(c.file)) == earlier)
+        << c.name << ": " << ReadFile(dir.File(c.file)).size() << " bytes";
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"PERSONAL.APP", c.file}))
+        << c.name;
+
+    // The same with room: the report replaces it, mode and owner kept.
+    r = RunProgram(kSolmek, args, {.workingDirectory = dir.Path()});
+    ASSERT_EQ(r.exitCode, 0) << c.name << "\n" << r.err;
+    EXPECT_EQ(ReadFile(dir.File(c.file)).size(), report.size()) << c.name;
+    ASSERT_EQ(stat(dir.File(c.file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << c.name;
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u) << c.name;
+    }
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"PERSONAL.APP", c.file}))
+        << c.name;
+  }
+}
+
+// Devices and FIFOs take the report as they are, in place: /dev/null, /dev/stdout, a FIFO
+// with a reader.
+TEST(BadInput, DevicesAndFifosAreWrittenInPlace) {
+  TempDir dir;
+  OneDayCalendar(dir.File("PERSONAL.APP"));
+  ProgramRun r = Solmek(dir, {"/D", "/B", "05/14/95", "/F", "/dev/null"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  r = Solmek(dir, {"/D", "/B", "05/14/95", "/F", "/dev/stdout"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "Brunch")) << r.out;
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  r = RunProgram(
+      "/bin/sh",
+      {"-c", "cat pipe > got.rpt & \"$0\" /D /B 05/14/95 /F pipe; s=$?; wait; exit $s", kSolmek},
+      {.workingDirectory = dir.Path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Contains(ReadFile(dir.File("got.rpt")), "Brunch"));
+  EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"PERSONAL.APP", "got.rpt", "pipe"}));
 }
 
 // Numbers that are missing, huge or negative: the run goes on with the default count, or with

@@ -58,6 +58,19 @@ void MothersDay(CaseFiles& f) {
       .AddRepeatNote("Table for eight at the Harbour Inn");
 }
 
+// The calendar's last week: its Sunday, 1 January 2079, is past the last day there is.
+void LastWeek(CaseFiles& f) {
+  f.calendar
+      .Add(DayRecord{.year = 2078, .month = 12, .day = 26, .text = "Boxing Day", .holiday = true})
+      .Add(DayRecord{
+          .year = 2078, .month = 12, .day = 28, .items = {{.hour = 9, .text = "Dentist"}}})
+      .Add(DayRecord{.year = 2078,
+                     .month = 12,
+                     .day = 31,
+                     .text = "New Year's Eve",
+                     .items = {{.hour = 20, .text = "Party at the harbour"}}});
+}
+
 const GoldenRun kRuns[] = {
     {"weekly_empty_1995_05_08", {"/W"}, [](CaseFiles&) {}},
     {"daily_1995_05_14", {"/D", "/B", "05/14/95"}, MothersDay},
@@ -174,6 +187,7 @@ const GoldenRun kRuns[] = {
            .Add(DayRecord{.day = 8, .items = {{.hour = 9, .text = "Staff meeting in room 4"}}})
            .Add(DayRecord{.day = 24, .items = {{.hour = 14, .text = "Dentist"}}});
      }},
+    {"weekly_2078_12_26", {"/W", "/B", "12/29/78"}, LastWeek},
 };
 
 void PrintTo(const GoldenRun& c, std::ostream* os) { *os << c.name; }
@@ -215,6 +229,36 @@ TEST_P(GoldenRunPage, MatchesExpectedFile) {
 
 INSTANTIATE_TEST_SUITE_P(Files, GoldenRunPage, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Any day of the last week gives its page: with /B, and as the current week of a plain /W
+// run on that day (the page then says when it was made).
+TEST(GoldenRunLastWeek, EveryDayOfTheWeekGivesThePage) {
+  TempDir dir;
+  CaseFiles files;
+  LastWeek(files);
+  files.calendar.WriteTo(dir.File("PERSONAL.APP"));
+  const std::string expected =
+      ReadFile(std::string(SOURCE_DIR) + "/tests/golden/weekly_2078_12_26.rpt");
+  ASSERT_FALSE(expected.empty());
+  for (int day = 26; day <= 31; ++day) {
+    const std::string date = "12/" + std::to_string(day) + "/78";
+    ProgramRun r = RunProgram(kSolmek, {"/W", "/B", date, "/F", "out.rpt"},
+                              {.workingDirectory = dir.Path(), .fakeTime = "1995-05-14 08:30:00"});
+    ASSERT_EQ(r.exitCode, 0) << date << "\n" << r.err;
+    std::string actual = ReadFile(dir.File("out.rpt"));
+    EXPECT_TRUE(actual == expected) << "/B " << date << "\n" << ShortDiff(expected, actual);
+
+    r = RunProgram(kSolmek, {"/W", "/F", "out.rpt"},
+                   {.workingDirectory = dir.Path(),
+                    .fakeTime = "2078-12-" + std::to_string(day) + " 08:30:00"});
+    ASSERT_EQ(r.exitCode, 0) << date << "\n" << r.err;
+    std::string madeThen = expected;
+    const std::string asOf = "05/14/95 08:30am";
+    madeThen.replace(madeThen.find(asOf), asOf.size(), date + " 08:30am");
+    actual = ReadFile(dir.File("out.rpt"));
+    EXPECT_TRUE(actual == madeThen) << "/W on " << date << "\n" << ShortDiff(madeThen, actual);
+  }
+}
 
 }  // namespace
 }  // namespace solmek::testing

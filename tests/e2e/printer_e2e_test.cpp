@@ -1,8 +1,13 @@
 // Printed reports through a real CUPS scheduler: the bytes the printer gets, the printer
 // strings, a stopped queue, a queue named by the user, no printer at all.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/calendar_builder.h"
@@ -358,7 +363,95 @@ TEST(PrinterServerGone, NoSchedulerEndsTheRunWithItsReasonAndNoWarning) {
       {.workingDirectory = dir.Path(),
        .env = {{"CUPS_SERVER", socket}, {"CUPS_SERVERROOT", dir.Path()}, {"HOME", dir.Path()}}});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, kFatalPrinter + "no CUPS scheduler at " + socket + kFatalTail);
+  EXPECT_EQ(r.err, kFatalPrinter + "no CUPS scheduler at " + socket +
+                       ": No such file or directory" + kFatalTail);
+
+  // A queue named by the user changes nothing: the scheduler is what is missing.
+  r = RunProgram(kSolmek, {"/P"},
+                 {.workingDirectory = dir.Path(),
+                  .env = {{"CUPS_SERVER", socket},
+                          {"CUPS_SERVERROOT", dir.Path()},
+                          {"HOME", dir.Path()},
+                          {"PRINTER", "office"}}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, kFatalPrinter + "no CUPS scheduler at " + socket +
+                       ": No such file or directory" + kFatalTail);
+
+  // A socket that nobody listens on any more: refused.
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+  r = RunProgram(
+      kSolmek, {"/P"},
+      {.workingDirectory = dir.Path(),
+       .env = {{"CUPS_SERVER", socket}, {"CUPS_SERVERROOT", dir.Path()}, {"HOME", dir.Path()}}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            kFatalPrinter + "no CUPS scheduler at " + socket + ": Connection refused" + kFatalTail);
+}
+
+// A scheduler that does not answer (stopped before the run, or once the job has begun) holds
+// the run no longer than the bound on each request (SOLMEK_PRINTER_TIMEOUT seconds here, 30
+// as shipped); one that dies during the job gives the connection's own reason. The runs go
+// through timeout(1), so that a run that would wait forever fails the test instead.
+TEST_F(PrinterTest, FrozenSchedulerBeforeTheRunEndsItAtTheBound) {
+  cups_.Signal(SIGSTOP);
+  std::map<std::string, std::string> env = cups_.ClientEnv();
+  env["SOLMEK_PRINTER_TIMEOUT"] = "1";
+  ProgramRun r = RunProgram("/usr/bin/timeout", {"60", program_, "/B", "05/14/95", "/W", "/P"},
+                            {.workingDirectory = dir_.Path(), .env = env});
+  cups_.Signal(SIGCONT);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err, kFatalPrinter + "CUPS scheduler at " + cups_.Socket() +
+                       ": Connection timed out" + kFatalTail);
+}
+
+TEST_F(PrinterTest, SchedulerFrozenOrKilledDuringTheJob) {
+  // An empty calendar gives a warning with a key wait after the job is created: the
+  // scheduler is frozen or killed there, and the report then goes to it.
+  WriteFile(dir_.File("empty.app"), "");
+  struct Case {
+    const char* name;
+    int signal;
+    std::vector<std::string> reasons;  // the one the connection gives
+  } cases[] = {
+      {"frozen", SIGSTOP, {"Connection timed out"}},
+      // The pipe breaks; libcups may then try to connect again, which is refused.
+      {"killed", SIGKILL, {"Broken pipe", "Connection reset by peer", "Connection refused"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The frozen scheduler runs again before the next case; the killed one comes last.
+    const size_t jobsBefore = cups_.JobIds(false).size();
+    std::map<std::string, std::string> env = cups_.ClientEnv();
+    env["SOLMEK_PRINTER_TIMEOUT"] = "1";
+    TmuxSession s({"/usr/bin/timeout", "--foreground", "60", program_, "/C", "empty.app", "/B",
+                   "05/14/95", "/D", "30", "/P"},
+                  {.workingDirectory = dir_.Path(), .env = env, .fakeTime = kNow});
+    ASSERT_TRUE(s.WaitForText("Press any key to continue...", 10000));
+    ASSERT_EQ(cups_.JobIds(false).size(), jobsBefore + 1);
+    const int job = cups_.JobIds(false).back();
+    cups_.Signal(c.signal);
+    s.SendKeys({"Enter"});
+    std::optional<int> exit = s.WaitForExit(20000);
+    cups_.Signal(SIGCONT);
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(*exit, 1);
+    std::string screen;
+    for (const std::string& row : s.History()) screen += row + "\n";
+    const std::string lead = "  *** ERROR! - Printer (LPT1): CUPS scheduler at " + cups_.Socket();
+    bool named = false;
+    for (const std::string& reason : c.reasons) {
+      named = named || screen.find(lead + ": " + reason + "\n") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << screen;
+    EXPECT_EQ(screen.find("Success"), std::string::npos) << screen;
+    // The job was cut off: the printer gets nothing of it, not even once the scheduler runs.
+    EXPECT_FALSE(cups_.WaitForJob("capture", job, 3).has_value());
+  }
 }
 
 }  // namespace

@@ -153,8 +153,13 @@ bool CupsServer::Start(std::string& error) {
   return false;
 }
 
+void CupsServer::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
 void CupsServer::Stop() {
   if (pid_ <= 0) return;
+  kill(pid_, SIGCONT);  // a frozen scheduler takes SIGTERM only once it runs again
   kill(pid_, SIGTERM);
   for (int i = 0; i < 100; ++i) {
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {

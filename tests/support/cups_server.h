@@ -29,6 +29,9 @@ class CupsServer {
   /// client.conf of the machine applies) and HOME (no ~/.cups of the user).
   std::map<std::string, std::string> ClientEnv() const;
   const std::string& Socket() const { return socket_; }
+  /// Sends `signal` to the scheduler (SIGSTOP freezes it, SIGCONT thaws it, SIGKILL ends it
+  /// as a crash would).
+  void Signal(int signal) const;
   const std::string& Root() const { return dir_.Path(); }
 
   /// Adds an enabled raw queue on the capture device; `makeDefault` makes it the server's
