@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/pending_file.h"
+
 namespace solmek {
 namespace {
 
@@ -60,11 +62,15 @@ mode_t CreatedMode() {
 ReportFile::ReportFile(int fd, std::string target, std::string temporary)
     : fd_(fd), target_(std::move(target)), temporary_(std::move(temporary)) {
   buffer_.reserve(kBufferSize);
+  if (!temporary_.empty()) RemoveOnEndSignal(temporary_);
 }
 
 ReportFile::~ReportFile() {
   if (fd_ >= 0) close(fd_);
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    unlink(temporary_.c_str());
+    KeepOnEndSignal();
+  }
 }
 
 std::unique_ptr<ReportFile> ReportFile::Open(const std::string& path, int& err) {
@@ -201,6 +207,7 @@ bool ReportFile::Commit(int& err) {
   }
   if (!ok) return false;  // the destructor removes the temporary file
   temporary_.clear();
+  KeepOnEndSignal();
   // The new name on the disk too; a folder that cannot be synced does not undo the report.
   std::string folder = FolderOf(target_);
   int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/pending_file.h"
+
 namespace solmek {
 namespace {
 
@@ -30,6 +32,7 @@ struct EndSignalState {
 EndSignalState g_end;
 
 void OnEndSignal(int sig) {
+  RemovePendingFile();
   if (g_end.haveModes != 0) tcsetattr(STDIN_FILENO, TCSANOW, &g_end.modes);
   if (g_end.length > 0) {
     ssize_t ignored = write(STDOUT_FILENO, g_end.bytes, static_cast<size_t>(g_end.length));
