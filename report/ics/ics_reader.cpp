@@ -19,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/picture.h"
 #include "platform/text.h"
+#include "report/ics/content_lines.h"
 #include "report/table/entry_format.h"
 #include "report/tasks/task_entries.h"
 
@@ -38,25 +39,6 @@ constexpr size_t kNotesBlockLimit = 4096 - 6;
 
 using ComponentPtr = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
 using ParserPtr = std::unique_ptr<icalparser, decltype(&icalparser_free)>;
-
-// Feeds the parser one line at a time from the file's bytes (libical unfolds and decodes).
-struct LineSource {
-  std::string_view text;
-  size_t at = 0;
-};
-
-char* NextLine(char* into, size_t size, void* data) {
-  auto* source = static_cast<LineSource*>(data);
-  if (source->at >= source->text.size() || size < 2) return nullptr;
-  std::string_view rest = source->text.substr(source->at);
-  size_t length = rest.find('\n');
-  length = length == std::string_view::npos ? rest.size() : length + 1;
-  length = std::min(length, size - 1);
-  std::memcpy(into, rest.data(), length);
-  into[length] = '\0';
-  source->at += length;
-  return into;
-}
 
 // libical writes some of its complaints straight to standard error, which would land in the
 // middle of the screen. While it works they go to a scratch file instead; the first of them
@@ -235,21 +217,30 @@ std::optional<std::vector<uint8_t>> NoteBody(const char* description) {
 }
 
 // The first reason the parser left in the tree, skipping properties that were only empty
-// (real exports are full of "LOCATION:" lines, which say nothing wrong).
-std::optional<std::string> FirstParseError(icalcomponent* c) {
-  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p != nullptr;
-       p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
-    const char* text = icalproperty_get_xlicerror(p);
-    std::string_view reason = text == nullptr ? "" : text;
-    if (reason.starts_with("No value for ")) continue;
-    while (!reason.empty() && (reason.back() == ' ' || reason.back() == ':')) {
-      reason.remove_suffix(1);
+// (real exports are full of "LOCATION:" lines, which say nothing wrong). The tree is walked
+// in its order (a component's own properties, then its components) without recursion.
+std::optional<std::string> FirstParseError(icalcomponent* root) {
+  std::vector<icalcomponent*> pending{root};
+  std::vector<icalcomponent*> children;
+  while (!pending.empty()) {
+    icalcomponent* c = pending.back();
+    pending.pop_back();
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+      const char* text = icalproperty_get_xlicerror(p);
+      std::string_view reason = text == nullptr ? "" : text;
+      if (reason.starts_with("No value for ")) continue;
+      while (!reason.empty() && (reason.back() == ' ' || reason.back() == ':')) {
+        reason.remove_suffix(1);
+      }
+      return OneLine(std::string(reason).c_str());
     }
-    return OneLine(std::string(reason).c_str());
-  }
-  for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
-       sub != nullptr; sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
-    if (auto reason = FirstParseError(sub)) return reason;
+    children.clear();
+    for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
+         sub != nullptr; sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+      children.push_back(sub);
+    }
+    pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   return std::nullopt;
 }
@@ -643,9 +634,9 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     result.problem = "out of memory";
     return result;
   }
-  LineSource source{content};
-  icalparser_set_gen_data(parser.get(), &source);
-  ComponentPtr complete(icalparser_parse(parser.get(), NextLine), icalcomponent_free);
+  ContentLines lines(content);
+  icalparser_set_gen_data(parser.get(), &lines);
+  ComponentPtr complete(icalparser_parse(parser.get(), ContentLines::Next), icalcomponent_free);
   // A file cut short leaves its components open: take what was read. That tree stays the
   // parser's and goes with it.
   icalcomponent* root = complete != nullptr ? complete.get() : icalparser_clean(parser.get());
@@ -653,7 +644,8 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     result.problem = "no complete VCALENDAR";
     return result;
   }
-  result.problem = FirstParseError(root);
+  if (lines.TooDeep()) result.problem = std::string(kTooDeepReason);
+  if (!result.problem) result.problem = FirstParseError(root);
   std::vector<icalcomponent*> calendars = Calendars(root);
   if (calendars.empty() && !result.problem) result.problem = "no VCALENDAR";
 
