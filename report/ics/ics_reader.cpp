@@ -20,6 +20,7 @@
 #include "platform/picture.h"
 #include "platform/text.h"
 #include "report/ics/content_lines.h"
+#include "report/ics/rule_walk.h"
 #include "report/table/entry_format.h"
 #include "report/tasks/task_entries.h"
 
@@ -36,6 +37,9 @@ constexpr size_t kTaskShortTextLimit = 10;
 constexpr size_t kNoteLineWidth = 64;
 // The largest note block the appointment-file reader keeps (a sub-record of 4096 bytes).
 constexpr size_t kNotesBlockLimit = 4096 - 6;
+// How many occurrences of repeat rules that find the table full are still walked, to count
+// them as skipped, in one calendar.
+constexpr size_t kOverflowCounted = 20000;
 
 using ComponentPtr = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
 using ParserPtr = std::unique_ptr<icalparser, decltype(&icalparser_free)>;
@@ -336,35 +340,8 @@ class EventReader {
     return std::tie(c.year, c.month, c.day) > std::tie(end.year, end.month, end.day);
   }
 
-  // The instances of a recurring master that reach the range: DTSTART, every RRULE and RDATE
-  // instance, less the EXDATEs and the instances that an override replaces.
-  std::vector<Instance> Occurrences(const icaltimetype& start) const {
-    std::vector<Instance> found;
-    auto add = [&](const icaltimetype& t, std::optional<icaltimetype> end = std::nullopt) {
-      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(Instance{t, end});
-    };
-    add(start);
-    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY);
-         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RRULE_PROPERTY)) {
-      icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
-      if (it == nullptr) continue;
-      icaltimetype previous = icaltime_null_time();
-      for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
-           t = icalrecur_iterator_next(it)) {
-        t.zone = start.zone;
-        // Stop past the range, and on a rule that no longer moves forward.
-        if (PastRange(t)) break;
-        if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) break;
-        previous = t;
-        add(t);
-      }
-      icalrecur_iterator_free(it);
-    }
-    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RDATE_PROPERTY);
-         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RDATE_PROPERTY)) {
-      Instance instance = RDateInstance(p, start);
-      add(instance.start, instance.end);
-    }
+  // The instances the master leaves out: its EXDATEs and those an override replaces.
+  std::vector<icaltimetype> Excluded() const {
     std::vector<icaltimetype> excluded;
     for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_EXDATE_PROPERTY);
          p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_EXDATE_PROPERTY)) {
@@ -376,6 +353,51 @@ class EventReader {
       if (moved != overrides_.end()) {
         excluded.insert(excluded.end(), moved->second.begin(), moved->second.end());
       }
+    }
+    return excluded;
+  }
+
+  // Midnight of the range's first day on the machine's clock.
+  std::tm FirstDayMidnight() const {
+    CivilDate first = DateOf(settings_.beginDate);
+    std::tm day{};
+    day.tm_year = first.year - 1900;
+    day.tm_mon = first.month - 1;
+    day.tm_mday = first.day;
+    return day;
+  }
+
+  // The instances of a recurring master that reach the range: DTSTART, every RRULE and RDATE
+  // instance, less the EXDATEs and the instances that an override replaces.
+  std::vector<Instance> Occurrences(const icaltimetype& start) {
+    std::vector<Instance> found;
+    auto add = [&](const icaltimetype& t, std::optional<icaltimetype> end = std::nullopt) {
+      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(Instance{t, end});
+    };
+    add(start);
+    std::vector<icaltimetype> excluded = Excluded();
+    // Each rule is walked over the range only, and no further than the table can take.
+    RuleWalk walk;
+    walk.from = WalkStart(start, FirstDayMidnight(), start.is_date ? DaysCovered() : 1);
+    walk.reaches = [this](const icaltimetype& t) { return Reaches(t); };
+    walk.pastRange = [this](const icaltimetype& t) { return PastRange(t); };
+    size_t room =
+        static_cast<size_t>(AppointmentLimit - std::min(table_.Count(), AppointmentLimit)) +
+        excluded.size() + 1;
+    walk.keep = room + overflowLeft_;
+    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RRULE_PROPERTY)) {
+      RuleOccurrences walked = WalkRule(icalproperty_get_rrule(p), start, walk);
+      if (walked.cut && !result_.problem) result_.problem = std::string(kRuleCutReason);
+      for (const icaltimetype& t : walked.starts) found.push_back(Instance{t, std::nullopt});
+      if (walked.starts.size() > room) {
+        overflowLeft_ -= std::min(overflowLeft_, walked.starts.size() - room);
+      }
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RDATE_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RDATE_PROPERTY)) {
+      Instance instance = RDateInstance(p, start);
+      add(instance.start, instance.end);
     }
     // DTSTART is mostly also the rule's first instance, and an RDATE may repeat one.
     std::stable_sort(found.begin(), found.end(), [](const Instance& a, const Instance& b) {
@@ -496,6 +518,9 @@ class EventReader {
   bool& printNotes_;
   ICalendarResult& result_;
   std::map<std::string, std::vector<icaltimetype>> overrides_;
+  // Occurrences beyond what the table can take are walked, to be counted as skipped, only up
+  // to this many in all: an endless rule then costs no more than a bounded walk.
+  size_t overflowLeft_ = kOverflowCounted;
 
   // The event being read.
   icalcomponent* event_ = nullptr;
