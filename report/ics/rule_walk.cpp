@@ -2,6 +2,7 @@
 #include "report/ics/rule_walk.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace solmek {
@@ -227,6 +228,50 @@ icaltimetype ShiftStart(const icalrecurrencetype& rule, const icaltimetype& star
   return moved;
 }
 
+// A rule of one occurrence per period without UNTIL, walked by arithmetic alone: occurrence n
+// lies n periods (INTERVAL counted in) after the start. The first one looked at is the last at
+// or before `from`; COUNT ends the walk.
+RuleOccurrences WalkByArithmetic(const icalrecurrencetype& rule, const icaltimetype& start,
+                                 const RuleWalk& walk) {
+  RuleOccurrences found;
+  icalrecurrencetype counted = rule;
+  icaltimetype first = start;
+  int64_t left = std::numeric_limits<int64_t>::max();
+  if (rule.count > 0) {
+    if (icaltime_compare(walk.from, start) > 0 && !JumpCounted(counted, first, walk.from)) {
+      return found;
+    }
+    left = counted.count;
+  } else {
+    first = ShiftStart(rule, start, walk.from);
+  }
+  int64_t interval = rule.interval > 0 ? rule.interval : 1;
+  bool months = rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
+  int64_t monthStep = interval * (rule.freq == ICAL_YEARLY_RECURRENCE ? 12 : 1);
+  int64_t secondStep = months ? 0 : PeriodSeconds(rule) * interval;
+  for (int64_t n = 0; n < left; ++n) {
+    icaltimetype t = first;
+    if (months) {
+      int64_t month = first.month - 1 + n * monthStep;
+      int64_t year = first.year + month / 12;
+      if (year > 9999) break;
+      t.year = static_cast<int>(year);
+      t.month = static_cast<int>(month % 12 + 1);
+    } else {
+      int64_t seconds = n * secondStep;
+      if (seconds / 86400 > 4000000) break;
+      icaltime_adjust(&t, static_cast<int>(seconds / 86400), 0, 0,
+                      static_cast<int>(seconds % 86400));
+    }
+    if (walk.pastRange(t)) break;
+    if (walk.reaches(t)) {
+      found.starts.push_back(t);
+      if (found.starts.size() >= walk.keep) break;
+    }
+  }
+  return found;
+}
+
 // A rule of seconds, minutes or hours that limits its days, walked one matching day at a
 // time: libical walks each such day by the rule without its day parts, from the start's own
 // place in the periods, and never the days in between. A counted rule is walked from its
@@ -312,6 +357,9 @@ RuleOccurrences WalkRule(const icalrecurrencetype& rule, const icaltimetype& sta
   RuleOccurrences found;
   if (walk.keep == 0) return found;
   if (SubDaily(rule) && LimitsDays(rule)) return WalkByDays(rule, start, walk);
+  if (OnePerPeriod(rule, start) && icaltime_is_null_time(rule.until)) {
+    return WalkByArithmetic(rule, start, walk);
+  }
   icalrecurrencetype walked = rule;
   icaltimetype first = start;
   bool later = icaltime_compare(walk.from, start) > 0;
