@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace solmek {
 
@@ -21,9 +23,24 @@ inline constexpr std::string_view kTooDeepReason =
 /// with a blank or a tab) count as one content line, so a folded BEGIN line is seen as one.
 /// A BEGIN line that would open a component deeper than `kNestingLimit` is held back from the
 /// parser together with everything up to its own END line.
+/// A copy of an event that was not handed to the parser because it lies outside the range:
+/// what tells which of the copies under one UID is the newest.
+struct SkippedCopy {
+  std::string uid;
+  int sequence = 0;
+  std::string stamp;  // DTSTAMP as written, "" when there is none
+};
+
+/// The days outside which a plain event is of no use, as yyyymmdd numbers (0: none skipped).
+struct SkipWindow {
+  int before = 0;  // events that start and end before this day
+  int after = 0;   // events that start after this day
+};
+
 class ContentLines {
  public:
-  explicit ContentLines(std::string_view text) : text_(text) {}
+  explicit ContentLines(std::string_view text, SkipWindow window = {})
+      : text_(text), window_(window) {}
 
   /// The parser's line source: the next part of a line into `into` (at most `size` - 1 bytes
   /// and a NUL), or null at the end of the file.
@@ -32,17 +49,28 @@ class ContentLines {
   /// Whether a component was held back for nesting too deeply.
   bool TooDeep() const { return tooDeep_; }
 
+  /// The events of a calendar that were not handed to the parser: plain events (no rule, no
+  /// recurrence dates, not an override, nothing inside but alarms, every line a well-formed
+  /// property) that lie wholly outside the window. Leaving them out keeps the parsed tree, and
+  /// the memory it takes, to what the range can use.
+  const std::vector<SkippedCopy>& Skipped() const { return skipped_; }
+
  private:
   // The next content line to hand out, after components held back.
   void TakeLine();
   // The length of the content line at `at`: its physical line and every folded one after it.
   size_t ContentLineLength(size_t at) const;
+  // Whether the event whose BEGIN line ends at `at_` can be left out; then `at_` moves past it.
+  bool SkipEvent();
 
   std::string_view text_;
   size_t at_ = 0;          // the first byte not yet taken as a content line
   std::string_view line_;  // the content line being handed out
   int depth_ = 0;
   bool tooDeep_ = false;
+  bool inCalendar_ = false;  // the outermost open component is a VCALENDAR
+  SkipWindow window_;
+  std::vector<SkippedCopy> skipped_;
 };
 
 }  // namespace solmek

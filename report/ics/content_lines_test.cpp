@@ -109,3 +109,100 @@ TEST(ContentLines, LongAndFoldedLinesPassUnchanged) {
 
 }  // namespace
 }  // namespace solmek
+
+namespace solmek {
+namespace {
+
+std::string Calendar(const std::string& body) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + body + "END:VCALENDAR\r\n";
+}
+
+std::string Copy(std::string_view uid, std::string_view start, std::string_view extra) {
+  std::string text = "BEGIN:VEVENT\r\nUID:";
+  text += uid;
+  text += "\r\nDTSTART:";
+  text += start;
+  text += "\r\n";
+  text += extra;
+  text += "SUMMARY:";
+  text += uid;
+  text += "\r\nEND:VEVENT\r\n";
+  return text;
+}
+
+// Plain events outside the range are left out before parsing; what they decide stays: a newer
+// copy outside the range still hides an older one inside it, an event that reaches into the
+// range, repeats or holds a broken line is parsed.
+TEST(SkippedEvents, OutsideTheRangeLeftOutWithWhatTheyDecide) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> texts;  // entries of 14 December 2026
+    size_t skipped;
+    bool problem;
+  } cases[] = {
+      {"far before and after",
+       Copy("a", "20260101T090000", "") + Copy("b", "20270101", "") +
+           Copy("in", "20261214T090000", ""),
+       {"in"},
+       2,
+       false},
+      {"a newer copy moved out of the range",
+       Copy("m", "20261214T090000", "SEQUENCE:1\r\n") +
+           Copy("m", "20270301T090000", "SEQUENCE:2\r\n"),
+       {},
+       1,
+       false},
+      {"an older copy out of the range",
+       Copy("m", "20261214T090000", "SEQUENCE:3\r\nDTSTAMP:20261201T000000Z\r\n") +
+           Copy("m", "20270301T090000", "SEQUENCE:3\r\nDTSTAMP:20261101T000000Z\r\n"),
+       {"m"},
+       1,
+       false},
+      {"a later stamp out of the range",
+       Copy("m", "20261214T090000", "DTSTAMP:20261101T000000Z\r\n") +
+           Copy("m", "20270301T090000", "DTSTAMP:20261201T000000Z\r\n"),
+       {},
+       1,
+       false},
+      {"days reaching into the range",
+       Copy("away", "20261201", "DTEND;VALUE=DATE:20261220\r\n"),
+       {"away"},
+       0,
+       false},
+      {"a rule from long ago",
+       Copy("r", "20000101T090000", "RRULE:FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=14\r\n"),
+       {"r"},
+       0,
+       false},
+      {"a broken line far away", Copy("x", "20200101T090000", "no property here\r\n"), {}, 0, true},
+      {"an alarm inside",
+       Copy("al", "20200101T090000", "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n"),
+       {},
+       1,
+       false},
+  };
+  ICalendarSettings settings{.beginDate = DayFromDate(14, 12, 2026),
+                             .endDate = DayFromDate(14, 12, 2026)};
+  for (const Case& c : cases) {
+    std::string ics = Calendar(c.body);
+    ContentLines lines(ics, SkipWindow{20261212, 20261216});
+    char buffer[256];
+    while (ContentLines::Next(buffer, sizeof buffer, &lines) != nullptr) {
+    }
+    EXPECT_EQ(lines.Skipped().size(), c.skipped) << c.name;
+    AppointmentTable table;
+    ICalendarResult result = ReadICalendar(ics, settings, table);
+    EXPECT_EQ(result.problem.has_value(), c.problem) << c.name;
+    std::vector<std::string> texts;
+    for (int i = 1; i <= table.Count(); ++i) {
+      std::string text = table.At(i).text;
+      text.erase(text.find_last_not_of(' ') + 1);
+      texts.push_back(text);
+    }
+    EXPECT_EQ(texts, c.texts) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace solmek

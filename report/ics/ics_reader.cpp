@@ -607,7 +607,8 @@ void DropSubDailyZoneRules(icalcomponent* calendar) {
 // of the events (and of the to-dos) that share a UID without a RECURRENCE-ID, only the newest
 // counts: the highest SEQUENCE, then the latest DTSTAMP, then the last in the file. The others
 // are returned, to be left out.
-std::set<icalcomponent*> OlderCopies(const std::vector<icalcomponent*>& calendars) {
+std::set<icalcomponent*> OlderCopies(const std::vector<icalcomponent*>& calendars,
+                                     const std::vector<SkippedCopy>& skipped) {
   std::map<std::pair<icalcomponent_kind, std::string>, icalcomponent*> newest;
   std::set<icalcomponent*> older;
   auto newer = [](icalcomponent* a, icalcomponent* b) {
@@ -636,7 +637,34 @@ std::set<icalcomponent*> OlderCopies(const std::vector<icalcomponent*>& calendar
       }
     }
   }
+  // A copy left out before parsing (it lies outside the range) that is newer than every
+  // parsed one makes them all older; on a full tie the parsed copy stays.
+  for (const SkippedCopy& copy : skipped) {
+    auto at = newest.find({ICAL_VEVENT_COMPONENT, copy.uid});
+    if (at == newest.end()) continue;
+    int sequence = icalcomponent_get_sequence(at->second);
+    icaltimetype stamp =
+        copy.stamp.empty() ? icaltime_null_time() : icaltime_from_string(copy.stamp.c_str());
+    if (copy.sequence > sequence ||
+        (copy.sequence == sequence &&
+         icaltime_compare(stamp, icalcomponent_get_dtstamp(at->second)) > 0)) {
+      older.insert(at->second);
+    }
+  }
   return older;
+}
+
+// The days outside which a plain event cannot give an entry: two days beyond the range
+// either way, for zones that move a time to another day.
+SkipWindow SkipWindowOf(const ICalendarSettings& s) {
+  auto number = [](DayNumber day) {
+    CivilDate c = DateOf(day);
+    return c.year * 10000 + c.month * 100 + c.day;
+  };
+  DayNumber before = AddDays(s.beginDate, -2);
+  DayNumber after = AddDays(s.endDate, 2);
+  if (!s.beginDate.Valid() || !s.endDate.Valid()) return SkipWindow{};
+  return SkipWindow{before.Valid() ? number(before) : 0, after.Valid() ? number(after) : 20790105};
 }
 
 }  // namespace
@@ -659,7 +687,7 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     result.problem = "out of memory";
     return result;
   }
-  ContentLines lines(content);
+  ContentLines lines(content, SkipWindowOf(settings));
   icalparser_set_gen_data(parser.get(), &lines);
   ComponentPtr complete(icalparser_parse(parser.get(), ContentLines::Next), icalcomponent_free);
   // A file cut short leaves its components open: take what was read. That tree stays the
@@ -677,7 +705,7 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
   bool printNotes = settings.printNotes;
   std::vector<Task> tasks;
   for (icalcomponent* calendar : calendars) DropSubDailyZoneRules(calendar);
-  std::set<icalcomponent*> older = OlderCopies(calendars);
+  std::set<icalcomponent*> older = OlderCopies(calendars, lines.Skipped());
   for (icalcomponent* calendar : calendars) {
     EventReader events(settings, table, printNotes, result);
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
