@@ -99,5 +99,34 @@ TEST(BadInput, EndlessICalendarRepeatRules) {
   }
 }
 
+// A large export (about 20 MB: 100,000 events of other years, a re-sent copy that moved one
+// event out of the range): the events of the range, and not the moved one.
+TEST(BadInput, LargeICalendarFile) {
+  std::string body;
+  for (int i = 0; i < 100000; ++i) {
+    char start[32];
+    std::snprintf(start, sizeof start, "%04d%02d%02dT%02d0000", 2018 + i % 8, 1 + i % 11,
+                  1 + i % 28, 8 + i % 10);
+    body += "BEGIN:VEVENT\r\nUID:e" + std::to_string(i) +
+            "@example\r\nDTSTAMP:20261201T080000Z\r\nDTSTART;TZID=Europe/Berlin:" + start +
+            "\r\nSUMMARY:Other years\r\nDESCRIPTION:A note of a few words\r\n"
+            "LOCATION:Room 4\r\nEND:VEVENT\r\n";
+  }
+  body += "BEGIN:VEVENT\r\nUID:kept\r\nDTSTART:20261214T090000\r\nSUMMARY:Kept\r\nEND:VEVENT\r\n";
+  body +=
+      "BEGIN:VEVENT\r\nUID:moved\r\nSEQUENCE:1\r\nDTSTART:20261214T100000\r\n"
+      "SUMMARY:Moved away\r\nEND:VEVENT\r\n";
+  body +=
+      "BEGIN:VEVENT\r\nUID:moved\r\nSEQUENCE:2\r\nDTSTART:20270614T100000\r\n"
+      "SUMMARY:Moved away\r\nEND:VEVENT\r\n";
+  TempDir dir;
+  ProgramRun r = Solmek(dir, Calendar(body), {"/B", "12/14/26", "/D"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::string report = ReadFile(dir.File("out.rpt"));
+  EXPECT_TRUE(Contains(report, "Kept"));
+  EXPECT_FALSE(Contains(report, "Moved away"));
+  EXPECT_FALSE(Contains(report, "Other years"));
+}
+
 }  // namespace
 }  // namespace solmek::testing
