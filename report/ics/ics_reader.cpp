@@ -20,7 +20,9 @@
 #include "platform/cp437.h"
 #include "platform/picture.h"
 #include "platform/text.h"
+#include "report/ics/content_lines.h"
 #include "report/ics/ics_zones.h"
+#include "report/ics/rule_walk.h"
 #include "report/table/entry_format.h"
 #include "report/tasks/task_entries.h"
 
@@ -38,28 +40,12 @@ constexpr size_t kZoneNameShown = 64;
 constexpr size_t kNoteLineWidth = 64;
 // The largest note block the appointment-file reader keeps (a sub-record of 4096 bytes).
 constexpr size_t kNotesBlockLimit = 4096 - 6;
+// How many occurrences of repeat rules that find the table full are still walked, to count
+// them as skipped, in one calendar.
+constexpr size_t kOverflowCounted = 20000;
 
 using ComponentPtr = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
 using ParserPtr = std::unique_ptr<icalparser, decltype(&icalparser_free)>;
-
-// Feeds the parser one line at a time from the file's bytes (libical unfolds and decodes).
-struct LineSource {
-  std::string_view text;
-  size_t at = 0;
-};
-
-char* NextLine(char* into, size_t size, void* data) {
-  auto* source = static_cast<LineSource*>(data);
-  if (source->at >= source->text.size() || size < 2) return nullptr;
-  std::string_view rest = source->text.substr(source->at);
-  size_t length = rest.find('\n');
-  length = length == std::string_view::npos ? rest.size() : length + 1;
-  length = std::min(length, size - 1);
-  std::memcpy(into, rest.data(), length);
-  into[length] = '\0';
-  source->at += length;
-  return into;
-}
 
 // libical writes some of its complaints straight to standard error, which would land in the
 // middle of the screen. While it works they go to a scratch file instead; the first of them
@@ -238,21 +224,30 @@ std::optional<std::vector<uint8_t>> NoteBody(const char* description) {
 }
 
 // The first reason the parser left in the tree, skipping properties that were only empty
-// (real exports are full of "LOCATION:" lines, which say nothing wrong).
-std::optional<std::string> FirstParseError(icalcomponent* c) {
-  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p != nullptr;
-       p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
-    const char* text = icalproperty_get_xlicerror(p);
-    std::string_view reason = text == nullptr ? "" : text;
-    if (reason.starts_with("No value for ")) continue;
-    while (!reason.empty() && (reason.back() == ' ' || reason.back() == ':')) {
-      reason.remove_suffix(1);
+// (real exports are full of "LOCATION:" lines, which say nothing wrong). The tree is walked
+// in its order (a component's own properties, then its components) without recursion.
+std::optional<std::string> FirstParseError(icalcomponent* root) {
+  std::vector<icalcomponent*> pending{root};
+  std::vector<icalcomponent*> children;
+  while (!pending.empty()) {
+    icalcomponent* c = pending.back();
+    pending.pop_back();
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+      const char* text = icalproperty_get_xlicerror(p);
+      std::string_view reason = text == nullptr ? "" : text;
+      if (reason.starts_with("No value for ")) continue;
+      while (!reason.empty() && (reason.back() == ' ' || reason.back() == ':')) {
+        reason.remove_suffix(1);
+      }
+      return OneLine(std::string(reason).c_str());
     }
-    return OneLine(std::string(reason).c_str());
-  }
-  for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
-       sub != nullptr; sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
-    if (auto reason = FirstParseError(sub)) return reason;
+    children.clear();
+    for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
+         sub != nullptr; sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+      children.push_back(sub);
+    }
+    pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   return std::nullopt;
 }
@@ -451,35 +446,8 @@ class EventReader {
     return std::tie(c.year, c.month, c.day) > std::tie(end.year, end.month, end.day);
   }
 
-  // The instances of a recurring master that reach the range: DTSTART, every RRULE and RDATE
-  // instance, less the EXDATEs and the instances that an override replaces.
-  std::vector<Instance> Occurrences(const icaltimetype& start) const {
-    std::vector<Instance> found;
-    auto add = [&](const icaltimetype& t, std::optional<icaltimetype> end = std::nullopt) {
-      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(Instance{t, end});
-    };
-    add(start);
-    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY);
-         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RRULE_PROPERTY)) {
-      icalrecur_iterator* it = NewClockIterator(icalproperty_get_rrule(p), start);
-      if (it == nullptr) continue;
-      icaltimetype previous = icaltime_null_time();
-      for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
-           t = icalrecur_iterator_next(it)) {
-        t.zone = start.zone;
-        // Stop past the range, and on a rule that no longer moves forward.
-        if (PastRange(t)) break;
-        if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) break;
-        previous = t;
-        add(t);
-      }
-      icalrecur_iterator_free(it);
-    }
-    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RDATE_PROPERTY);
-         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RDATE_PROPERTY)) {
-      Instance instance = RDateInstance(p, start);
-      add(instance.start, instance.end);
-    }
+  // The instances the master leaves out: its EXDATEs and those an override replaces.
+  std::vector<icaltimetype> Excluded() const {
     std::vector<icaltimetype> excluded;
     for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_EXDATE_PROPERTY);
          p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_EXDATE_PROPERTY)) {
@@ -491,6 +459,50 @@ class EventReader {
       if (moved != overrides_.end()) {
         excluded.insert(excluded.end(), moved->second.begin(), moved->second.end());
       }
+    }
+    return excluded;
+  }
+
+  // Midnight of the range's first day on the machine's clock.
+  std::tm FirstDayMidnight() const {
+    CivilDate first = DateOf(settings_.beginDate);
+    std::tm day{};
+    day.tm_year = first.year - 1900;
+    day.tm_mon = first.month - 1;
+    day.tm_mday = first.day;
+    return day;
+  }
+
+  // The instances of a recurring master that reach the range: DTSTART, every RRULE and RDATE
+  // instance, less the EXDATEs and the instances that an override replaces.
+  std::vector<Instance> Occurrences(const icaltimetype& start) {
+    std::vector<Instance> found;
+    auto add = [&](const icaltimetype& t, std::optional<icaltimetype> end = std::nullopt) {
+      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(Instance{t, end});
+    };
+    add(start);
+    std::vector<icaltimetype> excluded = Excluded();
+    // Each rule is walked over the range only, and no further than the table can take.
+    RuleWalk walk;
+    walk.from = WalkStart(start, FirstDayMidnight(), start.is_date ? DaysCovered() : 1);
+    walk.reaches = [this](const icaltimetype& t) { return Reaches(t); };
+    walk.pastRange = [this](const icaltimetype& t) { return PastRange(t); };
+    size_t room = static_cast<size_t>(table_.Limit() - std::min(table_.Count(), table_.Limit())) +
+                  excluded.size() + 1;
+    walk.keep = room + overflowLeft_;
+    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RRULE_PROPERTY)) {
+      RuleOccurrences walked = WalkRule(icalproperty_get_rrule(p), start, walk);
+      if (walked.cut && !result_.problem) result_.problem = std::string(kRuleCutReason);
+      for (const icaltimetype& t : walked.starts) found.push_back(Instance{t, std::nullopt});
+      if (walked.starts.size() > room) {
+        overflowLeft_ -= std::min(overflowLeft_, walked.starts.size() - room);
+      }
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RDATE_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RDATE_PROPERTY)) {
+      Instance instance = RDateInstance(p, start);
+      add(instance.start, instance.end);
     }
     // DTSTART is mostly also the rule's first instance, and an RDATE may repeat one.
     std::stable_sort(found.begin(), found.end(), [](const Instance& a, const Instance& b) {
@@ -612,6 +624,9 @@ class EventReader {
   ICalendarResult& result_;
   std::map<std::string, std::vector<icaltimetype>> overrides_;
   std::map<std::string, std::vector<FutureChange>> futures_;
+  // Occurrences beyond what the table can take are walked, to be counted as skipped, only up
+  // to this many in all: an endless rule then costs no more than a bounded walk.
+  size_t overflowLeft_ = kOverflowCounted;
 
   // The event being read.
   icalcomponent* event_ = nullptr;
@@ -698,7 +713,8 @@ void DropSubDailyZoneRules(icalcomponent* calendar) {
 // of the events (and of the to-dos) that share a UID without a RECURRENCE-ID, only the newest
 // counts: the highest SEQUENCE, then the latest DTSTAMP, then the last in the file. The others
 // are returned, to be left out.
-std::set<icalcomponent*> OlderCopies(const std::vector<icalcomponent*>& calendars) {
+std::set<icalcomponent*> OlderCopies(const std::vector<icalcomponent*>& calendars,
+                                     const std::vector<SkippedCopy>& skipped) {
   std::map<std::pair<icalcomponent_kind, std::string>, icalcomponent*> newest;
   std::set<icalcomponent*> older;
   auto newer = [](icalcomponent* a, icalcomponent* b) {
@@ -727,7 +743,34 @@ std::set<icalcomponent*> OlderCopies(const std::vector<icalcomponent*>& calendar
       }
     }
   }
+  // A copy left out before parsing (it lies outside the range) that is newer than every
+  // parsed one makes them all older; on a full tie the parsed copy stays.
+  for (const SkippedCopy& copy : skipped) {
+    auto at = newest.find({ICAL_VEVENT_COMPONENT, copy.uid});
+    if (at == newest.end()) continue;
+    int sequence = icalcomponent_get_sequence(at->second);
+    icaltimetype stamp =
+        copy.stamp.empty() ? icaltime_null_time() : icaltime_from_string(copy.stamp.c_str());
+    if (copy.sequence > sequence ||
+        (copy.sequence == sequence &&
+         icaltime_compare(stamp, icalcomponent_get_dtstamp(at->second)) > 0)) {
+      older.insert(at->second);
+    }
+  }
   return older;
+}
+
+// The days outside which a plain event cannot give an entry: two days beyond the range
+// either way, for zones that move a time to another day.
+SkipWindow SkipWindowOf(const ICalendarSettings& s) {
+  auto number = [](DayNumber day) {
+    CivilDate c = DateOf(day);
+    return c.year * 10000 + c.month * 100 + c.day;
+  };
+  DayNumber before = AddDays(s.beginDate, -2);
+  DayNumber after = AddDays(s.endDate, 2);
+  if (!s.beginDate.Valid() || !s.endDate.Valid()) return SkipWindow{};
+  return SkipWindow{before.Valid() ? number(before) : 0, after.Valid() ? number(after) : 20790105};
 }
 
 }  // namespace
@@ -745,9 +788,9 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     result.problem = "out of memory";
     return result;
   }
-  LineSource source{content};
-  icalparser_set_gen_data(parser.get(), &source);
-  ComponentPtr complete(icalparser_parse(parser.get(), NextLine), icalcomponent_free);
+  ContentLines lines(content, SkipWindowOf(settings));
+  icalparser_set_gen_data(parser.get(), &lines);
+  ComponentPtr complete(icalparser_parse(parser.get(), ContentLines::Next), icalcomponent_free);
   // A file cut short leaves its components open: take what was read. That tree stays the
   // parser's and goes with it.
   icalcomponent* root = complete != nullptr ? complete.get() : icalparser_clean(parser.get());
@@ -755,7 +798,8 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     result.problem = "no complete VCALENDAR";
     return result;
   }
-  result.problem = FirstParseError(root);
+  if (lines.TooDeep()) result.problem = std::string(kTooDeepReason);
+  if (!result.problem) result.problem = FirstParseError(root);
   std::vector<icalcomponent*> calendars = Calendars(root);
   if (calendars.empty() && !result.problem) result.problem = "no VCALENDAR";
 
@@ -772,7 +816,7 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     line += msg::kTimesShownAsWritten;
     result.warnings.push_back(std::move(line));
   }
-  std::set<icalcomponent*> older = OlderCopies(calendars);
+  std::set<icalcomponent*> older = OlderCopies(calendars, lines.Skipped());
   for (icalcomponent* calendar : calendars) {
     EventReader events(settings, table, printNotes, result);
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);

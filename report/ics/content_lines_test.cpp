@@ -1,0 +1,208 @@
+// Deeply nested components: held back beyond the limit, never a crash, the rest of the file read.
+#include "report/ics/content_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/ics/ics_reader.h"
+
+namespace solmek {
+namespace {
+
+std::string Repeat(std::string_view line, int times) {
+  std::string text;
+  text.reserve(line.size() * times);
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+std::string Event(std::string_view uid, std::string_view day) {
+  std::string text = "BEGIN:VEVENT\r\nUID:";
+  text += uid;
+  text += "\r\nDTSTART:20261214T";
+  text += day;
+  text += "\r\nSUMMARY:";
+  text += uid;
+  text += "\r\nEND:VEVENT\r\n";
+  return text;
+}
+
+// `levels` components nested inside one event of the calendar, between two plain events.
+std::string NestedCalendar(int levels, std::string_view begin = "BEGIN:VEVENT\r\n") {
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + Event("before", "090000");
+  text += Repeat(begin, levels);
+  text += Repeat("END:VEVENT\r\n", levels);
+  text += Event("after", "100000");
+  text += "END:VCALENDAR\r\n";
+  return text;
+}
+
+struct Read {
+  ICalendarResult result;
+  std::vector<std::string> texts;
+};
+
+Read ReadDay(const std::string& ics) {
+  AppointmentTable table;
+  ICalendarSettings settings{.beginDate = DayFromDate(14, 12, 2026),
+                             .endDate = DayFromDate(14, 12, 2026)};
+  Read read{ReadICalendar(ics, settings, table), {}};
+  for (int i = 1; i <= table.Count(); ++i) {
+    std::string text = table.At(i).text;
+    text.erase(text.find_last_not_of(' ') + 1);
+    read.texts.push_back(text);
+  }
+  return read;
+}
+
+// The calendar itself is the first level, so 63 events nested in one another reach the limit.
+TEST(Nesting, DepthsAroundTheLimit) {
+  struct Case {
+    int levels;
+    bool tooDeep;
+  } cases[] = {{1, false}, {kNestingLimit - 1, false}, {kNestingLimit, true}, {70000, true}};
+  for (const Case& c : cases) {
+    Read read = ReadDay(NestedCalendar(c.levels));
+    if (c.tooDeep) {
+      ASSERT_TRUE(read.result.problem) << c.levels;
+      EXPECT_EQ(*read.result.problem, kTooDeepReason) << c.levels;
+    } else {
+      EXPECT_FALSE(read.result.problem) << c.levels << ": " << *read.result.problem;
+    }
+    // The events beside the nest are read either way; the outer nested event has no start.
+    EXPECT_EQ(read.texts, (std::vector<std::string>{"before", "after"})) << c.levels;
+  }
+}
+
+// A BEGIN line folded after its first letters, or in lower case, still counts as one.
+TEST(Nesting, FoldedAndLowerCaseBeginLinesCount) {
+  for (std::string_view begin :
+       {"BEG\r\n IN:VEVENT\r\n", "begin:vevent\r\n", "B\r\n\tEGIN:X\r\n"}) {
+    Read read = ReadDay(NestedCalendar(20000, begin));
+    ASSERT_TRUE(read.result.problem) << begin;
+    EXPECT_EQ(*read.result.problem, kTooDeepReason) << begin;
+    EXPECT_EQ(read.texts, (std::vector<std::string>{"before", "after"})) << begin;
+  }
+}
+
+// A file cut inside the nest ends cleanly: the first event read, the cut named or the depth.
+TEST(Nesting, CutInsideTheNest) {
+  std::string ics =
+      "BEGIN:VCALENDAR\r\n" + Event("before", "090000") + Repeat("BEGIN:VEVENT\r\n", 5000);
+  Read read = ReadDay(ics);
+  ASSERT_TRUE(read.result.problem);
+  EXPECT_EQ(read.texts, (std::vector<std::string>{"before"}));
+}
+
+// Long lines reach the parser whole, in parts as large as its buffer allows.
+TEST(ContentLines, LongAndFoldedLinesPassUnchanged) {
+  std::string text = "A:" + std::string(5000, 'x') + "\r\n y\r\nB:z";
+  ContentLines lines(text);
+  std::string seen;
+  char buffer[80];
+  while (char* part = ContentLines::Next(buffer, sizeof buffer, &lines)) seen += part;
+  EXPECT_EQ(seen, text);
+  EXPECT_FALSE(lines.TooDeep());
+}
+
+}  // namespace
+}  // namespace solmek
+
+namespace solmek {
+namespace {
+
+std::string Calendar(const std::string& body) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + body + "END:VCALENDAR\r\n";
+}
+
+std::string Copy(std::string_view uid, std::string_view start, std::string_view extra) {
+  std::string text = "BEGIN:VEVENT\r\nUID:";
+  text += uid;
+  text += "\r\nDTSTART:";
+  text += start;
+  text += "\r\n";
+  text += extra;
+  text += "SUMMARY:";
+  text += uid;
+  text += "\r\nEND:VEVENT\r\n";
+  return text;
+}
+
+// Plain events outside the range are left out before parsing; what they decide stays: a newer
+// copy outside the range still hides an older one inside it, an event that reaches into the
+// range, repeats or holds a broken line is parsed.
+TEST(SkippedEvents, OutsideTheRangeLeftOutWithWhatTheyDecide) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> texts;  // entries of 14 December 2026
+    size_t skipped;
+    bool problem;
+  } cases[] = {
+      {"far before and after",
+       Copy("a", "20260101T090000", "") + Copy("b", "20270101", "") +
+           Copy("in", "20261214T090000", ""),
+       {"in"},
+       2,
+       false},
+      {"a newer copy moved out of the range",
+       Copy("m", "20261214T090000", "SEQUENCE:1\r\n") +
+           Copy("m", "20270301T090000", "SEQUENCE:2\r\n"),
+       {},
+       1,
+       false},
+      {"an older copy out of the range",
+       Copy("m", "20261214T090000", "SEQUENCE:3\r\nDTSTAMP:20261201T000000Z\r\n") +
+           Copy("m", "20270301T090000", "SEQUENCE:3\r\nDTSTAMP:20261101T000000Z\r\n"),
+       {"m"},
+       1,
+       false},
+      {"a later stamp out of the range",
+       Copy("m", "20261214T090000", "DTSTAMP:20261101T000000Z\r\n") +
+           Copy("m", "20270301T090000", "DTSTAMP:20261201T000000Z\r\n"),
+       {},
+       1,
+       false},
+      {"days reaching into the range",
+       Copy("away", "20261201", "DTEND;VALUE=DATE:20261220\r\n"),
+       {"away"},
+       0,
+       false},
+      {"a rule from long ago",
+       Copy("r", "20000101T090000", "RRULE:FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=14\r\n"),
+       {"r"},
+       0,
+       false},
+      {"a broken line far away", Copy("x", "20200101T090000", "no property here\r\n"), {}, 0, true},
+      {"an alarm inside",
+       Copy("al", "20200101T090000", "BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n"),
+       {},
+       1,
+       false},
+  };
+  ICalendarSettings settings{.beginDate = DayFromDate(14, 12, 2026),
+                             .endDate = DayFromDate(14, 12, 2026)};
+  for (const Case& c : cases) {
+    std::string ics = Calendar(c.body);
+    ContentLines lines(ics, SkipWindow{20261212, 20261216});
+    char buffer[256];
+    while (ContentLines::Next(buffer, sizeof buffer, &lines) != nullptr) {
+    }
+    EXPECT_EQ(lines.Skipped().size(), c.skipped) << c.name;
+    AppointmentTable table;
+    ICalendarResult result = ReadICalendar(ics, settings, table);
+    EXPECT_EQ(result.problem.has_value(), c.problem) << c.name;
+    std::vector<std::string> texts;
+    for (int i = 1; i <= table.Count(); ++i) {
+      std::string text = table.At(i).text;
+      text.erase(text.find_last_not_of(' ') + 1);
+      texts.push_back(text);
+    }
+    EXPECT_EQ(texts, c.texts) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace solmek

@@ -1,0 +1,407 @@
+// Walks of repeat rules that begin at the report's range and end with it.
+#include "report/ics/rule_walk.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "report/ics/ics_zones.h"
+
+namespace solmek {
+namespace {
+
+using IteratorPtr = std::unique_ptr<icalrecur_iterator, decltype(&icalrecur_iterator_free)>;
+
+// Days from 1 January 1970 of a civil date (proleptic Gregorian), for any year.
+int64_t DaysFromCivil(int64_t year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  int64_t yoe = year - era * 400;
+  int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// A clock reading as seconds, the fields taken as they stand (no zone).
+int64_t ClockSeconds(const icaltimetype& t) {
+  return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+bool Unset(const short* parts) { return parts[0] == ICAL_RECURRENCE_ARRAY_MAX; }
+
+// Whether every period of the rule holds exactly one occurrence, at the start's place in it:
+// no BY parts, and for months and years a day that every month (or year) has.
+bool OnePerPeriod(const icalrecurrencetype& rule, const icaltimetype& start) {
+  if (!Unset(rule.by_second) || !Unset(rule.by_minute) || !Unset(rule.by_hour) ||
+      !Unset(rule.by_day) || !Unset(rule.by_month_day) || !Unset(rule.by_year_day) ||
+      !Unset(rule.by_week_no) || !Unset(rule.by_month) || !Unset(rule.by_set_pos)) {
+    return false;
+  }
+  switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+    case ICAL_MINUTELY_RECURRENCE:
+    case ICAL_HOURLY_RECURRENCE:
+      return !start.is_date;
+    case ICAL_DAILY_RECURRENCE:
+    case ICAL_WEEKLY_RECURRENCE:
+      return true;
+    case ICAL_MONTHLY_RECURRENCE:
+      return start.day <= 28;
+    case ICAL_YEARLY_RECURRENCE:
+      return !(start.month == 2 && start.day == 29);
+    default:
+      return false;
+  }
+}
+
+// Moves a counted rule of one occurrence per period to its last occurrence at or before
+// `from`, by whole periods: the start moves forward and the count goes down by the
+// occurrences passed. False when the rule ends before it gets there.
+bool JumpCounted(icalrecurrencetype& rule, icaltimetype& start, const icaltimetype& from) {
+  int64_t interval = rule.interval > 0 ? rule.interval : 1;
+  int64_t periods = 0;
+  if (rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE) {
+    int64_t months = (int64_t{from.year} - start.year) * 12 + (from.month - start.month);
+    icaltimetype sameMonth = start;
+    sameMonth.year = from.year;
+    sameMonth.month = from.month;
+    if (ClockSeconds(sameMonth) > ClockSeconds(from)) --months;
+    if (rule.freq == ICAL_YEARLY_RECURRENCE) months = months >= 0 ? months / 12 : -1;
+    periods = months < 0 ? 0 : months / interval;
+    int64_t step = periods * interval * (rule.freq == ICAL_YEARLY_RECURRENCE ? 12 : 1);
+    int64_t month = start.month - 1 + step;
+    start.year = static_cast<int>(start.year + month / 12);
+    start.month = static_cast<int>(month % 12 + 1);
+  } else {
+    int64_t unit = 1;
+    if (rule.freq == ICAL_MINUTELY_RECURRENCE) unit = 60;
+    if (rule.freq == ICAL_HOURLY_RECURRENCE) unit = 3600;
+    if (rule.freq == ICAL_DAILY_RECURRENCE) unit = 86400;
+    if (rule.freq == ICAL_WEEKLY_RECURRENCE) unit = 7 * 86400;
+    int64_t gap = ClockSeconds(from) - ClockSeconds(start);
+    periods = gap <= 0 ? 0 : gap / (unit * interval);
+    int64_t seconds = periods * unit * interval;
+    icaltime_adjust(&start, static_cast<int>(seconds / 86400), 0, 0,
+                    static_cast<int>(seconds % 86400));
+  }
+  if (periods >= rule.count) return false;
+  rule.count -= static_cast<int>(periods);
+  return true;
+}
+
+bool SubDaily(const icalrecurrencetype& rule) {
+  return rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
+         rule.freq == ICAL_HOURLY_RECURRENCE;
+}
+
+// Whether a rule limits its days (BYMONTH, BYWEEKNO, BYYEARDAY, BYMONTHDAY, BYDAY): for a
+// rule of seconds, minutes or hours libical then steps through every unit of the days that do
+// not match, hundreds of thousands of steps inside one call.
+bool LimitsDays(const icalrecurrencetype& rule) {
+  return !Unset(rule.by_month) || !Unset(rule.by_week_no) || !Unset(rule.by_year_day) ||
+         !Unset(rule.by_month_day) || !Unset(rule.by_day);
+}
+
+// Whether the rule's parts go with its frequency: an ordinal BYDAY only in months and years,
+// BYWEEKNO only in years, BYYEARDAY not in days, weeks or months, BYMONTHDAY not in weeks.
+// libical's iterator can only start late on such rules; others are walked from their start.
+bool PartsFitFrequency(const icalrecurrencetype& rule) {
+  bool monthsOrYears = rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
+  for (int i = 0; i < ICAL_BY_DAY_SIZE && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+    if (icalrecurrencetype_day_position(rule.by_day[i]) != 0 && !monthsOrYears) return false;
+  }
+  if (!Unset(rule.by_week_no) && rule.freq != ICAL_YEARLY_RECURRENCE) return false;
+  if (!Unset(rule.by_year_day) &&
+      (rule.freq == ICAL_DAILY_RECURRENCE || rule.freq == ICAL_WEEKLY_RECURRENCE ||
+       rule.freq == ICAL_MONTHLY_RECURRENCE)) {
+    return false;
+  }
+  return Unset(rule.by_month_day) || rule.freq != ICAL_WEEKLY_RECURRENCE;
+}
+
+int DaysInYear(int year) { return icaltime_days_in_month(2, year) == 29 ? 366 : 365; }
+
+// The weekday of a date, 0 for Sunday.
+int WeekdayOf(int year, int month, int day) {
+  return static_cast<int>(((DaysFromCivil(year, month, day) % 7) + 11) % 7);
+}
+
+// The day of the year (1 for 1 January, may be 0 or less) on which week 1 begins: the first
+// week that begins on `weekStart` (0 for Sunday) and holds at least four days of the year.
+int FirstWeekBegins(int year, int weekStart) {
+  int into = (WeekdayOf(year, 1, 1) - weekStart + 7) % 7;
+  return into <= 3 ? 1 - into : 8 - into;
+}
+
+// Whether a day is one of the rule's days: every day part given matches (negative values
+// count from the end of the month, the year or the weeks of the year).
+bool DayMatches(const icalrecurrencetype& rule, int year, int month, int day) {
+  auto any = [](const short* parts, int size, auto&& match) {
+    if (Unset(parts)) return true;
+    for (int i = 0; i < size && parts[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+      if (match(parts[i])) return true;
+    }
+    return false;
+  };
+  int monthDays = icaltime_days_in_month(month, year);
+  int yearDays = DaysInYear(year);
+  int yearDay = static_cast<int>(DaysFromCivil(year, month, day) - DaysFromCivil(year, 1, 1)) + 1;
+  int weekday = WeekdayOf(year, month, day);
+  if (!any(rule.by_month, ICAL_BY_MONTH_SIZE,
+           [&](short v) { return icalrecurrencetype_month_month(v) == month; })) {
+    return false;
+  }
+  if (!any(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE,
+           [&](short v) { return v > 0 ? v == day : monthDays + 1 + v == day; })) {
+    return false;
+  }
+  if (!any(rule.by_year_day, ICAL_BY_YEARDAY_SIZE,
+           [&](short v) { return v > 0 ? v == yearDay : yearDays + 1 + v == yearDay; })) {
+    return false;
+  }
+  if (!any(rule.by_day, ICAL_BY_DAY_SIZE, [&](short v) {
+        return static_cast<int>(icalrecurrencetype_day_day_of_week(v)) - 1 == weekday;
+      })) {
+    return false;
+  }
+  if (Unset(rule.by_week_no)) return true;
+  int weekStart = rule.week_start == ICAL_NO_WEEKDAY ? 1 : static_cast<int>(rule.week_start) - 1;
+  int weekYear = year;
+  int first = FirstWeekBegins(year, weekStart);
+  if (yearDay < first) {
+    weekYear = year - 1;
+    yearDay += DaysInYear(weekYear);
+    first = FirstWeekBegins(weekYear, weekStart);
+  } else if (yearDay >= FirstWeekBegins(year + 1, weekStart) + yearDays) {
+    weekYear = year + 1;
+    yearDay -= yearDays;
+    first = FirstWeekBegins(weekYear, weekStart);
+  }
+  int weeks = (FirstWeekBegins(weekYear + 1, weekStart) + DaysInYear(weekYear) - first) / 7;
+  int week = (yearDay - first) / 7 + 1;
+  return any(rule.by_week_no, ICAL_BY_WEEKNO_SIZE,
+             [&](short v) { return v > 0 ? v == week : weeks + 1 + v == week; });
+}
+
+// The length of one period of a rule of fixed periods (seconds to weeks), in seconds.
+int64_t PeriodSeconds(const icalrecurrencetype& rule) {
+  switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+      return 1;
+    case ICAL_MINUTELY_RECURRENCE:
+      return 60;
+    case ICAL_HOURLY_RECURRENCE:
+      return 3600;
+    case ICAL_DAILY_RECURRENCE:
+      return 86400;
+    default:
+      return 7 * 86400;
+  }
+}
+
+// The start moved forward by whole periods of the rule (its INTERVAL counted in) to the last
+// such time before `target`, where the start's day exists (the 31st, 29 February). Its
+// clock, weekday in the week, day in the month and month in the year stay as they were, so
+// libical derives the same missing parts from it and keeps the periods where they were.
+icaltimetype ShiftStart(const icalrecurrencetype& rule, const icaltimetype& start,
+                        const icaltimetype& target) {
+  if (ClockSeconds(start) >= ClockSeconds(target)) return start;
+  int64_t interval = rule.interval > 0 ? rule.interval : 1;
+  if (rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE) {
+    int64_t unit = rule.freq == ICAL_YEARLY_RECURRENCE ? 12 : 1;
+    int64_t months = (int64_t{target.year} - start.year) * 12 + (target.month - start.month);
+    for (int64_t periods = months / (unit * interval) + 1, tries = 0; periods > 0 && tries < 500;
+         --periods, ++tries) {
+      int64_t month = start.month - 1 + periods * unit * interval;
+      icaltimetype moved = start;
+      moved.year = static_cast<int>(start.year + month / 12);
+      moved.month = static_cast<int>(month % 12 + 1);
+      if (moved.day > icaltime_days_in_month(moved.month, moved.year)) continue;
+      if (ClockSeconds(moved) < ClockSeconds(target)) return moved;
+    }
+    return start;
+  }
+  int64_t step = PeriodSeconds(rule) * interval;
+  int64_t periods = (ClockSeconds(target) - ClockSeconds(start) - 1) / step;
+  int64_t seconds = periods * step;
+  icaltimetype moved = start;
+  icaltime_adjust(&moved, static_cast<int>(seconds / 86400), 0, 0,
+                  static_cast<int>(seconds % 86400));
+  return moved;
+}
+
+// A rule of one occurrence per period without UNTIL, walked by arithmetic alone: occurrence n
+// lies n periods (INTERVAL counted in) after the start. The first one looked at is the last at
+// or before `from`; COUNT ends the walk.
+RuleOccurrences WalkByArithmetic(const icalrecurrencetype& rule, const icaltimetype& start,
+                                 const RuleWalk& walk) {
+  RuleOccurrences found;
+  icalrecurrencetype counted = rule;
+  icaltimetype first = start;
+  int64_t left = std::numeric_limits<int64_t>::max();
+  if (rule.count > 0) {
+    if (icaltime_compare(walk.from, start) > 0 && !JumpCounted(counted, first, walk.from)) {
+      return found;
+    }
+    left = counted.count;
+  } else {
+    first = ShiftStart(rule, start, walk.from);
+  }
+  int64_t interval = rule.interval > 0 ? rule.interval : 1;
+  bool months = rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE;
+  int64_t monthStep = interval * (rule.freq == ICAL_YEARLY_RECURRENCE ? 12 : 1);
+  int64_t secondStep = months ? 0 : PeriodSeconds(rule) * interval;
+  for (int64_t n = 0; n < left; ++n) {
+    icaltimetype t = first;
+    if (months) {
+      int64_t month = first.month - 1 + n * monthStep;
+      int64_t year = first.year + month / 12;
+      if (year > 9999) break;
+      t.year = static_cast<int>(year);
+      t.month = static_cast<int>(month % 12 + 1);
+    } else {
+      int64_t seconds = n * secondStep;
+      if (seconds / 86400 > 4000000) break;
+      icaltime_adjust(&t, static_cast<int>(seconds / 86400), 0, 0,
+                      static_cast<int>(seconds % 86400));
+    }
+    if (walk.pastRange(t)) break;
+    if (walk.reaches(t)) {
+      found.starts.push_back(t);
+      if (found.starts.size() >= walk.keep) break;
+    }
+  }
+  return found;
+}
+
+// A rule of seconds, minutes or hours that limits its days, walked one matching day at a
+// time: libical walks each such day by the rule without its day parts, from the start's own
+// place in the periods, and never the days in between. A counted rule is walked from its
+// start, counting its occurrences, within the step limit.
+RuleOccurrences WalkByDays(const icalrecurrencetype& rule, const icaltimetype& start,
+                           const RuleWalk& walk) {
+  RuleOccurrences found;
+  icalrecurrencetype inDay = rule;
+  for (short* parts :
+       {inDay.by_month, inDay.by_week_no, inDay.by_year_day, inDay.by_month_day, inDay.by_day}) {
+    parts[0] = ICAL_RECURRENCE_ARRAY_MAX;
+  }
+  inDay.count = 0;
+  bool counted = rule.count > 0;
+  int left = rule.count;
+  size_t steps = 0;
+  icaltimetype day = counted || icaltime_compare(walk.from, start) <= 0 ? start : walk.from;
+  day.hour = day.minute = day.second = 0;
+  day.is_date = 0;
+  icaltimetype previous = icaltime_null_time();
+  for (; !walk.pastRange(day); icaltime_adjust(&day, 1, 0, 0, 0)) {
+    if (!DayMatches(rule, day.year, day.month, day.day)) continue;
+    icaltimetype dayFrom = day;
+    if (icaltime_compare(walk.from, dayFrom) > 0 && !counted) dayFrom = walk.from;
+    IteratorPtr it(NewClockIterator(inDay, ShiftStart(inDay, start, dayFrom)),
+                   icalrecur_iterator_free);
+    if (it == nullptr) return found;
+    for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t);
+         t = icalrecur_iterator_next(it.get())) {
+      t.zone = start.zone;
+      if (icaltime_compare(t, start) < 0 || ClockSeconds(t) < ClockSeconds(dayFrom)) continue;
+      if (t.year != day.year || t.month != day.month || t.day != day.day) break;
+      if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) continue;
+      previous = t;
+      if (!icaltime_is_null_time(rule.until) && icaltime_compare(t, rule.until) > 0) return found;
+      if (walk.pastRange(t)) return found;
+      if (walk.reaches(t)) {
+        found.starts.push_back(t);
+        if (found.starts.size() >= walk.keep) return found;
+      } else if (counted && ++steps > kCountedWalkLimit) {
+        found.cut = true;
+        return found;
+      }
+      if (counted && --left == 0) return found;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+icaltimetype WalkStart(const icaltimetype& start, const std::tm& firstDay, int daysCovered) {
+  icaltimetype from = start;
+  if (start.is_date || start.zone == nullptr) {
+    from.year = firstDay.tm_year + 1900;
+    from.month = firstDay.tm_mon + 1;
+    from.day = firstDay.tm_mday;
+    from.hour = 0;
+    from.minute = 0;
+    from.second = 0;
+    if (start.is_date) icaltime_adjust(&from, -(daysCovered - 1), 0, 0, 0);
+    return from;
+  }
+  std::tm midnight = firstDay;
+  midnight.tm_isdst = -1;
+  std::time_t moment = std::mktime(&midnight);
+  auto zone = const_cast<icaltimezone*>(start.zone);
+  from = icaltime_from_timet_with_zone(moment, 0, zone);
+  from.zone = start.zone;
+  // Where the start's zone turns its clock back, a reading an hour earlier may still be a
+  // moment of the range; begin there then.
+  for (int step = 0; step < 2; ++step) {
+    icaltimetype earlier = from;
+    icaltime_adjust(&earlier, 0, -1, 0, 0);
+    if (icaltime_as_timet_with_zone(earlier, zone) < moment) break;
+    from = earlier;
+  }
+  return from;
+}
+
+RuleOccurrences WalkRule(const icalrecurrencetype& rule, const icaltimetype& start,
+                         const RuleWalk& walk) {
+  RuleOccurrences found;
+  if (walk.keep == 0) return found;
+  if (SubDaily(rule) && LimitsDays(rule)) return WalkByDays(rule, start, walk);
+  if (OnePerPeriod(rule, start) && icaltime_is_null_time(rule.until)) {
+    return WalkByArithmetic(rule, start, walk);
+  }
+  icalrecurrencetype walked = rule;
+  icaltimetype first = start;
+  bool later = icaltime_compare(walk.from, start) > 0;
+  bool limited = false;
+  if (later && rule.count > 0 && OnePerPeriod(rule, start)) {
+    if (!JumpCounted(walked, first, walk.from)) return found;
+  } else if (later && rule.count == 0 && PartsFitFrequency(rule)) {
+    first = ShiftStart(rule, start, walk.from);
+  } else if (later) {
+    limited = true;
+  }
+  // A moved start is no occurrence of its own: only what lies at or after `from` counts.
+  bool moved = icaltime_compare(first, start) != 0 && walked.count == rule.count;
+  IteratorPtr it(NewClockIterator(walked, first), icalrecur_iterator_free);
+  if (it == nullptr) return found;
+  icaltimetype previous = icaltime_null_time();
+  size_t steps = 0;
+  int repeats = 0;
+  for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t);
+       t = icalrecur_iterator_next(it.get())) {
+    t.zone = start.zone;
+    if (walk.pastRange(t)) break;
+    // libical hands out a start that matches its rule twice: the copy is passed over; a rule
+    // that goes back, or stays, is over.
+    if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) {
+      if (icaltime_compare(t, previous) < 0 || ++repeats > 1) break;
+      continue;
+    }
+    repeats = 0;
+    previous = t;
+    if (moved && ClockSeconds(t) < ClockSeconds(walk.from)) continue;
+    if (walk.reaches(t)) {
+      found.starts.push_back(t);
+      if (found.starts.size() >= walk.keep) break;
+    } else if (limited && ++steps > kCountedWalkLimit) {
+      found.cut = true;
+      break;
+    }
+  }
+  return found;
+}
+
+}  // namespace solmek

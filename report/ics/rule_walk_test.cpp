@@ -1,0 +1,205 @@
+// Walks that begin at the range give exactly the occurrences of a walk from the rule's start.
+#include "report/ics/rule_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <tuple>
+
+namespace solmek {
+namespace {
+
+struct Day {
+  int year, month, day;
+  auto operator<=>(const Day&) const = default;
+};
+
+// The day of an occurrence on the machine's clock: zoned times through TZ, others as they stand.
+Day LocalDay(const icaltimetype& t) {
+  if (t.is_date || t.zone == nullptr) return Day{t.year, t.month, t.day};
+  std::time_t moment = icaltime_as_timet_with_zone(t, t.zone);
+  std::tm local{};
+  localtime_r(&moment, &local);
+  return Day{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// A walk of the range `first`..`last` for an occurrence of one day.
+RuleWalk WalkOf(const icaltimetype& start, Day first, Day last, size_t keep) {
+  std::tm firstDay{};
+  firstDay.tm_year = first.year - 1900;
+  firstDay.tm_mon = first.month - 1;
+  firstDay.tm_mday = first.day;
+  RuleWalk walk;
+  walk.from = WalkStart(start, firstDay, 1);
+  walk.reaches = [first, last](const icaltimetype& t) {
+    Day d = LocalDay(t);
+    return first <= d && d <= last;
+  };
+  walk.pastRange = [last](const icaltimetype& t) { return last < LocalDay(t); };
+  walk.keep = keep;
+  return walk;
+}
+
+// How the reader walked every rule before: from its start, every occurrence looked at (a
+// start that libical hands out twice counted once).
+std::vector<icaltimetype> WalkFromTheStart(const icalrecurrencetype& rule,
+                                           const icaltimetype& start, const RuleWalk& walk) {
+  std::vector<icaltimetype> found;
+  icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
+  icaltimetype previous = icaltime_null_time();
+  for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+       t = icalrecur_iterator_next(it)) {
+    t.zone = start.zone;
+    if (walk.pastRange(t)) break;
+    if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) < 0) break;
+    if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) == 0) continue;
+    previous = t;
+    if (walk.reaches(t)) found.push_back(t);
+    if (found.size() >= walk.keep) break;
+  }
+  icalrecur_iterator_free(it);
+  return found;
+}
+
+std::string Text(const std::vector<icaltimetype>& times) {
+  std::string text;
+  for (const icaltimetype& t : times) {
+    text += icaltime_as_ical_string(t);
+    text += ' ';
+  }
+  return text;
+}
+
+class RuleWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+  }
+  void TearDown() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+};
+
+// Random rules of every frequency, with and without BY parts, COUNT and UNTIL, starting in
+// zones, in UTC, floating and as dates, against the walk from the start.
+TEST_F(RuleWalkTest, SameOccurrencesAsAWalkFromTheStart) {
+  const char* parts[] = {"",
+                         ";BYDAY=MO,WE,FR",
+                         ";BYDAY=-1FR",
+                         ";BYDAY=2TU",
+                         ";BYMONTHDAY=31",
+                         ";BYMONTHDAY=-1",
+                         ";BYMONTHDAY=29,30",
+                         ";BYMONTH=2,8",
+                         ";BYMONTH=2;BYMONTHDAY=29",
+                         ";BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1",
+                         ";BYHOUR=9,17",
+                         ";BYMINUTE=0,30",
+                         ";BYYEARDAY=100,-1",
+                         ";BYWEEKNO=20;BYDAY=TH",
+                         ";WKST=SU;BYDAY=SU,SA"};
+  const char* freqs[] = {"SECONDLY", "MINUTELY", "HOURLY", "DAILY", "WEEKLY", "MONTHLY", "YEARLY"};
+  icaltimezone* berlin = icaltimezone_get_builtin_timezone("Europe/Berlin");
+  icaltimezone* newYork = icaltimezone_get_builtin_timezone("America/New_York");
+  std::mt19937 random(20);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int cases = 0;
+  for (int i = 0; i < 250; ++i) {
+    int freq = pick(7);
+    std::string text = std::string("FREQ=") + freqs[freq];
+    if (pick(3) == 0) text += ";INTERVAL=" + std::to_string(2 + pick(3));
+    // Rules of seconds, minutes and hours take parts that match within days: the walk from
+    // the start in libical steps through every second of the days that do not match.
+    if (freq <= 2) {
+      const char* often[] = {"",
+                             ";BYDAY=MO,WE,FR",
+                             ";BYHOUR=9,17",
+                             ";BYMINUTE=0,30",
+                             ";BYDAY=SU,SA;BYHOUR=10",
+                             ";BYMONTHDAY=1,2,3,5,8,13,21,22,23,24,25,26,27,28"};
+      text += often[pick(std::size(often))];
+    } else {
+      text += parts[pick(std::size(parts))];
+    }
+    bool counted = pick(3) == 0;
+    if (counted) text += ";COUNT=" + std::to_string(1 + pick(freq <= 2 ? 400 : 4000));
+    if (!counted && pick(4) == 0) text += ";UNTIL=2026" + std::to_string(10 + pick(3)) + "15";
+    icalrecurrencetype rule = icalrecurrencetype_from_string(text.c_str());
+    if (rule.freq == ICAL_NO_RECURRENCE) continue;
+
+    // Sub-daily rules start a few days before the range, the others years before.
+    Day first{2026, 1 + pick(12), 1 + pick(28)};
+    icaltimetype start = icaltime_null_time();
+    start.year = freq <= 2 ? first.year : 1990 + pick(36);
+    start.month = freq <= 2 ? first.month : 1 + pick(12);
+    start.day = freq <= 2 ? std::max(1, first.day - pick(3))
+                          : 1 + pick(icaltime_days_in_month(start.month, start.year));
+    start.hour = pick(24);
+    start.minute = pick(4) * 15;
+    int kind = pick(5);
+    if (kind == 0) start.zone = berlin;
+    if (kind == 1) start.zone = icaltimezone_get_utc_timezone();
+    if (kind == 2) start.zone = newYork;
+    if (kind == 4 && freq >= 3) {
+      start.is_date = 1;
+      start.hour = start.minute = 0;
+    }
+    Day last = first;
+    last.day = std::min(28, first.day + (freq <= 1 ? 0 : pick(20)));
+    RuleWalk walk = WalkOf(start, first, last, 1 + pick(2) * 200);
+    RuleOccurrences walked = WalkRule(rule, start, walk);
+    ASSERT_FALSE(walked.cut) << text;
+    EXPECT_EQ(Text(walked.starts), Text(WalkFromTheStart(rule, start, walk)))
+        << text << " from " << icaltime_as_ical_string(start) << " zone " << kind;
+    ++cases;
+  }
+  EXPECT_GT(cases, 200);
+}
+
+// Rules that would take hours from their start take no time from the range; a counted rule
+// with BY parts is given up after its step limit instead of running for hours.
+TEST_F(RuleWalkTest, EndlessRulesAreWalkedOnlyOverTheRange) {
+  struct Case {
+    const char* rule;
+    int startYear;
+    Day first, last;
+    size_t expected;  // occurrences kept
+    bool cut;
+  } cases[] = {
+      {"FREQ=SECONDLY", 2026, {2026, 1, 1}, {2026, 12, 31}, 845, false},
+      {"FREQ=MINUTELY", 1900, {2026, 6, 1}, {2026, 6, 7}, 845, false},
+      {"FREQ=SECONDLY", 1900, {2078, 12, 1}, {2078, 12, 31}, 845, false},
+      {"FREQ=SECONDLY;COUNT=2000000000", 1970, {2026, 6, 1}, {2026, 6, 1}, 845, false},
+      {"FREQ=MINUTELY;INTERVAL=7;COUNT=20000000", 1990, {2026, 6, 1}, {2026, 6, 1}, 206, false},
+      {"FREQ=MINUTELY;COUNT=60", 1990, {2026, 6, 1}, {2026, 6, 1}, 0, false},
+      {"FREQ=MONTHLY;COUNT=2000", 1900, {2026, 6, 1}, {2026, 6, 30}, 1, false},
+      {"FREQ=SECONDLY;BYMONTH=12;COUNT=2000000000", 1990, {2026, 6, 1}, {2026, 6, 1}, 0, true},
+  };
+  icaltimezone* berlin = icaltimezone_get_builtin_timezone("Europe/Berlin");
+  for (const Case& c : cases) {
+    icaltimetype start = icaltime_null_time();
+    start.year = c.startYear;
+    start.month = 1;
+    start.day = 1;
+    start.zone = berlin;
+    RuleWalk walk = WalkOf(start, c.first, c.last, 845);
+    auto began = std::chrono::steady_clock::now();
+    RuleOccurrences walked = WalkRule(icalrecurrencetype_from_string(c.rule), start, walk);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_EQ(walked.starts.size(), c.expected) << c.rule;
+    EXPECT_EQ(walked.cut, c.cut) << c.rule;
+    if (!walked.starts.empty()) {
+      EXPECT_TRUE(walk.reaches(walked.starts.front())) << c.rule;
+    }
+    RecordProperty(c.rule, std::to_string(seconds));
+  }
+}
+
+}  // namespace
+}  // namespace solmek

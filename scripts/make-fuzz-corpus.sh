@@ -1,0 +1,65 @@
+#!/bin/bash
+# Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/: the sample files of
+# examples/ (written by our own tools, december.ics by hand) behind each target's settings
+# bytes, and small hostile files of our own (deep nesting, endless repeat rules, cut files).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=fuzz/corpus
+ex=examples
+rm -rf "$out"
+mkdir -p "$out"/{calendar_fuzz,task_file_fuzz,options_fuzz,program_file_fuzz,notes_box_fuzz,report_fuzz,ics_reader_fuzz}
+
+# calendar_fuzz: begin day (7 December 2026, little-endian), range in days, window (0: the
+# full one, 1: 256 bytes), notes and failing note memory, table prefill; then the file.
+for settings in '\x19\xb5\x14\x00\x01\x00' '\x19\xb5\x1f\x01\x01\x00' '\x19\xb5\x06\x00\x03\xd0'; do
+  name=$(printf '%s' "$settings" | tr -d '\\x')
+  { printf "$settings"; cat "$ex/PERSONAL.APP"; } >"$out/calendar_fuzz/personal-$name"
+done
+{ printf '\x19\xb5\x14\x00\x01\x00'; head -c 700 "$ex/PERSONAL.APP"; } >"$out/calendar_fuzz/cut"
+
+# task_file_fuzz: tasks first and prefill, end date (31 December 2026); then the file.
+{ printf '\x01\x31\xb5'; cat "$ex/RTM.DAT"; } >"$out/task_file_fuzz/rtm"
+{ printf '\xfe\x31\xb5'; cat "$ex/RTM.DAT"; } >"$out/task_file_fuzz/rtm-full-table"
+{ printf '\x00\x31\xb5'; head -c 1000 "$ex/RTM.DAT"; } >"$out/task_file_fuzz/rtm-cut"
+
+# options_fuzz: today (little-endian), installed kind and count; then parameters split at NUL.
+opts=("/B|12/14/26|/W" "/D|3|/N|5|/F|days.rpt" "/M|2|/B|05/01/95|/G" "/E|02/30/95" "/C|/tmp/x/PERSONAL.APP|/T"
+  "-Print|/V|--utf8" "/B|12/01/78|/M|5" "/D|-5|/W|65539" "--help" "/?")
+for i in "${!opts[@]}"; do
+  { printf '\x19\xb5\x04'; printf '%s' "${opts[$i]}" | tr '|' '\0'; } >"$out/options_fuzz/options-$i"
+done
+
+# program_file_fuzz: the ID's length, then a program file: the ID before a block, twice, cut.
+block=$(head -c 337 /dev/zero | tr '\0' 'x')
+{ printf '\x0c'; printf 'ELF....SOLMEK 1.04 %s' "$block"; } >"$out/program_file_fuzz/one-block"
+{ printf '\x0c'; printf 'SOLMEK 1.04 %sSOLMEK 1.04 %s' "$block" "$block"; } >"$out/program_file_fuzz/twice"
+{ printf '\x0c'; printf 'SOLMEK 1.04 xx'; } >"$out/program_file_fuzz/cut-in-block"
+
+# notes_box_fuzz and report_fuzz take their settings from the bytes as they come: the sample
+# files themselves, and a few texts.
+cp "$ex/RTM.DAT" "$out/notes_box_fuzz/rtm"
+cp "$ex/PERSONAL.APP" "$out/notes_box_fuzz/personal"
+printf 'Line one\r\nLine two\r\n\x0cpage\r\n' >"$out/notes_box_fuzz/note-lines"
+cp "$ex/PERSONAL.APP" "$out/report_fuzz/personal"
+cp "$ex/december.ics" "$out/report_fuzz/december.ics"
+cp "$ex/RTM.DAT" "$out/report_fuzz/rtm"
+
+# ics_reader_fuzz: the sample calendar whole and cut, deep nesting, endless rules.
+ics="$out/ics_reader_fuzz"
+cp "$ex/december.ics" "$ics/december.ics"
+head -c 1500 "$ex/december.ics" >"$ics/december-cut.ics"
+cal() { printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\n%s\nEND:VCALENDAR\r\n' "$1"; }  # $(...) drops the last line end
+event() { printf 'BEGIN:VEVENT\r\nUID:%s\r\nDTSTART:%s\r\nRRULE:%s\r\nSUMMARY:%s\r\nEND:VEVENT\r\n' "$1" "$2" "$3" "$1"; }
+nest=$(for _ in $(seq 150); do printf 'BEGIN:VEVENT\r\n'; done; for _ in $(seq 150); do printf 'END:VEVENT\r\n'; done)
+cal "$nest" >"$ics/deep-nesting.ics"
+cal "$(event s 19000101T000000 FREQ=SECONDLY)" >"$ics/seconds-from-1900.ics"
+cal "$(event m 19000101T000000Z FREQ=MINUTELY)" >"$ics/minutes-from-1900.ics"
+cal "$(event c 19700101T000000 'FREQ=SECONDLY;BYMONTH=12;COUNT=2000000000')" >"$ics/counted-seconds.ics"
+cal "$(event h 20261201T090000 'FREQ=HOURLY;BYDAY=SA,SU;BYHOUR=9,17')" >"$ics/hours-on-weekends.ics"
+rules=""
+freqs=(YEARLY MONTHLY WEEKLY DAILY)
+for i in $(seq 0 19); do
+  rules+=$(event "r$i" "$((1900 + i * 6))0$((1 + i % 9))1$((i % 9))T090000" "FREQ=${freqs[$((i % 4))]};INTERVAL=$((1 + i % 3))")$'\n'
+done
+cal "$rules" >"$ics/rules-from-1900.ics"
+echo "seed corpus written to $out"

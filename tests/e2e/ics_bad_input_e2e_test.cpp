@@ -1,0 +1,133 @@
+// Hostile iCalendar files through the real solmek: deep nesting and endless repeat rules end
+// with a report, never a crash or hours of work.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_runner.h"
+
+namespace solmek::testing {
+namespace {
+
+const std::string kSolmek = SOLMEK_BINARY;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string Calendar(const std::string& body) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n" + body +
+         "END:VCALENDAR\r\n";
+}
+
+std::string RuleEvent(const std::string& uid, const std::string& start, const std::string& rule) {
+  return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:" + start + "\r\nRRULE:" + rule +
+         "\r\nSUMMARY:" + uid + "\r\nEND:VEVENT\r\n";
+}
+
+ProgramRun Solmek(const TempDir& dir, const std::string& ics, std::vector<std::string> args) {
+  WriteFile(dir.File("cal.ics"), ics);
+  args.insert(args.begin(), {"/C", "cal.ics"});
+  args.insert(args.end(), {"/F", "out.rpt"});
+  return RunProgram(kSolmek, args,
+                    {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
+}
+
+// 70,000 events nested in one another (1.8 MB): the warning, then the report of the events
+// beside the nest.
+TEST(BadInput, DeeplyNestedICalendarComponents) {
+  std::string body =
+      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261214T090000\r\nSUMMARY:Kept\r\n"
+      "END:VEVENT\r\n";
+  for (int i = 0; i < 70000; ++i) body += "BEGIN:VEVENT\r\n";
+  for (int i = 0; i < 70000; ++i) body += "END:VEVENT\r\n";
+  TempDir dir;
+  ProgramRun r = Solmek(dir, Calendar(body), {"/B", "12/14/26", "/D"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Contains(r.err,
+                       "  *** Warning: - Error Reading iCalendar File: cal.ics - Components "
+                       "nested more than 64 levels deep; the deeper ones are left out\n"))
+      << r.err;
+  EXPECT_TRUE(Contains(ReadFile(dir.File("out.rpt")), "Kept"));
+}
+
+// Rules that would be walked for minutes or hours from their start, and the table's limit
+// warning for what the range offers beyond the 845 entries.
+TEST(BadInput, EndlessICalendarRepeatRules) {
+  std::string manyRules;
+  const char* freqs[] = {"YEARLY", "MONTHLY", "WEEKLY", "DAILY"};
+  for (int i = 0; i < 2000; ++i) {
+    char start[32];
+    std::snprintf(start, sizeof start, "%04d%02d%02dT090000", 1900 + i % 120, 1 + i % 12,
+                  1 + i % 28);
+    manyRules += RuleEvent("r" + std::to_string(i), start, std::string("FREQ=") + freqs[i % 4]);
+  }
+  struct Case {
+    const char* name;
+    std::string ics;
+    std::vector<std::string> args;
+    std::string skipped;
+  } cases[] = {
+      {"seconds from 2026, a year of days",
+       Calendar(RuleEvent("s", "20260101T000000Z", "FREQ=SECONDLY")),
+       {"/B", "01/01/26", "/E", "12/31/26", "/D"},
+       "Appointment Records Skipped!"},
+      // 7 days of 1,440 minutes: 10,080 offered, 845 kept.
+      {"minutes from 1900, one week",
+       Calendar(RuleEvent("m", "19000101T000000", "FREQ=MINUTELY")),
+       {"/B", "06/01/26", "/W"},
+       " 9235 Appointment Records Skipped!"},
+      {"seconds from 1900, one week",
+       Calendar(RuleEvent("s", "19000101T000000", "FREQ=SECONDLY")),
+       {"/B", "06/01/26", "/W"},
+       "Appointment Records Skipped!"},
+      {"2,000 yearly to daily rules from 1900-2019",
+       Calendar(manyRules),
+       {"/B", "06/01/26", "/M"},
+       "Appointment Records Skipped!"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ProgramRun r = Solmek(dir, c.ics, c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.err;
+    EXPECT_TRUE(Contains(r.err, "  *** Warning: Appointment Limit Exceeded.")) << c.name << r.err;
+    EXPECT_TRUE(Contains(r.err, c.skipped)) << c.name << "\n" << r.err;
+    std::string report = ReadFile(dir.File("out.rpt"));
+    EXPECT_GT(std::count(report.begin(), report.end(), '\f'), 0) << c.name;
+  }
+}
+
+// A large export (about 20 MB: 100,000 events of other years, a re-sent copy that moved one
+// event out of the range): the events of the range, and not the moved one.
+TEST(BadInput, LargeICalendarFile) {
+  std::string body;
+  for (int i = 0; i < 100000; ++i) {
+    char start[32];
+    std::snprintf(start, sizeof start, "%04d%02d%02dT%02d0000", 2018 + i % 8, 1 + i % 11,
+                  1 + i % 28, 8 + i % 10);
+    body += "BEGIN:VEVENT\r\nUID:e" + std::to_string(i) +
+            "@example\r\nDTSTAMP:20261201T080000Z\r\nDTSTART;TZID=Europe/Berlin:" + start +
+            "\r\nSUMMARY:Other years\r\nDESCRIPTION:A note of a few words\r\n"
+            "LOCATION:Room 4\r\nEND:VEVENT\r\n";
+  }
+  body += "BEGIN:VEVENT\r\nUID:kept\r\nDTSTART:20261214T090000\r\nSUMMARY:Kept\r\nEND:VEVENT\r\n";
+  body +=
+      "BEGIN:VEVENT\r\nUID:moved\r\nSEQUENCE:1\r\nDTSTART:20261214T100000\r\n"
+      "SUMMARY:Moved away\r\nEND:VEVENT\r\n";
+  body +=
+      "BEGIN:VEVENT\r\nUID:moved\r\nSEQUENCE:2\r\nDTSTART:20270614T100000\r\n"
+      "SUMMARY:Moved away\r\nEND:VEVENT\r\n";
+  TempDir dir;
+  ProgramRun r = Solmek(dir, Calendar(body), {"/B", "12/14/26", "/D"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::string report = ReadFile(dir.File("out.rpt"));
+  EXPECT_TRUE(Contains(report, "Kept"));
+  EXPECT_FALSE(Contains(report, "Moved away"));
+  EXPECT_FALSE(Contains(report, "Other years"));
+}
+
+}  // namespace
+}  // namespace solmek::testing
