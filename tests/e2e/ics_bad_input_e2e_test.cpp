@@ -63,7 +63,11 @@ TEST(BadInput, EndlessICalendarRepeatRules) {
     char start[32];
     std::snprintf(start, sizeof start, "%04d%02d%02dT090000", 1900 + i % 120, 1 + i % 12,
                   1 + i % 28);
-    manyRules += RuleEvent("r" + std::to_string(i), start, std::string("FREQ=") + freqs[i % 4]);
+    std::string uid = "r";
+    uid += std::to_string(i);
+    std::string rule = "FREQ=";
+    rule += freqs[i % 4];
+    manyRules += RuleEvent(uid, start, rule);
   }
   struct Case {
     const char* name;
