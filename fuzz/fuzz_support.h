@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/columns.h"
+
 namespace solmek::fuzz {
 
 /// Stops the run with a message; libFuzzer records the input that led here.
@@ -108,8 +110,18 @@ inline void CheckPagedReport(std::string_view report, int pageLength, std::strin
 }
 
 /// A screen report: no line wider than the screen.
+// Screen lines are UTF-8: their width is counted in display columns, not bytes.
 inline void CheckScreenReport(std::string_view report) {
-  for (std::string_view line : SplitLines(report)) FUZZ_CHECK(line.size() <= 79, std::string(line));
+  for (std::string_view line : SplitLines(report)) {
+    FUZZ_CHECK(Columns(line) <= 79, std::string(line));
+  }
+}
+
+/// The characters of a UTF-8 text: one for each byte that does not continue a sequence.
+inline size_t Characters(std::string_view utf8) {
+  size_t n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
 }
 
 }  // namespace solmek::fuzz

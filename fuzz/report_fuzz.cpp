@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 2; i <= table.Count(); ++i) FUZZ_CHECK(table.At(i - 1).stamp <= table.At(i).stamp);
   for (int i = 1; i <= table.Count(); ++i) {
     const std::string& text = table.At(i).text;
-    FUZZ_CHECK(text.size() <= 65);
+    FUZZ_CHECK(Columns(text) <= 65, text);
     FUZZ_CHECK(text == BlankLayoutControls(text), text);
   }
 

@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Task> tasks = DecodeTasks(sorted);
   FUZZ_CHECK(tasks.size() == sorted.size());
   for (const Task& t : tasks) {
-    FUZZ_CHECK(t.description.size() <= task_record::kDescriptionCapacity);
-    FUZZ_CHECK(t.shortText.size() <= task_record::kShortTextCapacity);
+    // The texts are UTF-8: each CP437 byte of the field is one character.
+    FUZZ_CHECK(fuzz::Characters(t.description) <= task_record::kDescriptionCapacity);
+    FUZZ_CHECK(fuzz::Characters(t.shortText) <= task_record::kShortTextCapacity);
   }
 
   AppointmentTable table;
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = before + 1; i <= table.Count(); ++i) {
     const Appointment& e = table.At(i);
     FUZZ_CHECK(e.Has(KindTask));
-    FUZZ_CHECK(e.text.size() <= 65);
+    FUZZ_CHECK(Columns(e.text) <= 65);
     FUZZ_CHECK(StampDay(e.stamp) <= endDate);
     FUZZ_CHECK(StampSecond(e.stamp) <= 59);
   }
