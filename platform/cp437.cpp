@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/columns.h"
 
@@ -140,8 +141,14 @@ std::string EncodeCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t at = 0; at < utf8.size();) {
-    // A run of ASCII passes as it is.
+    // A run of ASCII passes as it is; it is found eight bytes at a time.
     size_t ascii = at;
+    while (ascii + 8 <= utf8.size()) {
+      uint64_t word = 0;
+      std::memcpy(&word, utf8.data() + ascii, sizeof word);
+      if ((word & 0x8080808080808080U) != 0) break;
+      ascii += 8;
+    }
     while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
     out.append(utf8.substr(at, ascii - at));
     at = ascii;

@@ -69,6 +69,19 @@ TEST(Cp437Text, EncodingGivesAQuestionMarkPerColumn) {
   for (const Case& c : cases) EXPECT_EQ(EncodeCp437(c.utf8), c.cp437) << c.utf8;
 }
 
+// ASCII is passed eight bytes at a time: a character above it is found wherever it lies in
+// or after such a run, also as the last byte or cut short at the end.
+TEST(Cp437Text, EncodingFindsEveryCharacterAfterAnAsciiRun) {
+  for (size_t before = 0; before <= 17; ++before) {
+    for (size_t after = 0; after <= 9; ++after) {
+      const std::string left(before, 'a');
+      const std::string right(after, 'b');
+      EXPECT_EQ(EncodeCp437(left + "\u2550" + right), left + "\xCD" + right) << before;
+      EXPECT_EQ(EncodeCp437(left + "\xC3"), left + "?") << before;
+    }
+  }
+}
+
 TEST(Cp437Text, IcalendarTextsKeepTheirCharacters) {
   EXPECT_EQ(CleanUtf8Text("Zo\u00EB\t\u65E5 \U0001F389"), "Zo\u00EB \u65E5 \U0001F389");
   EXPECT_EQ(CleanUtf8Text("a\x01"
