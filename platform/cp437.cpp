@@ -139,7 +139,12 @@ std::string Cp437TextToUtf8(std::string_view cp437) {
 
 std::string EncodeCp437(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size());
+  AppendCp437(out, utf8);
+  return out;
+}
+
+void AppendCp437(std::string& out, std::string_view utf8) {
+  out.reserve(out.size() + utf8.size());
   for (size_t at = 0; at < utf8.size();) {
     // A run of ASCII passes as it is; it is found eight bytes at a time.
     size_t ascii = at;
@@ -162,7 +167,6 @@ std::string EncodeCp437(std::string_view utf8) {
       out.append(CodePointColumns(static_cast<char32_t>(c)), '?');
     }
   }
-  return out;
 }
 
 std::string ShowControlGlyphs(std::string_view utf8) {

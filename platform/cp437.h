@@ -38,6 +38,9 @@ std::string Cp437TextToUtf8(std::string_view cp437);
 /// The inverse of Cp437TextToUtf8.
 std::string EncodeCp437(std::string_view utf8);
 
+/// EncodeCp437 appended to `out`, for a caller that reuses its buffer.
+void AppendCp437(std::string& out, std::string_view utf8);
+
 /// A report text for a UTF-8 channel: control characters (but CR, LF and form feed) as their
 /// CP437 glyphs, a broken UTF-8 sequence as "?", everything else as it is.
 std::string ShowControlGlyphs(std::string_view utf8);

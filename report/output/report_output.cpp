@@ -159,7 +159,13 @@ class ScreenOutput final : public ReportOutput {
 
 }  // namespace
 
-void ReportOutput::WriteText(std::string_view text) { Write(EncodeCp437(text)); }
+void ReportOutput::WriteText(std::string_view text) {
+  // One buffer for every line of the run: a report is thousands of lines.
+  static std::string encoded;
+  encoded.clear();
+  AppendCp437(encoded, text);
+  Write(encoded);
+}
 
 namespace {
 
