@@ -13,6 +13,7 @@
 #include "common/messages.h"
 #include "common/run_settings.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/cp437.h"
 #include "platform/text.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
@@ -62,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Appointment* e = table.NewEntry();
     DayNumber day = AddDays(s.beginDate, in.ConsumeIntegralInRange(-2, 31));
     if (day > s.endDate) day = s.endDate;
-    // Texts as every reader leaves them: no byte in them moves the print position.
-    e->text = BlankLayoutControls(in.ConsumeRandomLengthString(65));
+    // Texts as every reader leaves them: UTF-8 (the appointment reader decodes the file's CP437
+    // bytes), and no character in them moves the print position.
+    e->text = BlankLayoutControls(Cp437TextToUtf8(in.ConsumeRandomLengthString(65)));
     switch (in.ConsumeIntegralInRange(0, 2)) {
       case 0:
         e->kind = KindTask;

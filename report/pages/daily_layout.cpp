@@ -79,8 +79,9 @@ struct DailyLayout {
       }
       ++pos;
     }
-    std::string title = FitTo(banner, kBannerWidth);
-    if (!bannerMark.empty()) title.replace(kBannerWidth - kFlagWidth, kFlagWidth, bannerMark);
+    // The mark takes the banner's last columns (columns, not bytes: the text is UTF-8).
+    std::string title = bannerMark.empty() ? FitTo(banner, kBannerWidth)
+                                           : FitTo(banner, kBannerWidth - kFlagWidth) + bannerMark;
     CivilDate c = DateOf(pageDay);
     // The year in two digits, so that the heading keeps its width after 1999.
     std::string year = std::to_string(c.year % 100);

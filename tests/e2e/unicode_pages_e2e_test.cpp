@@ -85,12 +85,12 @@ std::string Leading(const std::string& text, size_t columns) {
   return out;
 }
 
-// A calendar whose all-day entry, appointment (with the text as its note) and task carry
-// `text` on Monday 14 December 2026.
+// A calendar whose all-day entry and appointment (each with the text as its note, so that
+// the banner carries its note mark) and task carry `text` on Monday 14 December 2026.
 std::string Calendar(const std::string& text) {
   return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n"
          "BEGIN:VEVENT\r\nUID:banner\r\nDTSTART;VALUE=DATE:20261214\r\nSUMMARY:" +
-         text +
+         text + "\r\nDESCRIPTION:" + text +
          "\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:timed\r\nDTSTART:20261214T090000Z\r\nSUMMARY:" +
          text + "\r\nDESCRIPTION:" + text +
@@ -109,8 +109,9 @@ std::vector<std::string> Texts() {
       "Cafe\u0301 re\u0301sume\u0301 nai\u0308ve",  // combining accents
   };
   // A wide character across each cut: the monthly day text (7) and cell (10), the weekly
-  // banner (25) and line (29), the daily slot (35) and banner (61), the note lines (64).
-  for (size_t cut : {7, 10, 25, 29, 35, 61, 64})
+  // banner (25) and line (29), the daily slot (35), banner (61) and the banner's mark (57), the
+  // note lines (64).
+  for (size_t cut : {7, 10, 25, 29, 35, 57, 61, 64})
     texts.push_back(std::string(cut - 1, 'x') + "日本 tail");
   return texts;
 }
