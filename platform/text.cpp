@@ -49,6 +49,24 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (Upper(text[i]) != Upper(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
 std::string_view Cut(std::string_view text, size_t count) { return CutColumns(text, count); }
 
 }  // namespace solmek

@@ -27,6 +27,12 @@ std::string Repeat(std::string_view text, size_t count);
 /// ASCII letters turned into capitals; other bytes unchanged.
 std::string UpperCase(std::string_view text);
 
+/// Whether `text` begins with `prefix`, ASCII letters of either case alike.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+
+/// Whether the two are the same, ASCII letters of either case alike.
+bool SameNoCase(std::string_view a, std::string_view b);
+
 /// The beginning of `text` that takes at most `count` columns.
 std::string_view Cut(std::string_view text, size_t count);
 

@@ -43,6 +43,24 @@ TEST(BlankLayoutControls, OnlyBytesThatMoveThePrintPosition) {
   EXPECT_EQ(BlankLayoutControls(kept), kept);
 }
 
+TEST(NoCase, LettersOfEitherCaseAlike) {
+  struct Case {
+    std::string_view text, prefix;
+    bool starts, same;
+  } cases[] = {
+      {"WebCal://x", "webcal://", true, false},
+      {"https://", "HTTPS://", true, true},
+      {"http", "http://", false, false},
+      {"TZID", "tzid", true, true},
+      {"\xC3\xA9", "\xC3\x89", false, false},  // only ASCII letters fold
+      {"", "", true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartsWithNoCase(c.text, c.prefix), c.starts) << c.text;
+    EXPECT_EQ(SameNoCase(c.text, c.prefix), c.same) << c.text;
+  }
+}
+
 TEST(InsertAt, CutsToTheMaximumLength) {
   EXPECT_EQ(InsertAt("Mon 05/08      ", 11, "Holiday", 15), "Mon 05/08 Holid");
   EXPECT_EQ(InsertAt("abc", 10, "de", 10), "abcde");

@@ -10,92 +10,24 @@
 
 #include "platform/cp437.h"
 #include "platform/picture.h"
+#include "report/ics/ics_test_calendar.h"
 
 namespace solmek {
 namespace {
 
-// A calendar around the given lines, written the way exports write them (CR LF).
-std::string Calendar(std::string_view body) {
-  std::string text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//solmek tests//EN\n";
-  text += body;
-  text += "END:VCALENDAR\n";
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
-}
-
-constexpr std::string_view kBerlinZone =
-    "BEGIN:VTIMEZONE\n"
-    "TZID:Europe/Berlin\n"
-    "BEGIN:DAYLIGHT\n"
-    "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nTZNAME:CEST\n"
-    "DTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\n"
-    "END:DAYLIGHT\n"
-    "BEGIN:STANDARD\n"
-    "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nTZNAME:CET\n"
-    "DTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\n"
-    "END:STANDARD\n"
-    "END:VTIMEZONE\n";
-
-constexpr std::string_view kNewYorkZone =
-    "BEGIN:VTIMEZONE\n"
-    "TZID:America/New_York\n"
-    "BEGIN:STANDARD\n"
-    "DTSTART:19701101T020000\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\n"
-    "TZOFFSETFROM:-0400\nTZOFFSETTO:-0500\nTZNAME:EST\n"
-    "END:STANDARD\n"
-    "BEGIN:DAYLIGHT\n"
-    "DTSTART:19700308T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\n"
-    "TZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nTZNAME:EDT\n"
-    "END:DAYLIGHT\n"
-    "END:VTIMEZONE\n";
-
-// One entry as the tests compare it: kind, date and time of the stamp, text without its
-// padding.
-struct Seen {
-  uint16_t kind;
-  std::string when;  // "mm/dd/yy hh:mm:ss"
-  std::string text;
-  bool operator==(const Seen&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Seen& s) {
-  return out << "{0x" << std::hex << s.kind << std::dec << ", " << s.when << ", \"" << s.text
-             << "\"}";
-}
-
-std::string When(Stamp s) {
-  char time[16];
-  std::snprintf(time, sizeof time, " %02d:%02d:%02d", StampHour(s), StampMinute(s), StampSecond(s));
-  return FormatDate(StampDay(s), "mm/dd/yy") + time;
-}
-
-std::vector<Seen> Entries(AppointmentTable& table) {
-  SortAppointments(table);
-  std::vector<Seen> seen;
-  for (int i = 1; i <= table.Count(); ++i) {
-    const Appointment& a = table.At(i);
-    std::string text = a.text;
-    text.erase(text.find_last_not_of(' ') + 1);
-    seen.push_back(Seen{a.kind, When(a.stamp), text});
-  }
-  return seen;
-}
-
-DayNumber Date(int month, int day, int year) { return DayFromDate(day, month, year); }
+using ics_test::Calendar;
+using ics_test::Date;
+using ics_test::Entries;
+using ics_test::kBerlinZone;
+using ics_test::kNewYorkZone;
+using ics_test::Seen;
+using ics_test::UseZone;
 
 // Every test runs on a machine clock in Berlin, unless it sets another zone.
 class IcsReader : public ::testing::Test {
  protected:
   void SetUp() override { UseZone("Europe/Berlin"); }
   void TearDown() override { UseZone("UTC"); }
-  static void UseZone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
 
   ICalendarResult Read(const std::string& ics, DayNumber begin, DayNumber end) {
     settings.beginDate = begin;

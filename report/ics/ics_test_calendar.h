@@ -30,6 +30,33 @@ inline std::string Calendar(std::string_view body) {
   return crlf;
 }
 
+// The zones of Berlin and New York as exports write them.
+inline constexpr std::string_view kBerlinZone =
+    "BEGIN:VTIMEZONE\n"
+    "TZID:Europe/Berlin\n"
+    "BEGIN:DAYLIGHT\n"
+    "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nTZNAME:CEST\n"
+    "DTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\n"
+    "END:DAYLIGHT\n"
+    "BEGIN:STANDARD\n"
+    "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nTZNAME:CET\n"
+    "DTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\n"
+    "END:STANDARD\n"
+    "END:VTIMEZONE\n";
+
+inline constexpr std::string_view kNewYorkZone =
+    "BEGIN:VTIMEZONE\n"
+    "TZID:America/New_York\n"
+    "BEGIN:STANDARD\n"
+    "DTSTART:19701101T020000\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\n"
+    "TZOFFSETFROM:-0400\nTZOFFSETTO:-0500\nTZNAME:EST\n"
+    "END:STANDARD\n"
+    "BEGIN:DAYLIGHT\n"
+    "DTSTART:19700308T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\n"
+    "TZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nTZNAME:EDT\n"
+    "END:DAYLIGHT\n"
+    "END:VTIMEZONE\n";
+
 // One entry as the tests compare it: kind, date and time of the stamp, text without its
 // padding.
 struct Seen {

@@ -17,37 +17,13 @@ namespace {
 using ics_test::Calendar;
 using ics_test::Date;
 using ics_test::ExpectEntriesInEachZone;
+using ics_test::kBerlinZone;
+using ics_test::kNewYorkZone;
 
 constexpr uint16_t kTimed = KindTimed;
 constexpr uint16_t kEnd = KindTimed | FlagEndTime;
 constexpr uint16_t kRepeat = KindTimed | FlagRepeat;
 constexpr uint16_t kRepeatEnd = KindTimed | FlagRepeat | FlagEndTime;
-
-constexpr std::string_view kBerlinZone =
-    "BEGIN:VTIMEZONE\n"
-    "TZID:Europe/Berlin\n"
-    "BEGIN:DAYLIGHT\n"
-    "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nTZNAME:CEST\n"
-    "DTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\n"
-    "END:DAYLIGHT\n"
-    "BEGIN:STANDARD\n"
-    "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nTZNAME:CET\n"
-    "DTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\n"
-    "END:STANDARD\n"
-    "END:VTIMEZONE\n";
-
-constexpr std::string_view kNewYorkZone =
-    "BEGIN:VTIMEZONE\n"
-    "TZID:America/New_York\n"
-    "BEGIN:STANDARD\n"
-    "DTSTART:19701101T020000\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\n"
-    "TZOFFSETFROM:-0400\nTZOFFSETTO:-0500\nTZNAME:EST\n"
-    "END:STANDARD\n"
-    "BEGIN:DAYLIGHT\n"
-    "DTSTART:19700308T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\n"
-    "TZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nTZNAME:EDT\n"
-    "END:DAYLIGHT\n"
-    "END:VTIMEZONE\n";
 
 std::string Event(std::string_view uid, std::string_view lines) {
   std::string text = "BEGIN:VEVENT\nUID:";

@@ -3,18 +3,10 @@
 
 #include <set>
 
+#include "platform/text.h"
+
 namespace solmek {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (a != prefix[i]) return false;
-  }
-  return true;
-}
 
 // The physical lines of a document, without their line ends (CR LF or LF).
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -41,10 +33,6 @@ std::string_view NameOf(std::string_view line) {
   return line.substr(0, end == std::string_view::npos ? line.size() : end);
 }
 
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && StartsWithNoCase(a, b);
-}
-
 // The value of an unfolded content line: after the first ":" outside quoted parameters.
 std::string_view ValueOf(std::string_view line) {
   bool quoted = false;
@@ -58,7 +46,7 @@ std::string_view ValueOf(std::string_view line) {
 // The TZID of a VTIMEZONE block's unfolded lines.
 std::string TzidOf(const std::vector<std::string>& block) {
   for (const std::string& line : block) {
-    if (SameNameNoCase(NameOf(line), "TZID")) return std::string(ValueOf(line));
+    if (SameNoCase(NameOf(line), "TZID")) return std::string(ValueOf(line));
   }
   return {};
 }
@@ -86,7 +74,7 @@ std::string CalendarNameOf(std::string_view document) {
       --depth;
       continue;
     }
-    if (depth != 1 || !SameNameNoCase(NameOf(line), "X-WR-CALNAME")) continue;
+    if (depth != 1 || !SameNoCase(NameOf(line), "X-WR-CALNAME")) continue;
     std::string unfolded(line);
     for (size_t j = i + 1; j < lines.size() && IsContinuation(lines[j]); ++j) {
       unfolded += lines[j].substr(1);
@@ -135,7 +123,7 @@ std::string JoinCalendarObjects(const std::vector<std::string>& objects) {
       bool begins = !continuation && StartsWithNoCase(line, "BEGIN:");
       bool ends = !continuation && StartsWithNoCase(line, "END:");
       if (begins && depth == 1) {
-        inZone = SameNameNoCase(line.substr(6), "VTIMEZONE");
+        inZone = SameNoCase(line.substr(6), "VTIMEZONE");
         block.clear();
         unfolded.clear();
       }

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/text.h"
 #include "report/net/calendar_copy.h"
 #include "report/net/calendar_document.h"
 #include "report/net/dav_multistatus.h"
@@ -25,16 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultTimeoutSeconds = 20;
 constexpr long kMaxRedirects = 10;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-    if (a != prefix[i]) return false;
-  }
-  return true;
-}
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);

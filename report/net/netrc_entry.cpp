@@ -3,17 +3,10 @@
 
 #include <vector>
 
+#include "platform/text.h"
+
 namespace solmek {
 namespace {
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The file's tokens: words between blanks, or quoted with backslash escapes; a "macdef"
 // body (up to an empty line) is no tokens.
