@@ -62,9 +62,9 @@ else
   slow_runs="--warmup 0 --runs ${REMIND_RUNS:-2}"
 fi
 
-# The clock as the tests set it: faketime's own cost is the floor of a test run. (The report
-# runs name their begin date and need no clock.)
-fake="faketime -f '@2026-06-15 08:30:00'"
+# The clock as the tests set it (libfaketime preloaded; 15 June 2026 08:30 UTC as seconds): its
+# cost is the floor of a test run. (The report runs name their begin date and need no clock.)
+fake="env FAKETIME_FMT=%s FAKETIME=@1781512200 LD_PRELOAD=$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -n 1)"
 
 # name|command|runs: hyperfine runs each command without a shell (-N), splitting it into
 # words as a shell would; /usr/bin/time gets the same words through eval.

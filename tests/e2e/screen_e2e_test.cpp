@@ -565,7 +565,10 @@ TEST_F(ScreenTest, VideoMaxLaysThePageOutOnFiftyRowsAndGivesTheSizeBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> argv = {"/usr/bin/faketime", "-f", "@" + kNow, kSolmek};
+    std::map<std::string, std::string> clock;
+    AddFakeTime(clock, kNow);
+    std::vector<std::string> argv = {"/usr/bin/env", "FAKETIME=" + clock["FAKETIME"],
+                                     "LD_PRELOAD=" + clock["LD_PRELOAD"], kSolmek};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     PtyRun run =
         RunOnPty(argv, {.workingDirectory = dir_.Path(), .replies = {{kPagePromptText, "x"}}});

@@ -47,6 +47,22 @@ std::map<std::string, std::string> TestHomeEnv() {
   return {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.Path() + "/.config"}};
 }
 
+void AddFakeTime(std::map<std::string, std::string>& env, const std::string& fakeTime) {
+  // libfaketime preloaded itself rather than through the faketime command: the command keeps
+  // a semaphore named by its process number, which a run killed by a test leaves behind for
+  // a later process of the same number to trip over.
+  static const std::string kLibrary = [] {
+    for (const char* arch : {"x86_64-linux-gnu", "aarch64-linux-gnu", "i386-linux-gnu"}) {
+      std::string path = std::string("/usr/lib/") + arch + "/faketime/libfaketime.so.1";
+      if (access(path.c_str(), R_OK) == 0) return path;
+    }
+    return std::string("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+  }();
+  env["FAKETIME"] = "@" + fakeTime;
+  auto preload = env.find("LD_PRELOAD");
+  env["LD_PRELOAD"] = preload == env.end() ? kLibrary : kLibrary + ":" + preload->second;
+}
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
   TempDir io;
@@ -54,9 +70,6 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   WriteFile(inPath, options.input);
 
   std::vector<std::string> argv;
-  if (!options.fakeTime.empty()) {
-    argv = {"/usr/bin/faketime", "-f", "@" + options.fakeTime};
-  }
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
 
@@ -67,6 +80,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (const char* v = std::getenv(name)) env[name] = v;
   }
   for (const auto& [k, v] : options.env) env[k] = v;
+  if (!options.fakeTime.empty()) AddFakeTime(env, options.fakeTime);
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
 

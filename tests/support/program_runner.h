@@ -30,6 +30,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 /// developer's own ~/.config never changes a test. A test sets its own in `env`.
 std::map<std::string, std::string> TestHomeEnv();
 
+/// The clock of a run set to start at `fakeTime` ("1995-05-14 08:30:00"): libfaketime added
+/// to the environment's LD_PRELOAD, before what a test preloads itself.
+void AddFakeTime(std::map<std::string, std::string>& env, const std::string& fakeTime);
+
 /// The whole content of a file.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -61,6 +61,7 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Options& op
     if (const char* v = std::getenv(name)) env[name] = v;
   }
   for (const auto& [k, v] : options.env) env[k] = v;
+  if (!options.fakeTime.empty()) AddFakeTime(env, options.fakeTime);
   // The shell outlives a Ctrl-C or Ctrl-\ sent to the program (its trap is no ignore, so the
   // program still gets the signal's default action), and writes the exit code.
   std::string command =
@@ -69,8 +70,6 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, const Options& op
                                                   : options.workingDirectory) +
       " && env -i";
   for (const auto& [k, v] : env) command += " " + ShellQuote(k + "=" + v);
-  if (!options.fakeTime.empty())
-    command += " /usr/bin/faketime -f " + ShellQuote("@" + options.fakeTime);
   for (const std::string& a : argv) command += " " + ShellQuote(a);
   command += "; echo $? > " + ShellQuote(exitFile_) + "; exec sleep 600";
 
