@@ -142,8 +142,10 @@ TEST_P(UnicodePages, EveryLayoutKeepsColumnsAndCharacters) {
                                             "12/14/26", "/E",        "12/14/26"};
     std::vector<std::string> toFile = range;
     toFile.insert(toFile.end(), {"/F", "out.rpt"});
-    ProgramRun file = RunProgram(kSolmek, toFile, {.workingDirectory = dir.Path()});
-    ProgramRun pipe = RunProgram(kSolmek, range, {.workingDirectory = dir.Path()});
+    // One clock for both runs, so that their "As Of" lines agree across a minute's end.
+    const RunOptions run{.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"};
+    ProgramRun file = RunProgram(kSolmek, toFile, run);
+    ProgramRun pipe = RunProgram(kSolmek, range, run);
     ASSERT_EQ(file.exitCode, 0) << file.err;
     ASSERT_EQ(pipe.exitCode, 0) << pipe.err;
     std::vector<std::string> fileLines = Split(ReadFile(dir.File("out.rpt")), "\r\n");
