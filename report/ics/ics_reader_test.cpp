@@ -18,10 +18,12 @@ namespace {
 using ics_test::Calendar;
 using ics_test::Date;
 using ics_test::Entries;
+using ics_test::ExpectEntriesInEachZone;
 using ics_test::kBerlinZone;
 using ics_test::kNewYorkZone;
 using ics_test::Seen;
 using ics_test::UseZone;
+using ics_test::ZoneCase;
 
 // Every test runs on a machine clock in Berlin, unless it sets another zone.
 class IcsReader : public ::testing::Test {
@@ -147,10 +149,7 @@ TEST_F(IcsReader, EndInAnotherZone) {
       "BEGIN:VEVENT\nUID:d\nDTSTART;TZID=America/New_York:20261216T090000\n"
       "DTEND;TZID=Europe/Berlin:20261216T150000\nSUMMARY:Ends as it starts\nEND:VEVENT\n");
   const uint16_t kEnd = KindTimed | FlagEndTime;
-  struct Case {
-    const char* zone;
-    std::vector<Seen> expected;
-  } cases[] = {
+  const std::vector<ZoneCase> cases = {
       {"Europe/Berlin",
        {{kEnd, "06/15/26 11:00:56", "01:00p Summer in London"},
         {kEnd, "12/14/26 11:00:56", "12:00p London to Berlin"},
@@ -162,15 +161,7 @@ TEST_F(IcsReader, EndInAnotherZone) {
         {kEnd, "12/15/26 09:00:56", "12:00p Coast to coast"},
         {KindTimed, "12/16/26 09:00:56", "Ends as it starts"}}},
   };
-  settings.beginDate = Date(6, 1, 2026);
-  settings.endDate = Date(12, 31, 2026);
-  for (const Case& c : cases) {
-    UseZone(c.zone);
-    AppointmentTable here;
-    ICalendarResult r = ReadICalendar(ics, settings, here);
-    EXPECT_FALSE(r.problem) << *r.problem;
-    EXPECT_EQ(Entries(here), c.expected) << c.zone;
-  }
+  ExpectEntriesInEachZone(ics, Date(6, 1, 2026), Date(12, 31, 2026), cases);
 }
 
 // RDATE periods: each instance ends at its own period's end or after its own duration.
@@ -184,10 +175,7 @@ TEST_F(IcsReader, RecurrencePeriodsKeepTheirOwnEnds) {
                "RDATE;VALUE=PERIOD:20261217T130000Z/20261217T150000Z\n"
                "SUMMARY:Workshop\nEND:VEVENT\n");
   const uint16_t kKind = KindTimed | FlagRepeat | FlagEndTime;
-  struct Case {
-    const char* zone;
-    std::vector<Seen> expected;
-  } cases[] = {
+  const std::vector<ZoneCase> cases = {
       {"Europe/Berlin",
        {{kKind, "12/14/26 09:00:56", "10:00a Workshop"},
         {kKind, "12/15/26 14:00:56", "04:00p Workshop"},
@@ -199,15 +187,7 @@ TEST_F(IcsReader, RecurrencePeriodsKeepTheirOwnEnds) {
         {kKind, "12/16/26 08:00:56", "08:30a Workshop"},
         {kKind, "12/17/26 08:00:56", "10:00a Workshop"}}},
   };
-  settings.beginDate = Date(12, 1, 2026);
-  settings.endDate = Date(12, 31, 2026);
-  for (const Case& c : cases) {
-    UseZone(c.zone);
-    AppointmentTable here;
-    ICalendarResult r = ReadICalendar(ics, settings, here);
-    EXPECT_FALSE(r.problem) << *r.problem;
-    EXPECT_EQ(Entries(here), c.expected) << c.zone;
-  }
+  ExpectEntriesInEachZone(ics, Date(12, 1, 2026), Date(12, 31, 2026), cases);
 }
 
 // Only identical instances are duplicates: a date-only RDATE on the day of a timed instance
@@ -222,10 +202,7 @@ TEST_F(IcsReader, DateAndTimeOnOneDayAreTwoInstances) {
                              "SUMMARY:Rounds\nEND:VEVENT\n");
   const uint16_t kTimed = KindTimed | FlagRepeat;
   const uint16_t kDay = KindDay | FlagRepeat;
-  struct Case {
-    const char* zone;
-    std::vector<Seen> expected;
-  } cases[] = {
+  const std::vector<ZoneCase> cases = {
       {"Europe/Berlin",
        {{kTimed, "12/14/26 09:00:56", "Rounds"},
         {kDay, "12/15/26 00:00:00", "Rounds"},
@@ -237,15 +214,7 @@ TEST_F(IcsReader, DateAndTimeOnOneDayAreTwoInstances) {
         {kTimed, "12/15/26 03:00:56", "Rounds"},
         {kTimed, "12/16/26 03:00:56", "Rounds"}}},
   };
-  settings.beginDate = Date(12, 1, 2026);
-  settings.endDate = Date(12, 31, 2026);
-  for (const Case& c : cases) {
-    UseZone(c.zone);
-    AppointmentTable here;
-    ICalendarResult r = ReadICalendar(ics, settings, here);
-    EXPECT_FALSE(r.problem) << *r.problem;
-    EXPECT_EQ(Entries(here), c.expected) << c.zone;
-  }
+  ExpectEntriesInEachZone(ics, Date(12, 1, 2026), Date(12, 31, 2026), cases);
 }
 
 // Re-sent invitations: copies of one event under one UID, in one calendar or several; only
