@@ -15,16 +15,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The clock is set by libfaketime preloaded (the faketime command would leave a semaphore
-# behind when a run is killed, which trips a later process of the same number).
-faketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -n 1)
+# behind when a run is killed, which trips a later process of the same number); its thread-safe
+# build, as a PDF run has threads, and the monotonic clock left alone.
+faketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 | head -n 1)
 
 # One run: the picture's name, then the options after the sample files. The clock, the time
 # zone, the locale and the paper are fixed, so the same program gives the same picture.
 picture() {
   name=$1
   shift
-  if ! TZ=UTC LC_ALL=C PAPERSIZE=a4 FAKETIME="@2026-12-14 08:30:00" LD_PRELOAD="$faketime" \
-    "$solmek" /C examples/PERSONAL.APP /T examples/RTM.DAT "$@" /F "$work/$name.pdf" \
+  if ! TZ=UTC LC_ALL=C PAPERSIZE=a4 FAKETIME="@2026-12-14 08:30:00" \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$faketime" "$solmek" \
+    /C examples/PERSONAL.APP /T examples/RTM.DAT "$@" /F "$work/$name.pdf" \
     </dev/null >"$work/$name.log" 2>&1; then
     cat "$work/$name.log"
     echo "make-doc-pictures: solmek $* failed" >&2

@@ -567,8 +567,9 @@ TEST_F(ScreenTest, VideoMaxLaysThePageOutOnFiftyRowsAndGivesTheSizeBack) {
     SCOPED_TRACE(c.what);
     std::map<std::string, std::string> clock;
     AddFakeTime(clock, kNow);
-    std::vector<std::string> argv = {"/usr/bin/env", "FAKETIME=" + clock["FAKETIME"],
-                                     "LD_PRELOAD=" + clock["LD_PRELOAD"], kSolmek};
+    std::vector<std::string> argv = {"/usr/bin/env"};
+    for (const auto& [name, value] : clock) argv.push_back(name + "=" + value);
+    argv.push_back(kSolmek);
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     PtyRun run =
         RunOnPty(argv, {.workingDirectory = dir_.Path(), .replies = {{kPagePromptText, "x"}}});

@@ -50,15 +50,18 @@ std::map<std::string, std::string> TestHomeEnv() {
 void AddFakeTime(std::map<std::string, std::string>& env, const std::string& fakeTime) {
   // libfaketime preloaded itself rather than through the faketime command: the command keeps
   // a semaphore named by its process number, which a run killed by a test leaves behind for
-  // a later process of the same number to trip over.
+  // a later process of the same number to trip over. Its thread-safe build, as a PDF run has
+  // threads of its own (the plain build once broke a futex wait there), and the monotonic
+  // clock left alone: only the calendar time is the test's.
   static const std::string kLibrary = [] {
     for (const char* arch : {"x86_64-linux-gnu", "aarch64-linux-gnu", "i386-linux-gnu"}) {
-      std::string path = std::string("/usr/lib/") + arch + "/faketime/libfaketime.so.1";
+      std::string path = std::string("/usr/lib/") + arch + "/faketime/libfaketimeMT.so.1";
       if (access(path.c_str(), R_OK) == 0) return path;
     }
-    return std::string("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+    return std::string("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
   }();
   env["FAKETIME"] = "@" + fakeTime;
+  env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
   auto preload = env.find("LD_PRELOAD");
   env["LD_PRELOAD"] = preload == env.end() ? kLibrary : kLibrary + ":" + preload->second;
 }
