@@ -24,12 +24,14 @@
 namespace solmek {
 
 /// Raised whenever a table below changes its members or their types.
-inline constexpr uint32_t kModuleAbi = 1;
+inline constexpr uint32_t kModuleAbi = 2;
 
-/// The iCalendar reader (libical).
+/// The iCalendar reader (libical). Memory running out inside it is told by `outOfMemory`
+/// rather than thrown: the program and a module may each carry their own C++ runtime, and the
+/// program's answer to it (a clear error) is the program's.
 struct IcsModule : ModuleHeader {
   ICalendarResult (*readICalendar)(std::string_view content, const ICalendarSettings& settings,
-                                   AppointmentTable& table);
+                                   AppointmentTable& table, bool& outOfMemory);
 };
 inline constexpr ModuleSpec kIcsModuleSpec{"solmek-ics.so", "solmek_ics_module", "iCalendar files"};
 
