@@ -168,7 +168,7 @@ bool ReportFile::Begin(int& err) {
 bool ReportFile::Write(std::string_view bytes, int& err) {
   if (!Begin(err)) return false;
   if (buffer_.size() + bytes.size() > kBufferSize) {
-    if (!Flush(err)) return false;
+    if (!WriteBuffer(err)) return false;
     if (bytes.size() >= kBufferSize) return WriteAll(bytes.data(), bytes.size(), err);
   }
   buffer_.append(bytes);
@@ -176,6 +176,13 @@ bool ReportFile::Write(std::string_view bytes, int& err) {
 }
 
 bool ReportFile::Flush(int& err) {
+  // Nobody reads a temporary file before it is put in place: its bytes wait for a full
+  // buffer or the commit (one write for many pages).
+  if (!temporary_.empty()) return true;
+  return WriteBuffer(err);
+}
+
+bool ReportFile::WriteBuffer(int& err) {
   if (!Begin(err)) return false;
   bool ok = WriteAll(buffer_.data(), buffer_.size(), err);
   buffer_.clear();
@@ -183,7 +190,7 @@ bool ReportFile::Flush(int& err) {
 }
 
 bool ReportFile::Commit(int& err) {
-  if (!Flush(err)) return false;
+  if (!WriteBuffer(err)) return false;
   if (temporary_.empty()) {
     int fd = fd_;
     fd_ = -1;
@@ -193,14 +200,13 @@ bool ReportFile::Commit(int& err) {
     }
     return true;
   }
+  // No sync: a report is made again by another run, and the rename alone decides which
+  // report the name holds (a write or close that fails leaves the earlier one). Waiting for
+  // the disk took more time than the rest of a year's report.
   int fd = fd_;
   fd_ = -1;
-  bool ok = fsync(fd) == 0;
+  bool ok = close(fd) == 0;
   if (!ok) err = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
   if (ok && rename(temporary_.c_str(), target_.c_str()) != 0) {
     ok = false;
     err = errno;
@@ -208,13 +214,6 @@ bool ReportFile::Commit(int& err) {
   if (!ok) return false;  // the destructor removes the temporary file
   temporary_.clear();
   KeepOnEndSignal();
-  // The new name on the disk too; a folder that cannot be synced does not undo the report.
-  std::string folder = FolderOf(target_);
-  int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
   return true;
 }
 

@@ -27,9 +27,12 @@ class ReportFile {
 
   /// Appends bytes (buffered); false with the error number once a write failed.
   bool Write(std::string_view bytes, int& err);
-  /// Writes out what is buffered; false with the error number.
+  /// Writes out what is buffered to a file written in place (a FIFO's reader sees each page
+  /// as it is done); a temporary file takes its bytes at the next full buffer or at Commit.
+  /// False with the error number.
   bool Flush(int& err);
-  /// The report is complete: written out, synced to the disk and put in place of the file.
+  /// The report is complete: written out and put in place of the file (not synced to the
+  /// disk: the file system writes it in its own time).
   /// False with the error number; the earlier file then stays as it was.
   bool Commit(int& err);
 
@@ -39,6 +42,7 @@ class ReportFile {
  private:
   ReportFile(int fd, std::string target, std::string temporary);
   bool Begin(int& err);
+  bool WriteBuffer(int& err);
   bool WriteAll(const char* data, size_t size, int& err);
 
   int fd_;
