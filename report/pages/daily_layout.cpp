@@ -47,6 +47,14 @@ struct DayItems {
   int count = 0;
 };
 
+// The parts of a slot line that are the same on every page, made once: an empty slot's rule
+// after its time, the ruled to-do cell, and the times of the half hours.
+struct SlotParts {
+  std::string emptyRule;
+  std::string toDoCell;
+  std::array<std::string, kDay / kHalfHour> halfHours;
+};
+
 struct DailyLayout {
   const LayoutInput& in;
   PageSink& sink;
@@ -55,6 +63,7 @@ struct DailyLayout {
   DaySlots slots;
   DayItems day;
   std::string bannerMark;
+  SlotParts parts;
 
   void AddItem(const PageItem& item) {
     const Appointment& e = in.Entry(item.entryIndex);
@@ -138,21 +147,45 @@ struct DailyLayout {
     if (k <= n) slots.notShown = n - k + 2;
   }
 
+  SlotParts MakeSlotParts() const {
+    const FrameChars& c = in.chars;
+    SlotParts parts;
+    parts.emptyRule = Repeat(c.rule, kTextWidth + kFlagWidth);
+    parts.toDoCell = Repeat(c.rule, kToDoWidth - 2);
+    parts.toDoCell.insert(parts.toDoCell.begin(), ' ');
+    parts.toDoCell.push_back(' ');
+    for (size_t i = 0; i < parts.halfHours.size(); ++i) {
+      parts.halfHours[i] = FormatTime(static_cast<TimeOfDay>(i) * kHalfHour, in.timePicture);
+    }
+    return parts;
+  }
+
+  void AppendTime(std::string& line, TimeOfDay time) const {
+    if (time >= 0 && time < kDay && time % kHalfHour == 0) {
+      line += parts.halfHours[static_cast<size_t>(time / kHalfHour)];
+    } else {
+      line += FormatTime(time, in.timePicture);
+    }
+  }
+
   std::string SlotLine(int s) const {
     const FrameChars& c = in.chars;
     const PageItem& item = slots.slot[static_cast<size_t>(s)];
-    const std::string& picture = in.timePicture;
-    std::string line(c.vertical);
+    std::string line;
+    line.reserve(2 * kPageWidth);
+    line += c.vertical;
     if (s == kSlots && slots.notShown > 0) {
-      line += std::string(kTimeWidth, ' ') +
-              FitTo(PadLeft(std::to_string(slots.notShown), 2) + std::string(msg::kNotShown),
-                    kTextWidth) +
-              std::string(kFlagWidth, ' ');
+      line.append(kTimeWidth, ' ');
+      line += FitTo(PadLeft(std::to_string(slots.notShown), 2) + std::string(msg::kNotShown),
+                    kTextWidth);
+      line.append(kFlagWidth, ' ');
     } else if (item.entryIndex == 0) {
-      line += FormatTime(item.time, picture) + Repeat(c.rule, kTextWidth + kFlagWidth);
+      AppendTime(line, item.time);
+      line += parts.emptyRule;
     } else {
       const Appointment& e = in.Entry(item.entryIndex);
-      line += FormatTime(item.time, picture) + FitTo(e.text, kTextWidth);
+      AppendTime(line, item.time);
+      line += FitTo(e.text, kTextWidth);
       line += e.Has(FlagNotes) ? 'N' : ' ';
       line += e.Has(FlagAlarm) ? 'A' : ' ';
       line += e.Has(FlagRepeat) ? 'R' : ' ';
@@ -160,13 +193,7 @@ struct DailyLayout {
     }
     line += ' ';
     line += c.vertical;
-    if (s == 1) {
-      line += msg::kToDoHeader;
-    } else {
-      line += ' ';
-      line += Repeat(c.rule, kToDoWidth - 2);
-      line += ' ';
-    }
+    line += s == 1 ? std::string_view(msg::kToDoHeader) : std::string_view(parts.toDoCell);
     line += c.vertical;
     return line;
   }
@@ -179,6 +206,7 @@ struct DailyLayout {
   }
 
   void Run() {
+    parts = MakeSlotParts();
     day.item.assign(static_cast<size_t>(in.table.Count()) + 2, PageItem{});
     while (st.currentDate <= in.settings.endDate) {
       DayNumber a = in.EntryDate(st.entryPosition);
