@@ -98,6 +98,28 @@ TEST_F(ModulesTest, ARunMapsOnlyTheLibrariesItUses) {
   }
 }
 
+// The program carries its own C++ runtime (the build's choice, not with the sanitizers): a
+// report run maps neither the shared one nor the libm it needs, and an iCalendar run, whose
+// module brings the shared runtime along, still reads its file.
+TEST_F(ModulesTest, ARunOfTheProgramMapsNoSharedCxxRuntime) {
+#ifndef SOLMEK_OWN_CXX_RUNTIME
+  GTEST_SKIP() << "this build links the shared C++ runtime";
+#endif
+  ProgramRun r =
+      Run(kSolmek, {"/B", "12/14/26", "/M", "12", "/F", "year.rpt"}, {{"LD_DEBUG", "files"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> files = LoadedFiles(r.err);
+  ASSERT_TRUE(Maps(files, "libc.so")) << "no LD_DEBUG output:\n" << r.err;
+  EXPECT_FALSE(Maps(files, "libstdc++"));
+  EXPECT_FALSE(Maps(files, "libm.so"));
+
+  r = Run(kSolmek, {"/C", "cal.ics", "/B", "12/14/26", "/W", "/F", "ics.rpt"},
+          {{"LD_DEBUG", "files"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Maps(LoadedFiles(r.err), "libstdc++"));
+  EXPECT_NE(ReadFile(dir_.File("ics.rpt")).find("Module review"), std::string::npos);
+}
+
 // A calendar on a server: the run maps the module of calendars on servers and libcurl, and
 // none of the others. No server listens on the port, so the run ends with its error.
 TEST_F(ModulesTest, AServerCalendarRunMapsItsModuleOnly) {
