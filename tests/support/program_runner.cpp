@@ -60,7 +60,9 @@ void AddFakeTime(std::map<std::string, std::string>& env, const std::string& fak
     }
     return std::string("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
   }();
-  env["FAKETIME"] = "@" + fakeTime;
+  std::string start = "@";
+  start += fakeTime;
+  env["FAKETIME"] = start;
   env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
   auto preload = env.find("LD_PRELOAD");
   env["LD_PRELOAD"] = preload == env.end() ? kLibrary : kLibrary + ":" + preload->second;
