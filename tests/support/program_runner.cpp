@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -62,8 +63,8 @@ void AddFakeTime(std::map<std::string, std::string>& env, const std::string& fak
   }();
   std::string start = "@";
   start += fakeTime;
-  env["FAKETIME"] = start;
-  env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+  env.insert_or_assign("FAKETIME", std::move(start));
+  env.insert_or_assign("FAKETIME_DONT_FAKE_MONOTONIC", std::string(1, '1'));
   auto preload = env.find("LD_PRELOAD");
   env["LD_PRELOAD"] = preload == env.end() ? kLibrary : kLibrary + ":" + preload->second;
 }
