@@ -64,7 +64,7 @@ fi
 
 # The clock as the tests set it (libfaketime preloaded; 15 June 2026 08:30 UTC as seconds): its
 # cost is the floor of a test run. (The report runs name their begin date and need no clock.)
-fake="env FAKETIME_FMT=%s FAKETIME=@1781512200 FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 | head -n 1)"
+fake="env FAKETIME_FMT=%s FAKETIME=@1781512200 FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 LD_PRELOAD=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 | head -n 1)"
 
 # name|command|runs: hyperfine runs each command without a shell (-N), splitting it into
 # words as a shell would; /usr/bin/time gets the same words through eval.

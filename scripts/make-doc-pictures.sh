@@ -15,8 +15,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The clock is set by libfaketime preloaded (the faketime command would leave a semaphore
-# behind when a run is killed, which trips a later process of the same number); its thread-safe
-# build, as a PDF run has threads, and the monotonic clock left alone.
+# behind when a run is killed, which trips a later process of the same number); as the tests
+# set it: its thread-safe build, the monotonic clock and the file times left alone.
 faketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 | head -n 1)
 
 # One run: the picture's name, then the options after the sample files. The clock, the time
@@ -25,7 +25,7 @@ picture() {
   name=$1
   shift
   if ! TZ=UTC LC_ALL=C PAPERSIZE=a4 FAKETIME="@2026-12-14 08:30:00" \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD="$faketime" "$solmek" \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 LD_PRELOAD="$faketime" "$solmek" \
     /C examples/PERSONAL.APP /T examples/RTM.DAT "$@" /F "$work/$name.pdf" \
     </dev/null >"$work/$name.log" 2>&1; then
     cat "$work/$name.log"

@@ -51,9 +51,11 @@ std::map<std::string, std::string> TestHomeEnv() {
 void AddFakeTime(std::map<std::string, std::string>& env, const std::string& fakeTime) {
   // libfaketime preloaded itself rather than through the faketime command: the command keeps
   // a semaphore named by its process number, which a run killed by a test leaves behind for
-  // a later process of the same number to trip over. Its thread-safe build, as a PDF run has
-  // threads of its own (the plain build once broke a futex wait there), and the monotonic
-  // clock left alone: only the calendar time is the test's.
+  // a later process of the same number to trip over. Only the calendar time is the test's:
+  // its thread-safe build, the monotonic clock left alone, and file times not faked, since
+  // faking them takes a semaphore on every stat() that a stat() late in the program's exit
+  // found already gone ("The futex facility returned an unexpected error code", seen in PDF
+  // runs).
   static const std::string kLibrary = [] {
     for (const char* arch : {"x86_64-linux-gnu", "aarch64-linux-gnu", "i386-linux-gnu"}) {
       std::string path = std::string("/usr/lib/") + arch + "/faketime/libfaketimeMT.so.1";
@@ -65,6 +67,7 @@ void AddFakeTime(std::map<std::string, std::string>& env, const std::string& fak
   start += fakeTime;
   env.insert_or_assign("FAKETIME", std::move(start));
   env.insert_or_assign("FAKETIME_DONT_FAKE_MONOTONIC", std::string(1, '1'));
+  env.insert_or_assign("NO_FAKE_STAT", std::string(1, '1'));
   auto preload = env.find("LD_PRELOAD");
   env["LD_PRELOAD"] = preload == env.end() ? kLibrary : kLibrary + ":" + preload->second;
 }
