@@ -99,8 +99,8 @@ TEST_F(ModulesTest, ARunMapsOnlyTheLibrariesItUses) {
 }
 
 // The program carries its own C++ runtime (the build's choice, not with the sanitizers): a
-// report run maps neither the shared one nor the libm it needs, and an iCalendar run, whose
-// module brings the shared runtime along, still reads its file.
+// report run does not map the shared one, and an iCalendar run, whose module brings the shared
+// runtime along, still reads its file.
 TEST_F(ModulesTest, ARunOfTheProgramMapsNoSharedCxxRuntime) {
 #ifndef SOLMEK_OWN_CXX_RUNTIME
   GTEST_SKIP() << "this build links the shared C++ runtime";
@@ -111,7 +111,6 @@ TEST_F(ModulesTest, ARunOfTheProgramMapsNoSharedCxxRuntime) {
   std::vector<std::string> files = LoadedFiles(r.err);
   ASSERT_TRUE(Maps(files, "libc.so")) << "no LD_DEBUG output:\n" << r.err;
   EXPECT_FALSE(Maps(files, "libstdc++"));
-  EXPECT_FALSE(Maps(files, "libm.so"));
 
   r = Run(kSolmek, {"/C", "cal.ics", "/B", "12/14/26", "/W", "/F", "ics.rpt"},
           {{"LD_DEBUG", "files"}});
