@@ -34,6 +34,10 @@ int PidIn(const std::string& file) {
   return 0;
 }
 
+// How long a program whose terminal is gone may take to end: a spinning one never does, and a
+// sanitizer build on a machine busy with the whole suite once took more than 5 s to exit.
+constexpr int kEndBoundMs = 20000;
+
 // True when the process has ended (a zombie not yet reaped counts) within the time.
 bool GoneWithin(int pid, int timeoutMs) {
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
@@ -120,7 +124,7 @@ TEST(TerminalGone, SolmekEndsAtEveryKeyWait) {
     int pid = PidIn(dir.File("pid"));
     ASSERT_GT(pid, 0);
     s.KillServer();
-    bool gone = GoneWithin(pid, 5000);
+    bool gone = GoneWithin(pid, kEndBoundMs);
     if (!gone) kill(pid, SIGKILL);
     ASSERT_TRUE(gone) << "still running after its terminal was closed";
     EXPECT_TRUE(GoneWithin(pid, 0));
@@ -152,7 +156,7 @@ TEST(TerminalGone, SolinstEndsOnItsForm) {
     int pid = PidIn(dir.File("pid"));
     ASSERT_GT(pid, 0);
     s.KillServer();
-    bool gone = GoneWithin(pid, 5000);
+    bool gone = GoneWithin(pid, kEndBoundMs);
     if (!gone) kill(pid, SIGKILL);
     ASSERT_TRUE(gone) << "still running after its terminal was closed";
     EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
