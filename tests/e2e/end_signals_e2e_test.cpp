@@ -4,7 +4,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "tests/support/calendar_builder.h"
 #include "tests/support/patched_program.h"
@@ -32,6 +36,20 @@ int PidIn(const std::string& file) {
     usleep(50 * 1000);
   }
   return 0;
+}
+
+// The environment of a program whose terminal goes away: in the sanitizer build without the
+// leak check at its exit, whose thread that stops the others was seen to wait forever for the
+// main one (LeakSanitizer's own hang, in about 1 of 20 such runs under load), so that the
+// test would see a program that never ends.
+std::map<std::string, std::string> TerminalGoneEnv() {
+  std::map<std::string, std::string> env;
+  if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+    std::string options = asan;
+    options += ":detect_leaks=0";
+    env.insert_or_assign("ASAN_OPTIONS", std::move(options));
+  }
+  return env;
 }
 
 // How long a program whose terminal is gone may take to end: a spinning one never does, and a
@@ -117,7 +135,7 @@ TEST(TerminalGone, SolmekEndsAtEveryKeyWait) {
     CalendarBuilder().WriteTo(dir.File("PERSONAL.APP"));
     WriteFile(dir.File("x.rpt"), "EARLIER");
     TmuxSession s(IgnoringHangup(ShellQuote(kSolmek) + " " + c.args),
-                  {.workingDirectory = dir.Path()});
+                  {.workingDirectory = dir.Path(), .env = TerminalGoneEnv()});
     ASSERT_TRUE(s.WaitForText(kAnyKey));
     s.SendKeys(c.keys);
     ASSERT_TRUE(s.WaitForText(c.shown));
@@ -151,7 +169,7 @@ TEST(TerminalGone, SolinstEndsOnItsForm) {
     TempDir dir;
     std::string original = CopyProgram(kSolmek, dir.File("solmek"));
     TmuxSession s(IgnoringHangup(c.launcher + ShellQuote(kSolinst)),
-                  {.workingDirectory = dir.Path()});
+                  {.workingDirectory = dir.Path(), .env = TerminalGoneEnv()});
     ASSERT_TRUE(s.WaitForText(kFormKeys));
     int pid = PidIn(dir.File("pid"));
     ASSERT_GT(pid, 0);
