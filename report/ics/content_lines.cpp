@@ -92,17 +92,26 @@ int DayOfValue(const std::string& value) {
 
 }  // namespace
 
-bool ContentLines::SkipEvent() {
-  if (window_.after == 0) return false;
+bool ContentLines::HoldBackEvent(size_t begin) {
+  if (window_.after == 0 && !defer_) return false;
   SkippedCopy copy;
   int start = 0;
   int end = 0;
   int starts = 0;
+  int uids = 0;
+  int sequences = 0;
+  int stamps = 0;
   bool duration = false;
+  bool badEnd = false;
+  bool repeats = false;
   int open = 1;
   size_t at = at_;
   std::string name;
   std::string value;
+  // The value of a property written on one physical line, as it stands in the file.
+  auto inFile = [&](std::string_view raw, const std::string& line) {
+    return raw.substr(line.size() - value.size(), value.size());
+  };
   while (at < text_.size()) {
     std::string_view raw = text_.substr(at, ContentLineLength(at));
     at += raw.size();
@@ -120,37 +129,46 @@ bool ContentLines::SkipEvent() {
     }
     if (!SplitProperty(line, name, value)) return false;
     if (open > 1) continue;  // an alarm's own lines
-    if (name == "RRULE" || name == "RDATE" || name == "EXRULE" || name == "RECURRENCE-ID") {
-      return false;
-    }
-    if (name == "DTSTART") {
+    bool folded = raw.find('\n') + 1 < raw.size();
+    if (name == "RECURRENCE-ID") return false;
+    if (name == "RRULE" || name == "RDATE" || name == "EXRULE") {
+      repeats = true;
+    } else if (name == "DTSTART") {
       ++starts;
       start = DayOfValue(value);
     } else if (name == "DTEND") {
       end = DayOfValue(value);
-      if (end == 0) return false;
+      badEnd = end == 0;
     } else if (name == "DURATION") {
       duration = true;
     } else if (name == "UID") {
-      if (value.find('\\') != std::string::npos) return false;
-      copy.uid = value;
+      if (value.find('\\') != std::string::npos || folded || ++uids > 1) return false;
+      copy.uid = inFile(raw, line);
     } else if (name == "SEQUENCE") {
       if (value.empty() || value.size() > 9 ||
-          value.find_first_not_of("0123456789") != std::string::npos) {
+          value.find_first_not_of("0123456789") != std::string::npos || ++sequences > 1) {
         return false;
       }
       copy.sequence = std::stoi(value);
     } else if (name == "DTSTAMP") {
-      if (DayOfValue(value) == 0) return false;
-      copy.stamp = value;
+      if (DayOfValue(value) == 0 || folded || ++stamps > 1) return false;
+      copy.stamp = inFile(raw, line);
     }
   }
-  if (open != 0 || starts != 1 || start == 0) return false;
+  if (open != 0) return false;
+  // A plain event wholly outside the window is left out; its copy still counts.
+  bool plain = !repeats && starts == 1 && start != 0 && !badEnd;
   bool after = start > window_.after;
   bool before = start < window_.before && !duration && (end == 0 || end < window_.before);
-  if (!after && !before) return false;
+  if (window_.after != 0 && plain && (after || before)) {
+    if (!copy.uid.empty()) skipped_.push_back(copy);
+  } else if (defer_) {
+    deferred_.push_back(
+        DeferredEvent{text_.substr(at_ - begin, at - (at_ - begin)), top_ - 1, slot_, copy});
+  } else {
+    return false;
+  }
   at_ = at;
-  if (!copy.uid.empty()) skipped_.push_back(std::move(copy));
   return true;
 }
 
@@ -170,13 +188,19 @@ void ContentLines::TakeLine() {
     at_ += line.size();
     LineKind kind = KindOf(line);
     if (kind == LineKind::kBegin && depth_ == 1 && inCalendar_ &&
-        Upper(Unfolded(line)) == "BEGIN:VEVENT" && SkipEvent()) {
+        Upper(Unfolded(line)) == "BEGIN:VEVENT" && HoldBackEvent(line.size())) {
       continue;
     }
     if (kind == LineKind::kBegin && depth_ == 0) {
       inCalendar_ = Upper(Unfolded(line)) == "BEGIN:VCALENDAR";
+      ++top_;
+      slot_ = 0;
     }
+    if (kind == LineKind::kBegin && depth_ == 1) ++slot_;
     if (kind == LineKind::kEnd) {
+      // An END without its BEGIN closes nothing here but confuses the parser's count of
+      // levels: what follows is parsed with the rest, where the parser puts it.
+      if (depth_ == 0) defer_ = false;
       depth_ = std::max(depth_ - 1, 0);
     } else if (kind == LineKind::kBegin && depth_ == kNestingLimit) {
       // Hold back the component, and all it holds, up to its own END line.

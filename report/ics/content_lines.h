@@ -18,17 +18,22 @@ inline constexpr int kNestingLimit = 64;
 inline constexpr std::string_view kTooDeepReason =
     "Components nested more than 64 levels deep; the deeper ones are left out";
 
-/// Hands a file's lines to the parser one at a time, as `fgets` would (a line longer than the
-/// parser's buffer in parts). A line and the folded lines that continue it (those beginning
-/// with a blank or a tab) count as one content line, so a folded BEGIN line is seen as one.
-/// A BEGIN line that would open a component deeper than `kNestingLimit` is held back from the
-/// parser together with everything up to its own END line.
 /// A copy of an event that was not handed to the parser because it lies outside the range:
-/// what tells which of the copies under one UID is the newest.
+/// what tells which of the copies under one UID is the newest. Its texts lie in the file.
 struct SkippedCopy {
-  std::string uid;
+  std::string_view uid;
   int sequence = 0;
-  std::string stamp;  // DTSTAMP as written, "" when there is none
+  std::string_view stamp;  // DTSTAMP as written, "" when there is none
+};
+
+/// An event that was not handed to the parser with the rest of the file, to be parsed alone
+/// at its turn: it holds nothing but alarms and well-formed properties and is no override,
+/// so it needs nothing from the others but its calendar's zones.
+struct DeferredEvent {
+  std::string_view text;  // from its BEGIN line to its END line
+  size_t top = 0;         // the component of the file's top level it lies in (its calendar)
+  size_t slot = 0;        // how many of that calendar's components were parsed before it
+  SkippedCopy copy;       // its UID (none: ""), SEQUENCE and DTSTAMP
 };
 
 /// The days outside which a plain event is of no use, as yyyymmdd numbers (0: none skipped).
@@ -37,10 +42,18 @@ struct SkipWindow {
   int after = 0;   // events that start after this day
 };
 
+/// Hands a file's lines to the parser one at a time, as `fgets` would (a line longer than the
+/// parser's buffer in parts). A line and the folded lines that continue it (those beginning
+/// with a blank or a tab) count as one content line, so a folded BEGIN line is seen as one.
+/// A BEGIN line that would open a component deeper than `kNestingLimit` is held back from the
+/// parser together with everything up to its own END line.
+/// With `defer`, the events of a calendar that can be parsed alone (nothing inside but alarms,
+/// no RECURRENCE-ID, every line a well-formed property) are held back too, and listed by
+/// `Deferred`: a tree of the whole file would take many times the file's size.
 class ContentLines {
  public:
-  explicit ContentLines(std::string_view text, SkipWindow window = {})
-      : text_(text), window_(window) {}
+  explicit ContentLines(std::string_view text, SkipWindow window = {}, bool defer = false)
+      : text_(text), window_(window), defer_(defer) {}
 
   /// The parser's line source: the next part of a line into `into` (at most `size` - 1 bytes
   /// and a NUL), or null at the end of the file.
@@ -49,19 +62,23 @@ class ContentLines {
   /// Whether a component was held back for nesting too deeply.
   bool TooDeep() const { return tooDeep_; }
 
-  /// The events of a calendar that were not handed to the parser: plain events (no rule, no
-  /// recurrence dates, not an override, nothing inside but alarms, every line a well-formed
-  /// property) that lie wholly outside the window. Leaving them out keeps the parsed tree, and
-  /// the memory it takes, to what the range can use.
+  /// The events of a calendar that were left out: plain events (no rule, no recurrence dates,
+  /// not an override, nothing inside but alarms, every line a well-formed property, UID,
+  /// SEQUENCE and DTSTAMP each at most once and unfolded) that lie wholly outside the window.
+  /// Leaving them out keeps the parsed tree, and the memory it takes, to what the range can use.
   const std::vector<SkippedCopy>& Skipped() const { return skipped_; }
+
+  /// The events held back to be parsed alone, in the file's order.
+  const std::vector<DeferredEvent>& Deferred() const { return deferred_; }
 
  private:
   // The next content line to hand out, after components held back.
   void TakeLine();
   // The length of the content line at `at`: its physical line and every folded one after it.
   size_t ContentLineLength(size_t at) const;
-  // Whether the event whose BEGIN line ends at `at_` can be left out; then `at_` moves past it.
-  bool SkipEvent();
+  // Whether the event whose BEGIN line (of `begin` bytes) ends at `at_` is left out or
+  // deferred; then `at_` moves past it.
+  bool HoldBackEvent(size_t begin);
 
   std::string_view text_;
   size_t at_ = 0;          // the first byte not yet taken as a content line
@@ -70,7 +87,11 @@ class ContentLines {
   bool tooDeep_ = false;
   bool inCalendar_ = false;  // the outermost open component is a VCALENDAR
   SkipWindow window_;
+  bool defer_ = false;
+  size_t top_ = 0;   // components of the top level begun so far
+  size_t slot_ = 0;  // components handed to the parser in the current one
   std::vector<SkippedCopy> skipped_;
+  std::vector<DeferredEvent> deferred_;
 };
 
 }  // namespace solmek
