@@ -119,7 +119,8 @@ bool ContentLines::HoldBackEvent(size_t begin) {
     if (line.empty()) return false;
     LineKind kind = KindOf(raw);
     if (kind == LineKind::kBegin) {
-      if (Upper(line) != "BEGIN:VALARM") return false;
+      // Alarms, directly inside: the event nests no deeper when parsed alone.
+      if (Upper(line) != "BEGIN:VALARM" || open > 1) return false;
       ++open;
       continue;
     }

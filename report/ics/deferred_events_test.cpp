@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/ics/content_lines.h"
 #include "report/ics/ics_reader.h"
 #include "report/ics/ics_test_calendar.h"
 
@@ -25,6 +26,22 @@ std::string Event(std::string_view uid, std::string_view lines, bool parsed = fa
   text += "\n";
   text += lines;
   text += "END:VEVENT\n";
+  return text;
+}
+
+// Components of one kind nested `levels` deep.
+std::string Nest(std::string_view kind, int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) {
+    text += "BEGIN:";
+    text += kind;
+    text += "\nTRIGGER:-PT5M\n";
+  }
+  for (int i = 0; i < levels; ++i) {
+    text += "END:";
+    text += kind;
+    text += "\n";
+  }
   return text;
 }
 
@@ -159,6 +176,10 @@ TEST_F(DeferredEvents, ReadAsTheWholeTreeReadsThem) {
            Event("s", "DTSTART:20261214T090000\nSUMMARY:stray\n") + "END:VCALENDAR\r\n",
        {"stray"},
        ""},
+      {"alarms nested too deeply",
+       Calendar(Event("n", "DTSTART:20261214T090000\nSUMMARY:nest\n" + Nest("VALARM", 70))),
+       {"nest"},
+       std::string(kTooDeepReason)},
       {"a file cut short",
        std::string(Calendar(Event("a", "DTSTART:20261214T090000\nSUMMARY:kept\n")), 0, 140),
        {"kept"}},
