@@ -116,7 +116,8 @@ bool ContentLines::HoldBackEvent(size_t begin) {
     std::string_view raw = text_.substr(at, ContentLineLength(at));
     at += raw.size();
     std::string line = Unfolded(raw);
-    if (line.empty()) return false;
+    // The parser reads a line only up to a NUL byte and takes what follows as more of it.
+    if (line.empty() || raw.find('\0') != std::string_view::npos) return false;
     LineKind kind = KindOf(raw);
     if (kind == LineKind::kBegin) {
       // Alarms, directly inside: the event nests no deeper when parsed alone.
@@ -218,6 +219,9 @@ void ContentLines::TakeLine() {
     } else if (kind == LineKind::kBegin) {
       ++depth_;
     }
+    // The parser reads a line only up to a NUL byte and joins the next one to it: from here
+    // on its components may not be where ours are.
+    if (line.find('\0') != std::string_view::npos) defer_ = false;
     line_ = line;
   }
 }

@@ -180,6 +180,13 @@ TEST_F(DeferredEvents, ReadAsTheWholeTreeReadsThem) {
        Calendar(Event("n", "DTSTART:20261214T090000\nSUMMARY:nest\n" + Nest("VALARM", 70))),
        {"nest"},
        std::string(kTooDeepReason)},
+      {"a NUL byte that joins lines for the parser",
+       Calendar(Event("a", std::string("DTSTART:20261214T090000\nSUMMARY:a\0b\n", 33)) +
+                Event("b", "DTSTART:20261215T090000\nX-A:b\n") +
+                Event("c", std::string("DTSTART:20261216T090000\nX-B:\0\n", 30), true) +
+                Event("d", "DTSTART:20261217T090000\nSUMMARY:d\n")),
+       {"aEND:VEVENT"},
+       ""},
       {"a file cut short",
        std::string(Calendar(Event("a", "DTSTART:20261214T090000\nSUMMARY:kept\n")), 0, 140),
        {"kept"}},
