@@ -165,8 +165,8 @@ bool ContentLines::HoldBackEvent(size_t begin) {
   if (window_.after != 0 && plain && (after || before)) {
     if (!copy.uid.empty()) skipped_.push_back(copy);
   } else if (defer_) {
-    deferred_.push_back(
-        DeferredEvent{text_.substr(at_ - begin, at - (at_ - begin)), top_ - 1, slot_, copy});
+    deferred_.push_back(DeferredEvent{text_.substr(at_ - begin, at - (at_ - begin)), otherTops_ - 1,
+                                      tops_.back().others, copy});
   } else {
     return false;
   }
@@ -195,10 +195,16 @@ void ContentLines::TakeLine() {
     }
     if (kind == LineKind::kBegin && depth_ == 0) {
       inCalendar_ = Upper(Unfolded(line)) == "BEGIN:VCALENDAR";
-      ++top_;
-      slot_ = 0;
+      tops_.push_back(TopLevel{Upper(Unfolded(line)) == "BEGIN:VTIMEZONE"});
+      if (!tops_.back().zone) ++otherTops_;
     }
-    if (kind == LineKind::kBegin && depth_ == 1) ++slot_;
+    if (kind == LineKind::kBegin && depth_ == 1) {
+      if (Upper(Unfolded(line)) == "BEGIN:VTIMEZONE") {
+        ++tops_.back().zones;
+      } else {
+        ++tops_.back().others;
+      }
+    }
     if (kind == LineKind::kEnd) {
       // An END without its BEGIN closes nothing here but confuses the parser's count of
       // levels: what follows is parsed with the rest, where the parser puts it.

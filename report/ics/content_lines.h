@@ -31,8 +31,8 @@ struct SkippedCopy {
 /// so it needs nothing from the others but its calendar's zones.
 struct DeferredEvent {
   std::string_view text;  // from its BEGIN line to its END line
-  size_t top = 0;         // the component of the file's top level it lies in (its calendar)
-  size_t slot = 0;        // how many of that calendar's components were parsed before it
+  size_t top = 0;         // which of the file's top-level components other than zones holds it
+  size_t slot = 0;        // how many of its calendar's components (not zones) were parsed before it
   SkippedCopy copy;       // its UID (none: ""), SEQUENCE and DTSTAMP
 };
 
@@ -71,6 +71,20 @@ class ContentLines {
   /// The events held back to be parsed alone, in the file's order.
   const std::vector<DeferredEvent>& Deferred() const { return deferred_; }
 
+  /// For each component of the top level begun, whether it is a VTIMEZONE and how many
+  /// zones and other components inside it went to the parser: what the parsed tree holds
+  /// where it was built as these lines have it. (The parser puts zones before the other
+  /// components of their parent, so an event's place is counted among the others.)
+  struct TopLevel {
+    bool zone = false;
+    size_t zones = 0;
+    size_t others = 0;
+  };
+  const std::vector<TopLevel>& Tops() const { return tops_; }
+
+  /// Whether a component of the top level was still open at the end of the file.
+  bool OpenAtEnd() const { return depth_ > 0; }
+
  private:
   // The next content line to hand out, after components held back.
   void TakeLine();
@@ -88,8 +102,8 @@ class ContentLines {
   bool inCalendar_ = false;  // the outermost open component is a VCALENDAR
   SkipWindow window_;
   bool defer_ = false;
-  size_t top_ = 0;   // components of the top level begun so far
-  size_t slot_ = 0;  // components handed to the parser in the current one
+  std::vector<TopLevel> tops_;  // components of the top level begun so far
+  size_t otherTops_ = 0;        // of them not VTIMEZONEs
   std::vector<SkippedCopy> skipped_;
   std::vector<DeferredEvent> deferred_;
 };

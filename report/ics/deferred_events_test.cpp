@@ -144,6 +144,16 @@ TEST_F(DeferredEvents, ReadAsTheWholeTreeReadsThem) {
        Calendar(Event("z", "DTSTART;TZID=Office:20261214T090000\nSUMMARY:office\n") +
                 std::string(kOffice)),
        {"office"}},
+      {"a zone between the copies, which the parser puts first",
+       Calendar(Event("z", "DTSTART:20261214T090000\nSUMMARY:first\n", true) +
+                Event("z", "DTSTART:20261215T090000\nSUMMARY:second\n") + std::string(kOffice) +
+                Event("y", "DTSTART:20261216T090000\nSUMMARY:third\n", true)),
+       {"second", "third"}},
+      {"a zone of the top level after a calendar closed early",
+       "BEGIN:VCALENDAR\r\n" + Event("e", "DTSTART:20261214T090000\nSUMMARY:early\n") +
+           "END:VEVENT\r\n" + std::string(kOffice) + "END:VCALENDAR\r\n",
+       {"early"},
+       ""},
       {"a Windows zone name",
        Calendar(Event("w",
                       "DTSTART;TZID=Eastern Standard Time:20261214T090000\n"

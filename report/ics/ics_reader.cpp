@@ -258,13 +258,17 @@ std::optional<std::string> FirstParseError(icalcomponent* root) {
   return std::nullopt;
 }
 
-// The place of a component in the file, for what is reported first: the component of the
-// top level (or the calendar) it lies in, then 0 for that one's own properties, 2 s + 1 for
-// an event parsed alone that came before its s-th parsed component, and 2 s + 2 for that
-// component; then the number of the event parsed alone.
+// The place of a component in the file, for what is reported first, as the tree orders its
+// components: the component of the top level (or the calendar) it lies in; then 0 for that
+// one's own properties, 1 for its zones (the parser puts them first), 2 s + 2 for an event
+// parsed alone that came before its s-th other parsed component and 2 s + 3 for that
+// component; then the number of the zone or of the event parsed alone.
 using Place = std::tuple<size_t, size_t, size_t>;
 
-Place ParsedPlace(size_t top, size_t slot) { return {top, 2 * slot + 2, 0}; }
+Place ParsedPlace(size_t top, size_t slot) { return {top, 2 * slot + 3, 0}; }
+Place DeferredPlace(size_t top, const DeferredEvent& event, size_t number) {
+  return {top, 2 * event.slot + 2, number};
+}
 
 // The components of the file's top level: the root's, when the parser gathered several.
 std::vector<icalcomponent*> TopLevel(icalcomponent* root) {
@@ -275,6 +279,49 @@ std::vector<icalcomponent*> TopLevel(icalcomponent* root) {
     tops.push_back(c);
   }
   return tops;
+}
+
+bool IsZone(icalcomponent* c) { return icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT; }
+
+// The components of the top level other than zones, in the file's order (the parser puts a
+// parent's zones before its other components).
+std::vector<icalcomponent*> OtherTops(icalcomponent* root) {
+  std::vector<icalcomponent*> tops = TopLevel(root);
+  std::erase_if(tops, IsZone);
+  return tops;
+}
+
+// Whether the parser built the components of the top level, and those inside them, as the
+// lines have them, so that each event held back has its place among them; and whether each
+// calendar with such events is a VCALENDAR. A file cut short (`complete` false) leaves only
+// its first component, and one complete file may end in an open one that goes with the parser.
+bool SameComponents(icalcomponent* root, bool complete, const ContentLines& lines) {
+  std::vector<ContentLines::TopLevel> expected = lines.Tops();
+  if (expected.empty()) return false;
+  if (!complete) {
+    expected.resize(1);
+  } else if (lines.OpenAtEnd()) {
+    expected.pop_back();
+  }
+  std::vector<icalcomponent*> tops = TopLevel(root);
+  size_t zones = std::count_if(tops.begin(), tops.end(), IsZone);
+  std::erase_if(expected, [](const ContentLines::TopLevel& t) { return t.zone; });
+  if (tops.size() - zones != expected.size()) return false;
+  std::vector<icalcomponent*> others = OtherTops(root);
+  for (size_t t = 0; t < others.size(); ++t) {
+    size_t innerZones = 0;
+    size_t innerOthers = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(others[t], ICAL_ANY_COMPONENT);
+         c != nullptr; c = icalcomponent_get_next_component(others[t], ICAL_ANY_COMPONENT)) {
+      ++(IsZone(c) ? innerZones : innerOthers);
+    }
+    if (innerZones != expected[t].zones || innerOthers != expected[t].others) return false;
+  }
+  return std::all_of(lines.Deferred().begin(), lines.Deferred().end(),
+                     [&](const DeferredEvent& event) {
+                       return event.top < others.size() &&
+                              icalcomponent_isa(others[event.top]) == ICAL_VCALENDAR_COMPONENT;
+                     });
 }
 
 // A reason and where it was found.
@@ -291,10 +338,12 @@ std::optional<PlacedReason> FirstParseErrorPlaced(icalcomponent* root) {
   std::vector<icalcomponent*> tops = TopLevel(root);
   for (size_t t = 0; t < tops.size(); ++t) {
     if (auto reason = OwnParseError(tops[t])) return PlacedReason{{t, 0, 0}, *reason};
+    size_t zones = 0;
     size_t slot = 0;
     for (icalcomponent* c = icalcomponent_get_first_component(tops[t], ICAL_ANY_COMPONENT);
-         c != nullptr; c = icalcomponent_get_next_component(tops[t], ICAL_ANY_COMPONENT), ++slot) {
-      if (auto reason = FirstParseError(c)) return PlacedReason{ParsedPlace(t, slot), *reason};
+         c != nullptr; c = icalcomponent_get_next_component(tops[t], ICAL_ANY_COMPONENT)) {
+      Place place = IsZone(c) ? Place{t, 1, zones++} : ParsedPlace(t, slot++);
+      if (auto reason = FirstParseError(c)) return PlacedReason{place, *reason};
     }
   }
   return std::nullopt;
@@ -765,6 +814,7 @@ void DropSubDailyZoneRules(icalcomponent* calendar) {
 // A calendar of the tree, with the events of it that are parsed alone, `deferred[from..to)`.
 struct CalendarEvents {
   icalcomponent* calendar = nullptr;
+  size_t top = 0;  // its place among the tree's components of the top level
   size_t from = 0;
   size_t to = 0;
 };
@@ -774,12 +824,15 @@ std::vector<CalendarEvents> WithDeferred(icalcomponent* root,
                                          const std::vector<icalcomponent*>& calendars,
                                          const std::vector<DeferredEvent>& deferred) {
   std::vector<icalcomponent*> tops = TopLevel(root);
+  std::vector<icalcomponent*> others = OtherTops(root);
+  auto zones = static_cast<size_t>(std::count_if(tops.begin(), tops.end(), IsZone));
   std::vector<CalendarEvents> all;
   for (icalcomponent* calendar : calendars) {
-    CalendarEvents events{calendar, 0, 0};
-    auto top = std::find(tops.begin(), tops.end(), calendar);
-    if (top != tops.end() && icalcomponent_isa(calendar) == ICAL_VCALENDAR_COMPONENT) {
-      auto t = static_cast<size_t>(top - tops.begin());
+    CalendarEvents events{calendar, 0, 0, 0};
+    auto top = std::find(others.begin(), others.end(), calendar);
+    if (top != others.end() && icalcomponent_isa(calendar) == ICAL_VCALENDAR_COMPONENT) {
+      auto t = static_cast<size_t>(top - others.begin());
+      events.top = zones + t;
       auto [first, last] = std::equal_range(
           deferred.begin(), deferred.end(), DeferredEvent{.top = t},
           [](const DeferredEvent& a, const DeferredEvent& b) { return a.top < b.top; });
@@ -792,17 +845,18 @@ std::vector<CalendarEvents> WithDeferred(icalcomponent* root,
 }
 
 // The events of a calendar in the file's order: those of the tree go to `parsed`, the
-// numbers of those held back to `alone`.
+// numbers of those held back to `alone`. Zones, which the parser puts first, take no place.
 template <typename Parsed, typename Alone>
 void ForEachEvent(const CalendarEvents& events, const std::vector<DeferredEvent>& deferred,
                   Parsed parsed, Alone alone) {
   size_t next = events.from;
   size_t slot = 0;
   for (icalcomponent* c = icalcomponent_get_first_component(events.calendar, ICAL_ANY_COMPONENT);
-       c != nullptr;
-       c = icalcomponent_get_next_component(events.calendar, ICAL_ANY_COMPONENT), ++slot) {
+       c != nullptr; c = icalcomponent_get_next_component(events.calendar, ICAL_ANY_COMPONENT)) {
+    if (IsZone(c)) continue;
     for (; next < events.to && deferred[next].slot <= slot; ++next) alone(next);
     if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) parsed(c);
+    ++slot;
   }
   for (; next < events.to; ++next) alone(next);
 }
@@ -971,6 +1025,11 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
     return result;
   }
   const std::vector<DeferredEvent>& deferred = lines.Deferred();
+  if (!deferred.empty() && !SameComponents(root, complete != nullptr, lines)) {
+    // The parser saw other components than the lines have (a broken file): the events held
+    // back cannot be placed, so the file is read again as one tree.
+    return ReadICalendarCounted(content, settings, table, false, stats);
+  }
   // The first reason found in the tree, or in an event parsed alone before it in the file.
   std::optional<PlacedReason> parseError = FirstParseErrorPlaced(root);
   std::vector<icalcomponent*> calendarList = Calendars(root);
@@ -988,13 +1047,15 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
     zoneNames.push_back(std::make_unique<ZoneNames>(calendar));
     size_t slot = 0;
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT);
-         c != nullptr; c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT), ++slot) {
+         c != nullptr; c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
       icalcomponent_kind kind = icalcomponent_isa(c);
-      if (kind == ICAL_VTIMEZONE_COMPONENT || kind == ICAL_VCALENDAR_COMPONENT) continue;
+      if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
+      ++slot;
+      if (kind == ICAL_VCALENDAR_COMPONENT) continue;
       if (kind == ICAL_VEVENT_COMPONENT) ++stats.parsedEvents;
       found.clear();
       zoneNames.back()->Resolve(c, found);
-      unknownZones.Note(found, ParsedPlace(i, slot));
+      unknownZones.Note(found, ParsedPlace(i, slot - 1));
     }
   }
   Older older = OlderCopies(calendars, deferred, lines.Skipped());
@@ -1019,7 +1080,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
       ComponentPtr event(icalparser_parse(eventParser.get(), ContentLines::Next),
                          icalcomponent_free);
       if (event == nullptr) return;
-      Place place{held.top, 2 * held.slot + 1, d};
+      Place place = DeferredPlace(events.top, held, d);
       if (!parseError || place < parseError->place) {
         if (auto reason = FirstParseError(event.get())) {
           parseError = PlacedReason{place, *reason};
@@ -1028,7 +1089,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
       icalcomponent_set_parent(event.get(), events.calendar);
       found.clear();
       zoneNames[i]->Resolve(event.get(), found);
-      unknownZones.Note(found, {i, 2 * held.slot + 1, d});
+      unknownZones.Note(found, DeferredPlace(i, held, d));
       if (!older.deferred[d] && icalcomponent_isa(event.get()) == ICAL_VEVENT_COMPONENT) {
         reader.Read(event.get());
       }
