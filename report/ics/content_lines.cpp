@@ -92,28 +92,47 @@ int DayOfValue(const std::string& value) {
 
 }  // namespace
 
-bool ContentLines::HoldBackEvent(size_t begin) {
-  if (window_.after == 0 && !defer_) return false;
+namespace {
+
+// The length of the content line at `at`: its physical line and every folded one after it.
+size_t LineLengthAt(std::string_view text, size_t at) {
+  size_t end = at;
+  while (true) {
+    size_t newline = text.find('\n', end);
+    if (newline == std::string_view::npos) return text.size() - at;
+    end = newline + 1;
+    if (end >= text.size() || (text[end] != ' ' && text[end] != '\t')) return end - at;
+  }
+}
+
+// What an event that can be held back holds, up to its END line.
+struct EventScan {
   SkippedCopy copy;
-  int start = 0;
-  int end = 0;
+  int start = 0;  // the day of DTSTART, 0 when it is not a date or time
+  int end = 0;    // the day of DTEND
   int starts = 0;
-  int uids = 0;
-  int sequences = 0;
-  int stamps = 0;
   bool duration = false;
   bool badEnd = false;
   bool repeats = false;
+  size_t after = 0;  // the first byte after its END line
+};
+
+// Scans the event whose BEGIN line ends at `at`; false when it cannot be held back: it holds
+// another component than alarms directly inside, a line that is no well-formed property, a
+// RECURRENCE-ID, a UID, SEQUENCE or DTSTAMP that is folded, written twice or odd, or no END.
+bool ScanEvent(std::string_view text, size_t at, EventScan& scan) {
+  int uids = 0;
+  int sequences = 0;
+  int stamps = 0;
   int open = 1;
-  size_t at = at_;
   std::string name;
   std::string value;
   // The value of a property written on one physical line, as it stands in the file.
   auto inFile = [&](std::string_view raw, const std::string& line) {
     return raw.substr(line.size() - value.size(), value.size());
   };
-  while (at < text_.size()) {
-    std::string_view raw = text_.substr(at, ContentLineLength(at));
+  while (at < text.size()) {
+    std::string_view raw = text.substr(at, LineLengthAt(text, at));
     at += raw.size();
     std::string line = Unfolded(raw);
     // The parser reads a line only up to a NUL byte and takes what follows as more of it.
@@ -134,55 +153,77 @@ bool ContentLines::HoldBackEvent(size_t begin) {
     bool folded = raw.find('\n') + 1 < raw.size();
     if (name == "RECURRENCE-ID") return false;
     if (name == "RRULE" || name == "RDATE" || name == "EXRULE") {
-      repeats = true;
+      scan.repeats = true;
     } else if (name == "DTSTART") {
-      ++starts;
-      start = DayOfValue(value);
+      ++scan.starts;
+      scan.start = DayOfValue(value);
     } else if (name == "DTEND") {
-      end = DayOfValue(value);
-      badEnd = end == 0;
+      scan.end = DayOfValue(value);
+      scan.badEnd = scan.end == 0;
     } else if (name == "DURATION") {
-      duration = true;
+      scan.duration = true;
     } else if (name == "UID") {
       if (value.find('\\') != std::string::npos || folded || ++uids > 1) return false;
-      copy.uid = inFile(raw, line);
+      scan.copy.uid = inFile(raw, line);
     } else if (name == "SEQUENCE") {
       if (value.empty() || value.size() > 9 ||
           value.find_first_not_of("0123456789") != std::string::npos || ++sequences > 1) {
         return false;
       }
-      copy.sequence = std::stoi(value);
+      scan.copy.sequence = std::stoi(value);
     } else if (name == "DTSTAMP") {
       if (DayOfValue(value) == 0 || folded || ++stamps > 1) return false;
-      copy.stamp = inFile(raw, line);
+      scan.copy.stamp = inFile(raw, line);
     }
   }
-  if (open != 0) return false;
+  scan.after = at;
+  return open == 0;
+}
+
+}  // namespace
+
+uint32_t UidHash(std::string_view uid) {
+  uint32_t hash = 2166136261U;  // FNV-1a
+  for (char c : uid) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619U;
+  }
+  return hash;
+}
+
+SkippedCopy ContentLines::CopyOf(const SkippedEvent& event) const {
+  EventScan scan;
+  size_t at = static_cast<size_t>(event.atHigh) << 32 | event.atLow;
+  ScanEvent(text_, at, scan);
+  return scan.copy;
+}
+
+bool ContentLines::HoldBackEvent(size_t begin) {
+  if (window_.after == 0 && !defer_) return false;
+  EventScan scan;
+  if (!ScanEvent(text_, at_, scan)) return false;
   // A plain event wholly outside the window is left out; its copy still counts.
-  bool plain = !repeats && starts == 1 && start != 0 && !badEnd;
-  bool after = start > window_.after;
-  bool before = start < window_.before && !duration && (end == 0 || end < window_.before);
+  bool plain = !scan.repeats && scan.starts == 1 && scan.start != 0 && !scan.badEnd;
+  bool after = scan.start > window_.after;
+  bool before =
+      scan.start < window_.before && !scan.duration && (scan.end == 0 || scan.end < window_.before);
   if (window_.after != 0 && plain && (after || before)) {
-    if (!copy.uid.empty()) skipped_.push_back(copy);
+    if (!scan.copy.uid.empty()) {
+      auto at = static_cast<uint64_t>(at_);
+      skipped_.push_back(SkippedEvent{static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32),
+                                      UidHash(scan.copy.uid)});
+    }
   } else if (defer_) {
-    deferred_.push_back(DeferredEvent{text_.substr(at_ - begin, at - (at_ - begin)), otherTops_ - 1,
-                                      tops_.back().others, copy});
+    deferred_.push_back(DeferredEvent{text_.substr(at_ - begin, scan.after - (at_ - begin)),
+                                      otherTops_ - 1, tops_.back().others, scan.copy});
   } else {
     return false;
   }
-  at_ = at;
+  at_ = scan.after;
   return true;
 }
 
-size_t ContentLines::ContentLineLength(size_t at) const {
-  size_t end = at;
-  while (true) {
-    size_t newline = text_.find('\n', end);
-    if (newline == std::string_view::npos) return text_.size() - at;
-    end = newline + 1;
-    if (end >= text_.size() || (text_[end] != ' ' && text_[end] != '\t')) return end - at;
-  }
-}
+size_t ContentLines::ContentLineLength(size_t at) const { return LineLengthAt(text_, at); }
 
 void ContentLines::TakeLine() {
   while (line_.empty() && at_ < text_.size()) {

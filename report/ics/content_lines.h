@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,17 @@ struct SkippedCopy {
   int sequence = 0;
   std::string_view stamp;  // DTSTAMP as written, "" when there is none
 };
+
+/// A copy left out, as little as it takes to find it again: where its event's BEGIN line
+/// ends in the file, and a hash of its UID (`UidHash`). `ContentLines::CopyOf` reads it again.
+struct SkippedEvent {
+  uint32_t atLow = 0;
+  uint32_t atHigh = 0;
+  uint32_t uidHash = 0;
+};
+
+/// The hash of a UID that `SkippedEvent` keeps.
+uint32_t UidHash(std::string_view uid);
 
 /// An event that was not handed to the parser with the rest of the file, to be parsed alone
 /// at its turn: it holds nothing but alarms and well-formed properties and is no override,
@@ -66,7 +78,10 @@ class ContentLines {
   /// not an override, nothing inside but alarms, every line a well-formed property, UID,
   /// SEQUENCE and DTSTAMP each at most once and unfolded) that lie wholly outside the window.
   /// Leaving them out keeps the parsed tree, and the memory it takes, to what the range can use.
-  const std::vector<SkippedCopy>& Skipped() const { return skipped_; }
+  const std::vector<SkippedEvent>& Skipped() const { return skipped_; }
+
+  /// The UID, SEQUENCE and DTSTAMP of a copy left out.
+  SkippedCopy CopyOf(const SkippedEvent& event) const;
 
   /// The events held back to be parsed alone, in the file's order.
   const std::vector<DeferredEvent>& Deferred() const { return deferred_; }
@@ -104,7 +119,7 @@ class ContentLines {
   bool defer_ = false;
   std::vector<TopLevel> tops_;  // components of the top level begun so far
   size_t otherTops_ = 0;        // of them not VTIMEZONEs
-  std::vector<SkippedCopy> skipped_;
+  std::vector<SkippedEvent> skipped_;
   std::vector<DeferredEvent> deferred_;
 };
 

@@ -872,8 +872,7 @@ struct Older {
 // counts: the highest SEQUENCE, then the latest DTSTAMP, then the last in the file. The others
 // are returned, to be left out.
 Older OlderCopies(const std::vector<CalendarEvents>& calendars,
-                  const std::vector<DeferredEvent>& deferred,
-                  const std::vector<SkippedCopy>& skipped) {
+                  const std::vector<DeferredEvent>& deferred, const ContentLines& lines) {
   // What decides between copies; one of the tree, or the number of one held back.
   struct Copy {
     int sequence = 0;
@@ -933,7 +932,14 @@ Older OlderCopies(const std::vector<CalendarEvents>& calendars,
   }
   // A copy left out before parsing (it lies outside the range) that is newer than every
   // read one makes them all older; on a full tie the read copy stays.
-  for (const SkippedCopy& copy : skipped) {
+  std::vector<uint32_t> read;
+  for (const auto& [key, copy] : newest) {
+    if (key.first == ICAL_VEVENT_COMPONENT) read.push_back(UidHash(key.second));
+  }
+  std::sort(read.begin(), read.end());
+  for (const SkippedEvent& event : lines.Skipped()) {
+    if (!std::binary_search(read.begin(), read.end(), event.uidHash)) continue;
+    SkippedCopy copy = lines.CopyOf(event);
     auto at = newest.find({ICAL_VEVENT_COMPONENT, copy.uid});
     if (at == newest.end()) continue;
     Copy outside{copy.sequence, stampOf(copy.stamp), nullptr, 0};
@@ -1058,7 +1064,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
       unknownZones.Note(found, ParsedPlace(i, slot - 1));
     }
   }
-  Older older = OlderCopies(calendars, deferred, lines.Skipped());
+  Older older = OlderCopies(calendars, deferred, lines);
   for (size_t i = 0; i < calendars.size(); ++i) {
     const CalendarEvents& events = calendars[i];
     EventReader reader(settings, table, printNotes, ruleCut, result);
