@@ -1,6 +1,8 @@
 // Benchmark: reading an iCalendar export of 5,000 events, 500 of them repeating, for a
 // monthly report of one month. Generates the file, times ReadICalendar (best of 5), and with
-// --write only writes the file (for whole runs of solmek).
+// --write only writes the file (for whole runs of solmek); --events N makes an export of that
+// many events of the same kind (250,000 give 54 MB).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,7 @@ constexpr std::string_view kZone =
 // An export as calendar programs write it: a zone, then events of 2020-2027 with ends,
 // locations and descriptions; every tenth one repeats (daily, weekly, monthly, yearly, a
 // weekday rule), some from long ago.
-std::string Export() {
+std::string Export(int events) {
   std::mt19937 random(19);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const char* rules[] = {"FREQ=DAILY;INTERVAL=3",  "FREQ=WEEKLY;BYDAY=MO,WE",
@@ -32,7 +34,7 @@ std::string Export() {
                          "FREQ=MONTHLY;BYDAY=2TU", "FREQ=WEEKLY;COUNT=400"};
   std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek bench//EN\r\n";
   text += kZone;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < events; ++i) {
     bool repeats = i % 10 == 0;
     int year = repeats ? 1990 + pick(37) : 2020 + pick(8);
     int month = 1 + pick(12);
@@ -69,10 +71,23 @@ std::string Export() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string ics = Export();
-  if (argc == 3 && std::string(argv[1]) == "--write") {
-    std::ofstream(argv[2], std::ios::binary) << ics;
-    std::printf("%zu bytes written to %s\n", ics.size(), argv[2]);
+  int events = 5000;
+  const char* write = nullptr;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string option = argv[i];
+    if (option == "--write") {
+      write = argv[i + 1];
+    } else if (option == "--events") {
+      events = std::max(1, std::atoi(argv[i + 1]));
+    } else {
+      std::fprintf(stderr, "usage: ics_bench [--events N] [--write FILE]\n");
+      return 2;
+    }
+  }
+  std::string ics = Export(events);
+  if (write != nullptr) {
+    std::ofstream(write, std::ios::binary) << ics;
+    std::printf("%zu bytes, %d events written to %s\n", ics.size(), events, write);
     return 0;
   }
   setenv("TZ", "Europe/Berlin", 1);
@@ -91,8 +106,7 @@ int main(int argc, char** argv) {
     entries = table.Count();
   }
   std::printf(
-      "%zu bytes, 5000 events, 500 repeating: June 2026 read in %.1f ms (best of 5), "
-      "%d entries\n",
-      ics.size(), best, entries);
+      "%zu bytes, %d events, %d repeating: June 2026 read in %.1f ms (best of 5), %d entries\n",
+      ics.size(), events, (events + 9) / 10, best, entries);
   return 0;
 }

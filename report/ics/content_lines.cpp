@@ -92,25 +92,55 @@ int DayOfValue(const std::string& value) {
 
 }  // namespace
 
-bool ContentLines::SkipEvent() {
-  if (window_.after == 0) return false;
+namespace {
+
+// The length of the content line at `at`: its physical line and every folded one after it.
+size_t LineLengthAt(std::string_view text, size_t at) {
+  size_t end = at;
+  while (true) {
+    size_t newline = text.find('\n', end);
+    if (newline == std::string_view::npos) return text.size() - at;
+    end = newline + 1;
+    if (end >= text.size() || (text[end] != ' ' && text[end] != '\t')) return end - at;
+  }
+}
+
+// What an event that can be held back holds, up to its END line.
+struct EventScan {
   SkippedCopy copy;
-  int start = 0;
-  int end = 0;
+  int start = 0;  // the day of DTSTART, 0 when it is not a date or time
+  int end = 0;    // the day of DTEND
   int starts = 0;
   bool duration = false;
+  bool badEnd = false;
+  bool repeats = false;
+  size_t after = 0;  // the first byte after its END line
+};
+
+// Scans the event whose BEGIN line ends at `at`; false when it cannot be held back: it holds
+// another component than alarms directly inside, a line that is no well-formed property, a
+// RECURRENCE-ID, a UID, SEQUENCE or DTSTAMP that is folded, written twice or odd, or no END.
+bool ScanEvent(std::string_view text, size_t at, EventScan& scan) {
+  int uids = 0;
+  int sequences = 0;
+  int stamps = 0;
   int open = 1;
-  size_t at = at_;
   std::string name;
   std::string value;
-  while (at < text_.size()) {
-    std::string_view raw = text_.substr(at, ContentLineLength(at));
+  // The value of a property written on one physical line, as it stands in the file.
+  auto inFile = [&](std::string_view raw, const std::string& line) {
+    return raw.substr(line.size() - value.size(), value.size());
+  };
+  while (at < text.size()) {
+    std::string_view raw = text.substr(at, LineLengthAt(text, at));
     at += raw.size();
     std::string line = Unfolded(raw);
-    if (line.empty()) return false;
+    // The parser reads a line only up to a NUL byte and takes what follows as more of it.
+    if (line.empty() || raw.find('\0') != std::string_view::npos) return false;
     LineKind kind = KindOf(raw);
     if (kind == LineKind::kBegin) {
-      if (Upper(line) != "BEGIN:VALARM") return false;
+      // Alarms, directly inside: the event nests no deeper when parsed alone.
+      if (Upper(line) != "BEGIN:VALARM" || open > 1) return false;
       ++open;
       continue;
     }
@@ -120,49 +150,80 @@ bool ContentLines::SkipEvent() {
     }
     if (!SplitProperty(line, name, value)) return false;
     if (open > 1) continue;  // an alarm's own lines
-    if (name == "RRULE" || name == "RDATE" || name == "EXRULE" || name == "RECURRENCE-ID") {
-      return false;
-    }
-    if (name == "DTSTART") {
-      ++starts;
-      start = DayOfValue(value);
+    bool folded = raw.find('\n') + 1 < raw.size();
+    if (name == "RECURRENCE-ID") return false;
+    if (name == "RRULE" || name == "RDATE" || name == "EXRULE") {
+      scan.repeats = true;
+    } else if (name == "DTSTART") {
+      ++scan.starts;
+      scan.start = DayOfValue(value);
     } else if (name == "DTEND") {
-      end = DayOfValue(value);
-      if (end == 0) return false;
+      scan.end = DayOfValue(value);
+      scan.badEnd = scan.end == 0;
     } else if (name == "DURATION") {
-      duration = true;
+      scan.duration = true;
     } else if (name == "UID") {
-      if (value.find('\\') != std::string::npos) return false;
-      copy.uid = value;
+      if (value.find('\\') != std::string::npos || folded || ++uids > 1) return false;
+      scan.copy.uid = inFile(raw, line);
     } else if (name == "SEQUENCE") {
       if (value.empty() || value.size() > 9 ||
-          value.find_first_not_of("0123456789") != std::string::npos) {
+          value.find_first_not_of("0123456789") != std::string::npos || ++sequences > 1) {
         return false;
       }
-      copy.sequence = std::stoi(value);
+      scan.copy.sequence = std::stoi(value);
     } else if (name == "DTSTAMP") {
-      if (DayOfValue(value) == 0) return false;
-      copy.stamp = value;
+      if (DayOfValue(value) == 0 || folded || ++stamps > 1) return false;
+      scan.copy.stamp = inFile(raw, line);
     }
   }
-  if (open != 0 || starts != 1 || start == 0) return false;
-  bool after = start > window_.after;
-  bool before = start < window_.before && !duration && (end == 0 || end < window_.before);
-  if (!after && !before) return false;
-  at_ = at;
-  if (!copy.uid.empty()) skipped_.push_back(std::move(copy));
+  scan.after = at;
+  return open == 0;
+}
+
+}  // namespace
+
+uint32_t UidHash(std::string_view uid) {
+  uint32_t hash = 2166136261U;  // FNV-1a
+  for (char c : uid) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619U;
+  }
+  return hash;
+}
+
+SkippedCopy ContentLines::CopyOf(const SkippedEvent& event) const {
+  EventScan scan;
+  size_t at = static_cast<size_t>(event.atHigh) << 32 | event.atLow;
+  ScanEvent(text_, at, scan);
+  return scan.copy;
+}
+
+bool ContentLines::HoldBackEvent(size_t begin) {
+  if (window_.after == 0 && !defer_) return false;
+  EventScan scan;
+  if (!ScanEvent(text_, at_, scan)) return false;
+  // A plain event wholly outside the window is left out; its copy still counts.
+  bool plain = !scan.repeats && scan.starts == 1 && scan.start != 0 && !scan.badEnd;
+  bool after = scan.start > window_.after;
+  bool before =
+      scan.start < window_.before && !scan.duration && (scan.end == 0 || scan.end < window_.before);
+  if (window_.after != 0 && plain && (after || before)) {
+    if (!scan.copy.uid.empty()) {
+      auto at = static_cast<uint64_t>(at_);
+      skipped_.push_back(SkippedEvent{static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32),
+                                      UidHash(scan.copy.uid)});
+    }
+  } else if (defer_) {
+    deferred_.push_back(DeferredEvent{text_.substr(at_ - begin, scan.after - (at_ - begin)),
+                                      otherTops_ - 1, tops_.back().others, scan.copy});
+  } else {
+    return false;
+  }
+  at_ = scan.after;
   return true;
 }
 
-size_t ContentLines::ContentLineLength(size_t at) const {
-  size_t end = at;
-  while (true) {
-    size_t newline = text_.find('\n', end);
-    if (newline == std::string_view::npos) return text_.size() - at;
-    end = newline + 1;
-    if (end >= text_.size() || (text_[end] != ' ' && text_[end] != '\t')) return end - at;
-  }
-}
+size_t ContentLines::ContentLineLength(size_t at) const { return LineLengthAt(text_, at); }
 
 void ContentLines::TakeLine() {
   while (line_.empty() && at_ < text_.size()) {
@@ -170,13 +231,25 @@ void ContentLines::TakeLine() {
     at_ += line.size();
     LineKind kind = KindOf(line);
     if (kind == LineKind::kBegin && depth_ == 1 && inCalendar_ &&
-        Upper(Unfolded(line)) == "BEGIN:VEVENT" && SkipEvent()) {
+        Upper(Unfolded(line)) == "BEGIN:VEVENT" && HoldBackEvent(line.size())) {
       continue;
     }
     if (kind == LineKind::kBegin && depth_ == 0) {
       inCalendar_ = Upper(Unfolded(line)) == "BEGIN:VCALENDAR";
+      tops_.push_back(TopLevel{Upper(Unfolded(line)) == "BEGIN:VTIMEZONE"});
+      if (!tops_.back().zone) ++otherTops_;
+    }
+    if (kind == LineKind::kBegin && depth_ == 1) {
+      if (Upper(Unfolded(line)) == "BEGIN:VTIMEZONE") {
+        ++tops_.back().zones;
+      } else {
+        ++tops_.back().others;
+      }
     }
     if (kind == LineKind::kEnd) {
+      // An END without its BEGIN closes nothing here but confuses the parser's count of
+      // levels: what follows is parsed with the rest, where the parser puts it.
+      if (depth_ == 0) defer_ = false;
       depth_ = std::max(depth_ - 1, 0);
     } else if (kind == LineKind::kBegin && depth_ == kNestingLimit) {
       // Hold back the component, and all it holds, up to its own END line.
@@ -193,6 +266,9 @@ void ContentLines::TakeLine() {
     } else if (kind == LineKind::kBegin) {
       ++depth_;
     }
+    // The parser reads a line only up to a NUL byte and joins the next one to it: from here
+    // on its components may not be where ours are.
+    if (line.find('\0') != std::string_view::npos) defer_ = false;
     line_ = line;
   }
 }

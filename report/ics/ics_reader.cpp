@@ -223,31 +223,128 @@ std::optional<std::vector<uint8_t>> NoteBody(const char* description) {
   return body;
 }
 
-// The first reason the parser left in the tree, skipping properties that were only empty
-// (real exports are full of "LOCATION:" lines, which say nothing wrong). The tree is walked
-// in its order (a component's own properties, then its components) without recursion.
+// The first reason the parser left among a component's own properties, skipping properties
+// that were only empty (real exports are full of "LOCATION:" lines, which say nothing wrong).
+std::optional<std::string> OwnParseError(icalcomponent* c) {
+  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+    const char* text = icalproperty_get_xlicerror(p);
+    std::string_view reason = text == nullptr ? "" : text;
+    if (reason.starts_with("No value for ")) continue;
+    while (!reason.empty() && (reason.back() == ' ' || reason.back() == ':')) {
+      reason.remove_suffix(1);
+    }
+    return OneLine(std::string(reason).c_str());
+  }
+  return std::nullopt;
+}
+
+// The first reason the parser left in a tree, walked in its order (a component's own
+// properties, then its components) without recursion.
 std::optional<std::string> FirstParseError(icalcomponent* root) {
   std::vector<icalcomponent*> pending{root};
   std::vector<icalcomponent*> children;
   while (!pending.empty()) {
     icalcomponent* c = pending.back();
     pending.pop_back();
-    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
-         p != nullptr; p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
-      const char* text = icalproperty_get_xlicerror(p);
-      std::string_view reason = text == nullptr ? "" : text;
-      if (reason.starts_with("No value for ")) continue;
-      while (!reason.empty() && (reason.back() == ' ' || reason.back() == ':')) {
-        reason.remove_suffix(1);
-      }
-      return OneLine(std::string(reason).c_str());
-    }
+    if (auto reason = OwnParseError(c)) return reason;
     children.clear();
     for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
          sub != nullptr; sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
       children.push_back(sub);
     }
     pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return std::nullopt;
+}
+
+// The place of a component in the file, for what is reported first, as the tree orders its
+// components: the component of the top level (or the calendar) it lies in; then 0 for that
+// one's own properties, 1 for its zones (the parser puts them first), 2 s + 2 for an event
+// parsed alone that came before its s-th other parsed component and 2 s + 3 for that
+// component; then the number of the zone or of the event parsed alone.
+using Place = std::tuple<size_t, size_t, size_t>;
+
+Place ParsedPlace(size_t top, size_t slot) { return {top, 2 * slot + 3, 0}; }
+Place DeferredPlace(size_t top, const DeferredEvent& event, size_t number) {
+  return {top, 2 * event.slot + 2, number};
+}
+
+// The components of the file's top level: the root's, when the parser gathered several.
+std::vector<icalcomponent*> TopLevel(icalcomponent* root) {
+  if (icalcomponent_isa(root) != ICAL_XROOT_COMPONENT) return {root};
+  std::vector<icalcomponent*> tops;
+  for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); c != nullptr;
+       c = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT)) {
+    tops.push_back(c);
+  }
+  return tops;
+}
+
+bool IsZone(icalcomponent* c) { return icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT; }
+
+// The components of the top level other than zones, in the file's order (the parser puts a
+// parent's zones before its other components).
+std::vector<icalcomponent*> OtherTops(icalcomponent* root) {
+  std::vector<icalcomponent*> tops = TopLevel(root);
+  std::erase_if(tops, IsZone);
+  return tops;
+}
+
+// Whether the parser built the components of the top level, and those inside them, as the
+// lines have them, so that each event held back has its place among them; and whether each
+// calendar with such events is a VCALENDAR. A file cut short (`complete` false) leaves only
+// its first component, and one complete file may end in an open one that goes with the parser.
+bool SameComponents(icalcomponent* root, bool complete, const ContentLines& lines) {
+  std::vector<ContentLines::TopLevel> expected = lines.Tops();
+  if (expected.empty()) return false;
+  if (!complete) {
+    expected.resize(1);
+  } else if (lines.OpenAtEnd()) {
+    expected.pop_back();
+  }
+  std::vector<icalcomponent*> tops = TopLevel(root);
+  size_t zones = std::count_if(tops.begin(), tops.end(), IsZone);
+  std::erase_if(expected, [](const ContentLines::TopLevel& t) { return t.zone; });
+  if (tops.size() - zones != expected.size()) return false;
+  std::vector<icalcomponent*> others = OtherTops(root);
+  for (size_t t = 0; t < others.size(); ++t) {
+    size_t innerZones = 0;
+    size_t innerOthers = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(others[t], ICAL_ANY_COMPONENT);
+         c != nullptr; c = icalcomponent_get_next_component(others[t], ICAL_ANY_COMPONENT)) {
+      ++(IsZone(c) ? innerZones : innerOthers);
+    }
+    if (innerZones != expected[t].zones || innerOthers != expected[t].others) return false;
+  }
+  return std::all_of(lines.Deferred().begin(), lines.Deferred().end(),
+                     [&](const DeferredEvent& event) {
+                       return event.top < others.size() &&
+                              icalcomponent_isa(others[event.top]) == ICAL_VCALENDAR_COMPONENT;
+                     });
+}
+
+// A reason and where it was found.
+struct PlacedReason {
+  Place place;
+  std::string reason;
+};
+
+// FirstParseError of the parsed tree, with its place.
+std::optional<PlacedReason> FirstParseErrorPlaced(icalcomponent* root) {
+  if (icalcomponent_isa(root) == ICAL_XROOT_COMPONENT) {
+    if (auto reason = OwnParseError(root)) return PlacedReason{{0, 0, 0}, *reason};
+  }
+  std::vector<icalcomponent*> tops = TopLevel(root);
+  for (size_t t = 0; t < tops.size(); ++t) {
+    if (auto reason = OwnParseError(tops[t])) return PlacedReason{{t, 0, 0}, *reason};
+    size_t zones = 0;
+    size_t slot = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(tops[t], ICAL_ANY_COMPONENT);
+         c != nullptr; c = icalcomponent_get_next_component(tops[t], ICAL_ANY_COMPONENT)) {
+      Place place = IsZone(c) ? Place{t, 1, zones++} : ParsedPlace(t, slot++);
+      if (auto reason = FirstParseError(c)) return PlacedReason{place, *reason};
+    }
   }
   return std::nullopt;
 }
@@ -262,8 +359,12 @@ struct Instance {
 class EventReader {
  public:
   EventReader(const ICalendarSettings& settings, AppointmentTable& table, bool& printNotes,
-              ICalendarResult& result)
-      : settings_(settings), table_(table), printNotes_(printNotes), result_(result) {}
+              bool& ruleCut, ICalendarResult& result)
+      : settings_(settings),
+        table_(table),
+        printNotes_(printNotes),
+        ruleCut_(ruleCut),
+        result_(result) {}
 
   // Remembers the overrides of a calendar, so that their masters leave those instances out.
   void NoteOverride(icalcomponent* event) {
@@ -493,7 +594,7 @@ class EventReader {
     for (icalproperty* p = icalcomponent_get_first_property(event_, ICAL_RRULE_PROPERTY);
          p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RRULE_PROPERTY)) {
       RuleOccurrences walked = WalkRule(icalproperty_get_rrule(p), start, walk);
-      if (walked.cut && !result_.problem) result_.problem = std::string(kRuleCutReason);
+      if (walked.cut) ruleCut_ = true;
       for (const icaltimetype& t : walked.starts) found.push_back(Instance{t, std::nullopt});
       if (walked.starts.size() > room) {
         overflowLeft_ -= std::min(overflowLeft_, walked.starts.size() - room);
@@ -621,6 +722,7 @@ class EventReader {
   const ICalendarSettings& settings_;
   AppointmentTable& table_;
   bool& printNotes_;
+  bool& ruleCut_;  // a rule was given up
   ICalendarResult& result_;
   std::map<std::string, std::vector<icaltimetype>> overrides_;
   std::map<std::string, std::vector<FutureChange>> futures_;
@@ -709,56 +811,179 @@ void DropSubDailyZoneRules(icalcomponent* calendar) {
   }
 }
 
+// A calendar of the tree, with the events of it that are parsed alone, `deferred[from..to)`.
+struct CalendarEvents {
+  icalcomponent* calendar = nullptr;
+  size_t top = 0;  // its place among the tree's components of the top level
+  size_t from = 0;
+  size_t to = 0;
+};
+
+// The calendars of the tree, each with its events held back to be parsed alone.
+std::vector<CalendarEvents> WithDeferred(icalcomponent* root,
+                                         const std::vector<icalcomponent*>& calendars,
+                                         const std::vector<DeferredEvent>& deferred) {
+  std::vector<icalcomponent*> tops = TopLevel(root);
+  std::vector<icalcomponent*> others = OtherTops(root);
+  auto zones = static_cast<size_t>(std::count_if(tops.begin(), tops.end(), IsZone));
+  std::vector<CalendarEvents> all;
+  for (icalcomponent* calendar : calendars) {
+    CalendarEvents events{calendar, 0, 0, 0};
+    auto top = std::find(others.begin(), others.end(), calendar);
+    if (top != others.end() && icalcomponent_isa(calendar) == ICAL_VCALENDAR_COMPONENT) {
+      auto t = static_cast<size_t>(top - others.begin());
+      events.top = zones + t;
+      auto [first, last] = std::equal_range(
+          deferred.begin(), deferred.end(), DeferredEvent{.top = t},
+          [](const DeferredEvent& a, const DeferredEvent& b) { return a.top < b.top; });
+      events.from = static_cast<size_t>(first - deferred.begin());
+      events.to = static_cast<size_t>(last - deferred.begin());
+    }
+    all.push_back(events);
+  }
+  return all;
+}
+
+// The events of a calendar in the file's order: those of the tree go to `parsed`, the
+// numbers of those held back to `alone`. Zones, which the parser puts first, take no place.
+template <typename Parsed, typename Alone>
+void ForEachEvent(const CalendarEvents& events, const std::vector<DeferredEvent>& deferred,
+                  Parsed parsed, Alone alone) {
+  size_t next = events.from;
+  size_t slot = 0;
+  for (icalcomponent* c = icalcomponent_get_first_component(events.calendar, ICAL_ANY_COMPONENT);
+       c != nullptr; c = icalcomponent_get_next_component(events.calendar, ICAL_ANY_COMPONENT)) {
+    if (IsZone(c)) continue;
+    for (; next < events.to && deferred[next].slot <= slot; ++next) alone(next);
+    if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) parsed(c);
+    ++slot;
+  }
+  for (; next < events.to; ++next) alone(next);
+}
+
+// The copies that are left out as older ones: of the tree, and of the events held back.
+struct Older {
+  std::set<icalcomponent*> parsed;
+  std::vector<bool> deferred;
+};
+
 // Calendar programs re-send an invitation as a new copy of the whole event under the same UID;
 // of the events (and of the to-dos) that share a UID without a RECURRENCE-ID, only the newest
 // counts: the highest SEQUENCE, then the latest DTSTAMP, then the last in the file. The others
 // are returned, to be left out.
-std::set<icalcomponent*> OlderCopies(const std::vector<icalcomponent*>& calendars,
-                                     const std::vector<SkippedCopy>& skipped) {
-  std::map<std::pair<icalcomponent_kind, std::string>, icalcomponent*> newest;
-  std::set<icalcomponent*> older;
-  auto newer = [](icalcomponent* a, icalcomponent* b) {
-    int sa = icalcomponent_get_sequence(a);
-    int sb = icalcomponent_get_sequence(b);
-    if (sa != sb) return sa > sb;
-    return icaltime_compare(icalcomponent_get_dtstamp(a), icalcomponent_get_dtstamp(b)) >= 0;
+Older OlderCopies(const std::vector<CalendarEvents>& calendars,
+                  const std::vector<DeferredEvent>& deferred, const ContentLines& lines) {
+  // What decides between copies; one of the tree, or the number of one held back.
+  struct Copy {
+    int sequence = 0;
+    icaltimetype stamp{};
+    icalcomponent* parsed = nullptr;
+    size_t held = 0;
   };
-  for (icalcomponent* calendar : calendars) {
-    for (icalcomponent_kind kind : {ICAL_VEVENT_COMPONENT, ICAL_VTODO_COMPONENT}) {
-      for (icalcomponent* c = icalcomponent_get_first_component(calendar, kind); c != nullptr;
-           c = icalcomponent_get_next_component(calendar, kind)) {
-        const char* uid = icalcomponent_get_uid(c);
-        if (uid == nullptr || *uid == '\0' ||
-            icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
-          continue;
-        }
-        auto [at, first] = newest.try_emplace({kind, uid}, c);
-        if (first) continue;
-        if (newer(c, at->second)) {
-          older.insert(at->second);
-          at->second = c;
-        } else {
-          older.insert(c);
-        }
-      }
+  auto stampOf = [](std::string_view text) {
+    return text.empty() ? icaltime_null_time() : icaltime_from_string(std::string(text).c_str());
+  };
+  Older older;
+  older.deferred.assign(deferred.size(), false);
+  std::map<std::pair<icalcomponent_kind, std::string_view>, Copy> newest;
+  auto newer = [](const Copy& a, const Copy& b) {
+    if (a.sequence != b.sequence) return a.sequence > b.sequence;
+    return icaltime_compare(a.stamp, b.stamp) >= 0;
+  };
+  auto leaveOut = [&](const Copy& c) {
+    if (c.parsed != nullptr) {
+      older.parsed.insert(c.parsed);
+    } else {
+      older.deferred[c.held] = true;
+    }
+  };
+  auto consider = [&](icalcomponent_kind kind, std::string_view uid, const Copy& c) {
+    auto [at, first] = newest.try_emplace({kind, uid}, c);
+    if (first) return;
+    if (newer(c, at->second)) {
+      leaveOut(at->second);
+      at->second = c;
+    } else {
+      leaveOut(c);
+    }
+  };
+  auto parsed = [&](icalcomponent* c) {
+    const char* uid = icalcomponent_get_uid(c);
+    if (uid == nullptr || *uid == '\0' ||
+        icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
+      return;
+    }
+    consider(icalcomponent_isa(c), uid,
+             Copy{icalcomponent_get_sequence(c), icalcomponent_get_dtstamp(c), c, 0});
+  };
+  for (const CalendarEvents& events : calendars) {
+    ForEachEvent(events, deferred, parsed, [&](size_t i) {
+      const SkippedCopy& copy = deferred[i].copy;
+      if (copy.uid.empty()) return;
+      consider(ICAL_VEVENT_COMPONENT, copy.uid,
+               Copy{copy.sequence, stampOf(copy.stamp), nullptr, i});
+    });
+    for (icalcomponent* t =
+             icalcomponent_get_first_component(events.calendar, ICAL_VTODO_COMPONENT);
+         t != nullptr;
+         t = icalcomponent_get_next_component(events.calendar, ICAL_VTODO_COMPONENT)) {
+      parsed(t);
     }
   }
   // A copy left out before parsing (it lies outside the range) that is newer than every
-  // parsed one makes them all older; on a full tie the parsed copy stays.
-  for (const SkippedCopy& copy : skipped) {
+  // read one makes them all older; on a full tie the read copy stays.
+  std::vector<uint32_t> read;
+  for (const auto& [key, copy] : newest) {
+    if (key.first == ICAL_VEVENT_COMPONENT) read.push_back(UidHash(key.second));
+  }
+  std::sort(read.begin(), read.end());
+  for (const SkippedEvent& event : lines.Skipped()) {
+    if (!std::binary_search(read.begin(), read.end(), event.uidHash)) continue;
+    SkippedCopy copy = lines.CopyOf(event);
     auto at = newest.find({ICAL_VEVENT_COMPONENT, copy.uid});
     if (at == newest.end()) continue;
-    int sequence = icalcomponent_get_sequence(at->second);
-    icaltimetype stamp =
-        copy.stamp.empty() ? icaltime_null_time() : icaltime_from_string(copy.stamp.c_str());
-    if (copy.sequence > sequence ||
-        (copy.sequence == sequence &&
-         icaltime_compare(stamp, icalcomponent_get_dtstamp(at->second)) > 0)) {
-      older.insert(at->second);
+    Copy outside{copy.sequence, stampOf(copy.stamp), nullptr, 0};
+    if (outside.sequence > at->second.sequence ||
+        (outside.sequence == at->second.sequence &&
+         icaltime_compare(outside.stamp, at->second.stamp) > 0)) {
+      leaveOut(at->second);
     }
   }
   return older;
 }
+
+// Warning names, each once, in the order of the places where each was first found.
+class PlacedNames {
+ public:
+  void Note(const std::vector<std::string>& names, Place place) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      Entry entry{place, i};
+      auto [at, first] = first_.try_emplace(names[i], entry);
+      if (!first &&
+          std::tie(entry.place, entry.seen) < std::tie(at->second.place, at->second.seen)) {
+        at->second = entry;
+      }
+    }
+  }
+
+  std::vector<std::string> InOrder() const {
+    std::vector<std::pair<Entry, std::string>> all;
+    for (const auto& [name, entry] : first_) all.emplace_back(entry, name);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+      return std::tie(a.first.place, a.first.seen) < std::tie(b.first.place, b.first.seen);
+    });
+    std::vector<std::string> names;
+    for (auto& [entry, name] : all) names.push_back(std::move(name));
+    return names;
+  }
+
+ private:
+  struct Entry {
+    Place place;
+    size_t seen;  // its order among the names found there
+  };
+  std::map<std::string, Entry> first_;
+};
 
 // The days outside which a plain event cannot give an entry: two days beyond the range
 // either way, for zones that move a time to another day.
@@ -777,6 +1002,13 @@ SkipWindow SkipWindowOf(const ICalendarSettings& s) {
 
 ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings& settings,
                               AppointmentTable& table) {
+  ICalendarReadStats stats;
+  return ReadICalendarCounted(content, settings, table, true, stats);
+}
+
+ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSettings& settings,
+                                     AppointmentTable& table, bool oneAtATime,
+                                     ICalendarReadStats& stats) {
   ICalendarResult result;
   if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
   icalerror_set_errors_are_fatal(0);
@@ -788,7 +1020,7 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     result.problem = "out of memory";
     return result;
   }
-  ContentLines lines(content, SkipWindowOf(settings));
+  ContentLines lines(content, SkipWindowOf(settings), oneAtATime);
   icalparser_set_gen_data(parser.get(), &lines);
   ComponentPtr complete(icalparser_parse(parser.get(), ContentLines::Next), icalcomponent_free);
   // A file cut short leaves its components open: take what was read. That tree stays the
@@ -798,41 +1030,101 @@ ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings&
     result.problem = "no complete VCALENDAR";
     return result;
   }
-  if (lines.TooDeep()) result.problem = std::string(kTooDeepReason);
-  if (!result.problem) result.problem = FirstParseError(root);
-  std::vector<icalcomponent*> calendars = Calendars(root);
-  if (calendars.empty() && !result.problem) result.problem = "no VCALENDAR";
+  const std::vector<DeferredEvent>& deferred = lines.Deferred();
+  if (!deferred.empty() && !SameComponents(root, complete != nullptr, lines)) {
+    // The parser saw other components than the lines have (a broken file): the events held
+    // back cannot be placed, so the file is read again as one tree.
+    return ReadICalendarCounted(content, settings, table, false, stats);
+  }
+  // The first reason found in the tree, or in an event parsed alone before it in the file.
+  std::optional<PlacedReason> parseError = FirstParseErrorPlaced(root);
+  std::vector<icalcomponent*> calendarList = Calendars(root);
+  std::vector<CalendarEvents> calendars = WithDeferred(root, calendarList, deferred);
 
   bool printNotes = settings.printNotes;
+  bool ruleCut = false;
   std::vector<Task> tasks;
-  std::vector<std::string> unknownZones;
-  for (icalcomponent* calendar : calendars) {
+  PlacedNames unknownZones;
+  std::vector<std::unique_ptr<ZoneNames>> zoneNames;
+  std::vector<std::string> found;
+  for (size_t i = 0; i < calendars.size(); ++i) {
+    icalcomponent* calendar = calendars[i].calendar;
     DropSubDailyZoneRules(calendar);
-    ResolveZoneNames(calendar, unknownZones);
+    zoneNames.push_back(std::make_unique<ZoneNames>(calendar));
+    size_t slot = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT);
+         c != nullptr; c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+      icalcomponent_kind kind = icalcomponent_isa(c);
+      if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
+      ++slot;
+      if (kind == ICAL_VCALENDAR_COMPONENT) continue;
+      if (kind == ICAL_VEVENT_COMPONENT) ++stats.parsedEvents;
+      found.clear();
+      zoneNames.back()->Resolve(c, found);
+      unknownZones.Note(found, ParsedPlace(i, slot - 1));
+    }
   }
-  for (const std::string& name : unknownZones) {
+  Older older = OlderCopies(calendars, deferred, lines);
+  for (size_t i = 0; i < calendars.size(); ++i) {
+    const CalendarEvents& events = calendars[i];
+    EventReader reader(settings, table, printNotes, ruleCut, result);
+    for (icalcomponent* e =
+             icalcomponent_get_first_component(events.calendar, ICAL_VEVENT_COMPONENT);
+         e != nullptr;
+         e = icalcomponent_get_next_component(events.calendar, ICAL_VEVENT_COMPONENT)) {
+      reader.NoteOverride(e);
+    }
+    // An event held back is parsed alone at its turn, put with its calendar (for its zones),
+    // read, and freed.
+    auto alone = [&](size_t d) {
+      const DeferredEvent& held = deferred[d];
+      ++stats.deferredEvents;
+      ContentLines eventLines(held.text);
+      ParserPtr eventParser(icalparser_new(), icalparser_free);
+      if (eventParser == nullptr) return;
+      icalparser_set_gen_data(eventParser.get(), &eventLines);
+      ComponentPtr event(icalparser_parse(eventParser.get(), ContentLines::Next),
+                         icalcomponent_free);
+      if (event == nullptr) return;
+      Place place = DeferredPlace(events.top, held, d);
+      if (!parseError || place < parseError->place) {
+        if (auto reason = FirstParseError(event.get())) {
+          parseError = PlacedReason{place, *reason};
+        }
+      }
+      icalcomponent_set_parent(event.get(), events.calendar);
+      found.clear();
+      zoneNames[i]->Resolve(event.get(), found);
+      unknownZones.Note(found, DeferredPlace(i, held, d));
+      if (!older.deferred[d] && icalcomponent_isa(event.get()) == ICAL_VEVENT_COMPONENT) {
+        reader.Read(event.get());
+      }
+      icalcomponent_set_parent(event.get(), nullptr);
+    };
+    ForEachEvent(
+        events, deferred,
+        [&](icalcomponent* e) {
+          if (!older.parsed.contains(e)) reader.Read(e);
+        },
+        alone);
+    for (icalcomponent* t =
+             icalcomponent_get_first_component(events.calendar, ICAL_VTODO_COMPONENT);
+         t != nullptr;
+         t = icalcomponent_get_next_component(events.calendar, ICAL_VTODO_COMPONENT)) {
+      if (older.parsed.contains(t)) continue;
+      if (auto task = TaskOf(t, settings.beginDate)) tasks.push_back(std::move(*task));
+    }
+  }
+  for (const std::string& name : unknownZones.InOrder()) {
     std::string line(msg::kUnknownTimeZone);
     line += Cut(OneLine(name.c_str()), kZoneNameShown);
     line += msg::kTimesShownAsWritten;
     result.warnings.push_back(std::move(line));
   }
-  std::set<icalcomponent*> older = OlderCopies(calendars, lines.Skipped());
-  for (icalcomponent* calendar : calendars) {
-    EventReader events(settings, table, printNotes, result);
-    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
-         e != nullptr; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-      events.NoteOverride(e);
-    }
-    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
-         e != nullptr; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-      if (!older.contains(e)) events.Read(e);
-    }
-    for (icalcomponent* t = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT);
-         t != nullptr; t = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT)) {
-      if (older.contains(t)) continue;
-      if (auto task = TaskOf(t, settings.beginDate)) tasks.push_back(std::move(*task));
-    }
-  }
+  if (lines.TooDeep()) result.problem = std::string(kTooDeepReason);
+  if (!result.problem && parseError) result.problem = parseError->reason;
+  if (calendars.empty() && !result.problem) result.problem = "no VCALENDAR";
+  if (ruleCut && !result.problem) result.problem = std::string(kRuleCutReason);
   // Tasks go in after every event, in the task file's order: due date, then sort character.
   std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) {
     if (a.dueDate != b.dueDate) return a.dueDate < b.dueDate;

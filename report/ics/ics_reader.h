@@ -64,4 +64,17 @@ struct ICalendarResult {
 ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings& settings,
                               AppointmentTable& table);
 
+/// What a read did with the file's events.
+struct ICalendarReadStats {
+  size_t parsedEvents = 0;    // parsed together into one tree, held until the end
+  size_t deferredEvents = 0;  // parsed alone at their turn, each freed once read
+};
+
+/// `ReadICalendar`, with the events that can be parsed alone so parsed (`oneAtATime`, as
+/// `ReadICalendar` does) or all parsed into one tree (to compare with, in tests), and what was
+/// done with them.
+ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSettings& settings,
+                                     AppointmentTable& table, bool oneAtATime,
+                                     ICalendarReadStats& stats);
+
 }  // namespace solmek

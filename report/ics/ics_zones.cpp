@@ -9,6 +9,7 @@
 #include <ctime>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace solmek {
@@ -107,9 +108,11 @@ struct FileZone {
   icaltimezone* system = nullptr;
 };
 
-class Resolver {
+}  // namespace
+
+class ZoneNames::Resolver {
  public:
-  Resolver(icalcomponent* calendar, std::vector<std::string>& unknown) : unknown_(unknown) {
+  explicit Resolver(icalcomponent* calendar) {
     for (icalcomponent* z = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
          z != nullptr; z = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
       icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
@@ -130,8 +133,15 @@ class Resolver {
     }
   }
 
-  // Every property of the components below `c` (other than zones and calendars).
-  void Walk(icalcomponent* c) {
+  // Every property of `c` and of the components below it (other than zones and calendars);
+  // the names not resolved go to `unknown`.
+  void Walk(icalcomponent* c, std::vector<std::string>& unknown) {
+    unknown_ = &unknown;
+    WalkFrom(c);
+  }
+
+ private:
+  void WalkFrom(icalcomponent* c) {
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p != nullptr;
          p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
       Resolve(p);
@@ -139,11 +149,10 @@ class Resolver {
     for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
          sub != nullptr; sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
       icalcomponent_kind kind = icalcomponent_isa(sub);
-      if (kind != ICAL_VTIMEZONE_COMPONENT && kind != ICAL_VCALENDAR_COMPONENT) Walk(sub);
+      if (kind != ICAL_VTIMEZONE_COMPONENT && kind != ICAL_VCALENDAR_COMPONENT) WalkFrom(sub);
     }
   }
 
- private:
   void Resolve(icalproperty* p) {
     icalparameter* param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
     if (param == nullptr) return;
@@ -177,8 +186,8 @@ class Resolver {
     }
     // Unresolved: the time is read as written, and the library never looks the name up.
     icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
-    if (std::find(unknown_.begin(), unknown_.end(), name) == unknown_.end()) {
-      unknown_.push_back(name);
+    if (std::find(unknown_->begin(), unknown_->end(), name) == unknown_->end()) {
+      unknown_->push_back(name);
     }
   }
 
@@ -222,12 +231,18 @@ class Resolver {
     return nullptr;
   }
 
-  std::vector<std::string>& unknown_;
+  std::vector<std::string>* unknown_ = nullptr;
   std::map<std::string, FileZone> fileZones_;
   std::map<std::string, icaltimezone*> systemZones_;
 };
 
-}  // namespace
+ZoneNames::ZoneNames(icalcomponent* calendar) : resolver_(std::make_unique<Resolver>(calendar)) {}
+
+ZoneNames::~ZoneNames() = default;
+
+void ZoneNames::Resolve(icalcomponent* component, std::vector<std::string>& unknown) {
+  resolver_->Walk(component, unknown);
+}
 
 std::optional<std::string_view> OlsonZoneOfWindowsName(std::string_view windowsName) {
   const auto* end = std::end(kWindowsZones);
@@ -239,11 +254,13 @@ std::optional<std::string_view> OlsonZoneOfWindowsName(std::string_view windowsN
 }
 
 void ResolveZoneNames(icalcomponent* calendar, std::vector<std::string>& unknown) {
-  Resolver resolver(calendar, unknown);
+  ZoneNames names(calendar);
   for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT);
        c != nullptr; c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
     icalcomponent_kind kind = icalcomponent_isa(c);
-    if (kind != ICAL_VTIMEZONE_COMPONENT && kind != ICAL_VCALENDAR_COMPONENT) resolver.Walk(c);
+    if (kind != ICAL_VTIMEZONE_COMPONENT && kind != ICAL_VCALENDAR_COMPONENT) {
+      names.Resolve(c, unknown);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <libical/ical.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,24 @@ std::optional<std::string_view> OlsonZoneOfWindowsName(std::string_view windowsN
 ///
 /// The names that could not be resolved are added to `unknown`, each once.
 void ResolveZoneNames(icalcomponent* calendar, std::vector<std::string>& unknown);
+
+/// `ResolveZoneNames` a component at a time: the zones of `calendar` are looked up once, then
+/// each component of it, or one parsed alone that goes with it, is resolved when it is read.
+class ZoneNames {
+ public:
+  explicit ZoneNames(icalcomponent* calendar);
+  ZoneNames(const ZoneNames&) = delete;
+  ZoneNames& operator=(const ZoneNames&) = delete;
+  ~ZoneNames();
+
+  /// Resolves the TZID parameters of `component` and of all it holds; the names that could not
+  /// be resolved are added to `unknown`, each once.
+  void Resolve(icalcomponent* component, std::vector<std::string>& unknown);
+
+ private:
+  class Resolver;
+  std::unique_ptr<Resolver> resolver_;
+};
 
 /// Days from 1 January 1970 to a date (proleptic Gregorian calendar).
 std::int64_t CivilDays(int year, int month, int day);

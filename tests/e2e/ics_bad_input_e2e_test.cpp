@@ -133,5 +133,34 @@ TEST(BadInput, LargeICalendarFile) {
   EXPECT_FALSE(Contains(report, "Other years"));
 }
 
+// 40,000 repeating events (7.7 MB) read in an address space of 100 MB: each is parsed at its
+// turn and freed, where one tree of them all took 230 MB (and libical crashed under the limit).
+TEST(BadInput, LargeICalendarFileOfRepeatingEventsInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no address space limit under the address sanitizer";
+#else
+  std::string body;
+  for (int i = 0; i < 40000; ++i) {
+    char start[32];
+    std::snprintf(start, sizeof start, "2020%02d%02dT090000", 1 + i % 12, 1 + i % 28);
+    body += "BEGIN:VEVENT\r\nUID:weekly-" + std::to_string(i) +
+            "@example\r\nDTSTAMP:20261201T080000Z\r\nDTSTART:" + start +
+            "\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Weekly meeting " + std::to_string(i) +
+            "\r\nLOCATION:Room 4\r\nEND:VEVENT\r\n";
+  }
+  TempDir dir;
+  WriteFile(dir.File("cal.ics"), Calendar(body));
+  ProgramRun r = RunProgram(
+      "/bin/sh",
+      {"-c", "ulimit -v 100000 && exec \"$0\" /C cal.ics /B 12/14/26 /D /F out.rpt", kSolmek},
+      {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Contains(r.err, "  *** Warning: Appointment Limit Exceeded.")) << r.err;
+  // 5,713 events fall on Mondays; the table holds 845 of them.
+  EXPECT_TRUE(Contains(r.err, "4868 Appointment Records Skipped!")) << r.err;
+  EXPECT_TRUE(Contains(ReadFile(dir.File("out.rpt")), "|09:00a Weekly meeting "));
+#endif
+}
+
 }  // namespace
 }  // namespace solmek::testing
