@@ -44,7 +44,8 @@ cp "$ex/PERSONAL.APP" "$out/report_fuzz/personal"
 cp "$ex/december.ics" "$out/report_fuzz/december.ics"
 cp "$ex/RTM.DAT" "$out/report_fuzz/rtm"
 
-# ics_reader_fuzz: the sample calendar whole and cut, deep nesting, endless rules.
+# ics_reader_fuzz: the sample calendar whole and cut, deep nesting, endless rules, rules of week
+# numbers without days (libical crashed on them in events and zones).
 ics="$out/ics_reader_fuzz"
 cp "$ex/december.ics" "$ics/december.ics"
 head -c 1500 "$ex/december.ics" >"$ics/december-cut.ics"
@@ -56,6 +57,9 @@ cal "$(event s 19000101T000000 FREQ=SECONDLY)" >"$ics/seconds-from-1900.ics"
 cal "$(event m 19000101T000000Z FREQ=MINUTELY)" >"$ics/minutes-from-1900.ics"
 cal "$(event c 19700101T000000 'FREQ=SECONDLY;BYMONTH=12;COUNT=2000000000')" >"$ics/counted-seconds.ics"
 cal "$(event h 20261201T090000 'FREQ=HOURLY;BYDAY=SA,SU;BYHOUR=9,17')" >"$ics/hours-on-weekends.ics"
+cal "$(event w 19960817 'FREQ=YEARLY;BYWEEKNO=2')" >"$ics/weeks-without-days.ics"
+weeks_zone='BEGIN:VTIMEZONE\r\nTZID:Odd\r\nBEGIN:STANDARD\r\nDTSTART:19700817T030000\r\nRRULE:FREQ=YEARLY;BYWEEKNO=2\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n'
+cal "$(printf "$weeks_zone"; event z 20260817T100000 FREQ=YEARLY)" >"$ics/zone-of-weeks.ics"
 rules=""
 freqs=(YEARLY MONTHLY WEEKLY DAILY)
 for i in $(seq 0 19); do

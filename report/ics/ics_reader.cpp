@@ -787,8 +787,9 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root) {
 // Time zone rules change the clock once or twice a year. A STANDARD or DAYLIGHT rule that
 // repeats every second, minute or hour would make libical expand hundreds of thousands of
 // changes before a single time is converted, for no real zone; such a rule is dropped and its
-// observance counts from its DTSTART alone.
-void DropSubDailyZoneRules(icalcomponent* calendar) {
+// observance counts from its DTSTART alone. So is a rule of week numbers, which no real zone
+// has: libical's expansion of the zone crashes on one or never ends.
+void MendZoneRules(icalcomponent* calendar) {
   for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
        zone != nullptr;
        zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
@@ -800,6 +801,8 @@ void DropSubDailyZoneRules(icalcomponent* calendar) {
         icalrecurrencetype rule = icalproperty_get_rrule(p);
         if (rule.freq == ICAL_SECONDLY_RECURRENCE || rule.freq == ICAL_MINUTELY_RECURRENCE ||
             rule.freq == ICAL_HOURLY_RECURRENCE) {
+          drop.push_back(p);
+        } else if (rule.by_week_no[0] != ICAL_RECURRENCE_ARRAY_MAX) {
           drop.push_back(p);
         }
       }
@@ -1049,7 +1052,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
   std::vector<std::string> found;
   for (size_t i = 0; i < calendars.size(); ++i) {
     icalcomponent* calendar = calendars[i].calendar;
-    DropSubDailyZoneRules(calendar);
+    MendZoneRules(calendar);
     zoneNames.push_back(std::make_unique<ZoneNames>(calendar));
     size_t slot = 0;
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT);

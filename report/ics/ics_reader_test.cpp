@@ -297,6 +297,36 @@ TEST_F(IcsReader, ZoneRulesRepeatingEveryHourAreDropped) {
   EXPECT_EQ(Entries(table), expected);
 }
 
+// A yearly rule of week numbers without BYDAY falls on the start's weekday (libical 3.0
+// crashed on it); a zone rule of week numbers, which no real zone has, is dropped (libical's
+// expansion of the zone crashed on it or never ended).
+TEST_F(IcsReader, YearlyRulesOfWeekNumbers) {
+  UseZone("UTC");
+  std::string ics = Calendar(
+      "BEGIN:VTIMEZONE\nTZID:Odd/Weeks\n"
+      "BEGIN:STANDARD\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0100\n"
+      "DTSTART:19700817T030000\nRRULE:FREQ=YEARLY;BYWEEKNO=2\nEND:STANDARD\n"
+      "BEGIN:DAYLIGHT\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\n"
+      "DTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYWEEKNO=20\nEND:DAYLIGHT\n"
+      "END:VTIMEZONE\n"
+      // 17 August 1996 is a Saturday; week 2 of 1997 runs from Monday 6 January.
+      "BEGIN:VEVENT\nUID:w\nDTSTART;VALUE=DATE:19960817\nRRULE:FREQ=YEARLY;BYWEEKNO=2\n"
+      "SUMMARY:Week two\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:t\nDTSTART:19960817T100000Z\nRRULE:FREQ=YEARLY;BYWEEKNO=2,33\n"
+      "SUMMARY:Weeks two and 33\nEND:VEVENT\n"
+      "BEGIN:VEVENT\nUID:z\nDTSTART;TZID=Odd/Weeks:19970112T120000\nSUMMARY:Odd zone\n"
+      "END:VEVENT\n");
+  ICalendarResult r = Read(ics, Date(1, 1, 1997), Date(1, 31, 1997));
+  EXPECT_FALSE(r.problem) << *r.problem;
+  const uint16_t kRepeat = KindTimed | FlagRepeat;
+  std::vector<Seen> expected{
+      {KindDay | FlagRepeat, "01/11/97 00:00:00", "Week two"},
+      {kRepeat, "01/11/97 10:00:56", "Weeks two and 33"},
+      {KindTimed, "01/12/97 11:00:56", "Odd zone"},  // +0100 since August 1970
+  };
+  EXPECT_EQ(Entries(table), expected);
+}
+
 TEST_F(IcsReader, AllDayHolidayOverTwoDays) {
   std::string ics = Calendar(
       "BEGIN:VEVENT\nUID:h\nDTSTART;VALUE=DATE:20261225\nDTEND;VALUE=DATE:20261227\n"

@@ -354,8 +354,17 @@ icaltimetype WalkStart(const icaltimetype& start, const std::tm& firstDay, int d
   return from;
 }
 
-RuleOccurrences WalkRule(const icalrecurrencetype& rule, const icaltimetype& start,
+icalrecurrencetype WithWeekdayOfWeeks(icalrecurrencetype rule, const icaltimetype& start) {
+  if (rule.freq == ICAL_YEARLY_RECURRENCE && !Unset(rule.by_week_no) && Unset(rule.by_day)) {
+    rule.by_day[0] = static_cast<short>(icaltime_day_of_week(start));
+    rule.by_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+  }
+  return rule;
+}
+
+RuleOccurrences WalkRule(const icalrecurrencetype& given, const icaltimetype& start,
                          const RuleWalk& walk) {
+  const icalrecurrencetype rule = WithWeekdayOfWeeks(given, start);
   RuleOccurrences found;
   if (walk.keep == 0) return found;
   if (SubDaily(rule) && LimitsDays(rule)) return WalkByDays(rule, start, walk);

@@ -46,6 +46,12 @@ inline constexpr std::string_view kRuleCutReason =
 /// zone, floating times and dates as they stand.
 icaltimetype WalkStart(const icaltimetype& start, const std::tm& firstDay, int daysCovered);
 
+/// `rule` with the weekday of `start` as its BYDAY when it is a yearly rule of week numbers
+/// without one: such a rule falls on the start's weekday (the parts a rule leaves out come
+/// from DTSTART), and libical 3.0 crashes on it or refuses it as it stands. Every rule handed
+/// to libical goes through this first (`WalkRule` does it).
+icalrecurrencetype WithWeekdayOfWeeks(icalrecurrencetype rule, const icaltimetype& start);
+
 /// The occurrences of `rule` from `start` that `walk` wants. The walk begins at `walk.from`
 /// where libical's iterator can start there (a rule without COUNT); a counted rule of one
 /// occurrence per period jumps there by whole periods; other counted rules are walked from
