@@ -145,6 +145,9 @@ bool ScanEvent(std::string_view text, size_t at, EventScan& scan) {
       continue;
     }
     if (kind == LineKind::kEnd) {
+      // Only an END of the open component's name closes it for the parser too (a bare "END"
+      // closes nothing there).
+      if (Upper(line) != (open > 1 ? "END:VALARM" : "END:VEVENT")) return false;
       if (--open == 0) break;
       continue;
     }

@@ -197,6 +197,11 @@ TEST_F(DeferredEvents, ReadAsTheWholeTreeReadsThem) {
                 Event("d", "DTSTART:20261217T090000\nSUMMARY:d\n")),
        {"aEND:VEVENT"},
        ""},
+      {"an event that ends with a bare END, in a file cut short",
+       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261214T090000\r\n"
+       "RRULE:FREQ=DAILY;COUNT=2\r\nSUMMARY:a\r\nEND\r\n",
+       {"a", "a"},
+       ""},
       {"a file cut short",
        std::string(Calendar(Event("a", "DTSTART:20261214T090000\nSUMMARY:kept\n")), 0, 140),
        {"kept"}},
