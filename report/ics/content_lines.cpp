@@ -54,6 +54,22 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
+// The component a BEGIN or END line names, in capitals: what follows its first colon.
+std::string ComponentName(std::string_view line) {
+  std::string text = Unfolded(line);
+  size_t colon = text.find(':');
+  return colon == std::string::npos ? std::string()
+                                    : Upper(std::string_view(text).substr(colon + 1));
+}
+
+// Whether a line holds a carriage return that does not end it with its line feed.
+bool HasLoneReturn(std::string_view line) {
+  for (size_t i = line.find('\r'); i != std::string_view::npos; i = line.find('\r', i + 1)) {
+    if (i + 1 >= line.size() || line[i + 1] != '\n') return true;
+  }
+  return false;
+}
+
 // A property line split into its name and value; false when it is not one (a name of
 // letters, digits and "-", parameters, and a value after a ":" outside quotes).
 bool SplitProperty(const std::string& line, std::string& name, std::string& value) {
@@ -135,8 +151,11 @@ bool ScanEvent(std::string_view text, size_t at, EventScan& scan) {
     std::string_view raw = text.substr(at, LineLengthAt(text, at));
     at += raw.size();
     std::string line = Unfolded(raw);
-    // The parser reads a line only up to a NUL byte and takes what follows as more of it.
-    if (line.empty() || raw.find('\0') != std::string_view::npos) return false;
+    // The parser reads a line only up to a NUL byte and takes what follows as more of it, and
+    // ends a line at a carriage return that ours keeps.
+    if (line.empty() || raw.find('\0') != std::string_view::npos || HasLoneReturn(raw)) {
+      return false;
+    }
     LineKind kind = KindOf(raw);
     if (kind == LineKind::kBegin) {
       // Alarms, directly inside: the event nests no deeper when parsed alone.
@@ -251,8 +270,11 @@ void ContentLines::TakeLine() {
     }
     if (kind == LineKind::kEnd) {
       // An END without its BEGIN closes nothing here but confuses the parser's count of
-      // levels: what follows is parsed with the rest, where the parser puts it.
-      if (depth_ == 0) defer_ = false;
+      // levels, and so does one that does not name the open component (a bare END closes
+      // nothing for the parser): what follows is parsed with the rest, where the parser puts
+      // it.
+      if (open_.empty() || open_.back() != ComponentName(line)) defer_ = false;
+      if (!open_.empty()) open_.pop_back();
       depth_ = std::max(depth_ - 1, 0);
     } else if (kind == LineKind::kBegin && depth_ == kNestingLimit) {
       // Hold back the component, and all it holds, up to its own END line.
@@ -268,10 +290,12 @@ void ContentLines::TakeLine() {
       continue;
     } else if (kind == LineKind::kBegin) {
       ++depth_;
+      open_.push_back(ComponentName(line));
     }
-    // The parser reads a line only up to a NUL byte and joins the next one to it: from here
-    // on its components may not be where ours are.
-    if (line.find('\0') != std::string_view::npos) defer_ = false;
+    // The parser reads a line only up to a NUL byte and joins the next one to it, and ends a
+    // line at a carriage return that ours keeps: from here on its components may not be where
+    // ours are.
+    if (line.find('\0') != std::string_view::npos || HasLoneReturn(line)) defer_ = false;
     line_ = line;
   }
 }

@@ -113,6 +113,7 @@ class ContentLines {
   size_t at_ = 0;          // the first byte not yet taken as a content line
   std::string_view line_;  // the content line being handed out
   int depth_ = 0;
+  std::vector<std::string> open_;  // the names of the open components, innermost last
   bool tooDeep_ = false;
   bool inCalendar_ = false;  // the outermost open component is a VCALENDAR
   SkipWindow window_;

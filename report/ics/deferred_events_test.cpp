@@ -202,6 +202,11 @@ TEST_F(DeferredEvents, ReadAsTheWholeTreeReadsThem) {
        "RRULE:FREQ=DAILY;COUNT=2\r\nSUMMARY:a\r\nEND\r\n",
        {"a", "a"},
        ""},
+      {"a carriage return alone, which ends a line for the parser",
+       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\rBEGIN:VCALENDAR\r\nEND\r\n" +
+           Event("a", "DTSTART:20261214T090000\nRRULE:FREQ=DAILY;COUNT=2\nSUMMARY:a\n"),
+       {},
+       ""},
       {"a file cut short",
        std::string(Calendar(Event("a", "DTSTART:20261214T090000\nSUMMARY:kept\n")), 0, 140),
        {"kept"}},
