@@ -18,7 +18,7 @@ struct Task {
   uint8_t sortChar = ' ';
 };
 
-/// The text of a task entry: the description padded to 49 (a longer one stays whole), the
+/// The text of a task entry: the task's `description` padded to 49 (a longer one stays whole), the
 /// short text padded to 14, the sort character; cut to 65.
 std::string TaskEntryText(const Task& task);
 
