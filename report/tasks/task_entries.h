@@ -18,8 +18,8 @@ struct Task {
   uint8_t sortChar = ' ';
 };
 
-/// The text of a task entry: the task's `description` padded to 49 (a longer one stays whole), the
-/// short text padded to 14, the sort character; cut to 65.
+/// The text of a task entry: the task's `description` padded to 49 (a longer one stays
+/// whole), the short text padded to 14, the sort character; cut to 65.
 std::string TaskEntryText(const Task& task);
 
 /// Adds one `KindTask` entry per task, walking `sorted` from the first until a task is due
