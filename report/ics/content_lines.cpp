@@ -54,12 +54,11 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-// The component a BEGIN or END line names, in capitals: what follows its first colon.
-std::string ComponentName(std::string_view line) {
-  std::string text = Unfolded(line);
-  size_t colon = text.find(':');
-  return colon == std::string::npos ? std::string()
-                                    : Upper(std::string_view(text).substr(colon + 1));
+// The component a BEGIN or END line names, from the line unfolded and in capitals: what
+// follows its first colon.
+std::string ComponentName(const std::string& upper) {
+  size_t colon = upper.find(':');
+  return colon == std::string::npos ? std::string() : upper.substr(colon + 1);
 }
 
 // Whether a line holds a carriage return that does not end it with its line feed.
@@ -252,17 +251,20 @@ void ContentLines::TakeLine() {
     std::string_view line = text_.substr(at_, ContentLineLength(at_));
     at_ += line.size();
     LineKind kind = KindOf(line);
-    if (kind == LineKind::kBegin && depth_ == 1 && inCalendar_ &&
-        Upper(Unfolded(line)) == "BEGIN:VEVENT" && HoldBackEvent(line.size())) {
+    // A BEGIN or END line unfolded and in capitals, once.
+    std::string upper = kind == LineKind::kOther ? std::string() : Upper(Unfolded(line));
+    size_t depth = open_.size();
+    if (kind == LineKind::kBegin && depth == 1 && inCalendar_ && upper == "BEGIN:VEVENT" &&
+        HoldBackEvent(line.size())) {
       continue;
     }
-    if (kind == LineKind::kBegin && depth_ == 0) {
-      inCalendar_ = Upper(Unfolded(line)) == "BEGIN:VCALENDAR";
-      tops_.push_back(TopLevel{Upper(Unfolded(line)) == "BEGIN:VTIMEZONE"});
+    if (kind == LineKind::kBegin && depth == 0) {
+      inCalendar_ = upper == "BEGIN:VCALENDAR";
+      tops_.push_back(TopLevel{upper == "BEGIN:VTIMEZONE"});
       if (!tops_.back().zone) ++otherTops_;
     }
-    if (kind == LineKind::kBegin && depth_ == 1) {
-      if (Upper(Unfolded(line)) == "BEGIN:VTIMEZONE") {
+    if (kind == LineKind::kBegin && depth == 1) {
+      if (upper == "BEGIN:VTIMEZONE") {
         ++tops_.back().zones;
       } else {
         ++tops_.back().others;
@@ -273,10 +275,9 @@ void ContentLines::TakeLine() {
       // levels, and so does one that does not name the open component (a bare END closes
       // nothing for the parser): what follows is parsed with the rest, where the parser puts
       // it.
-      if (open_.empty() || open_.back() != ComponentName(line)) defer_ = false;
+      if (open_.empty() || open_.back() != ComponentName(upper)) defer_ = false;
       if (!open_.empty()) open_.pop_back();
-      depth_ = std::max(depth_ - 1, 0);
-    } else if (kind == LineKind::kBegin && depth_ == kNestingLimit) {
+    } else if (kind == LineKind::kBegin && depth == static_cast<size_t>(kNestingLimit)) {
       // Hold back the component, and all it holds, up to its own END line.
       tooDeep_ = true;
       int open = 1;
@@ -289,8 +290,7 @@ void ContentLines::TakeLine() {
       }
       continue;
     } else if (kind == LineKind::kBegin) {
-      ++depth_;
-      open_.push_back(ComponentName(line));
+      open_.push_back(ComponentName(upper));
     }
     // The parser reads a line only up to a NUL byte and joins the next one to it, and ends a
     // line at a carriage return that ours keeps: from here on its components may not be where

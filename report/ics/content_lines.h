@@ -98,7 +98,7 @@ class ContentLines {
   const std::vector<TopLevel>& Tops() const { return tops_; }
 
   /// Whether a component of the top level was still open at the end of the file.
-  bool OpenAtEnd() const { return depth_ > 0; }
+  bool OpenAtEnd() const { return !open_.empty(); }
 
  private:
   // The next content line to hand out, after components held back.
@@ -110,9 +110,8 @@ class ContentLines {
   bool HoldBackEvent(size_t begin);
 
   std::string_view text_;
-  size_t at_ = 0;          // the first byte not yet taken as a content line
-  std::string_view line_;  // the content line being handed out
-  int depth_ = 0;
+  size_t at_ = 0;                  // the first byte not yet taken as a content line
+  std::string_view line_;          // the content line being handed out
   std::vector<std::string> open_;  // the names of the open components, innermost last
   bool tooDeep_ = false;
   bool inCalendar_ = false;  // the outermost open component is a VCALENDAR
