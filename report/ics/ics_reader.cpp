@@ -945,12 +945,9 @@ Older OlderCopies(const std::vector<CalendarEvents>& calendars,
     SkippedCopy copy = lines.CopyOf(event);
     auto at = newest.find({ICAL_VEVENT_COMPONENT, copy.uid});
     if (at == newest.end()) continue;
+    // Newer unless the read copy is as new (a full tie keeps the read one).
     Copy outside{copy.sequence, stampOf(copy.stamp), nullptr, 0};
-    if (outside.sequence > at->second.sequence ||
-        (outside.sequence == at->second.sequence &&
-         icaltime_compare(outside.stamp, at->second.stamp) > 0)) {
-      leaveOut(at->second);
-    }
+    if (!newer(at->second, outside)) leaveOut(at->second);
   }
   return older;
 }
