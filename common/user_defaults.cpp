@@ -10,6 +10,7 @@
 
 #include "common/option_rules.h"
 #include "platform/picture.h"
+#include "platform/url_user_part.h"
 
 namespace solmek {
 namespace {
@@ -306,13 +307,14 @@ std::optional<std::string> SetField(const FieldInfo& f, const std::string& value
   return bad();
 }
 
+// A reason quotes the line or its value, which may hold a URL with a login: shown without it.
 std::string Warning(const std::string& fileName, size_t line, const std::string& reason) {
   std::string w = "  *** Warning: - ";
   w += fileName;
   w += ":";
   w += std::to_string(line);
   w += ": ";
-  w += reason;
+  w += ShownLocation(reason);
   return w;
 }
 

@@ -7,6 +7,7 @@
 #include "common/option_rules.h"
 #include "platform/picture.h"
 #include "platform/text.h"
+#include "platform/url_user_part.h"
 
 namespace solmek {
 namespace {
@@ -172,13 +173,20 @@ void DrawColourSample(FormScreen& screen, const DefaultsBlock& block) {
 
 namespace {
 
-// A file name field: UTF-8, as the names of this system are, within the field's bytes.
+// A file name field: UTF-8, as the names of this system are, within the field's bytes. A URL's
+// password is shown masked; the field is written back only when it was edited, and the mask
+// left in an edited URL stands for the password stored.
 EntryField FileNameField(DefaultsBlock block, size_t offset, std::string prompt, int promptRow,
                          int promptColumn, int row, int column, int topic) {
   // File names keep the case typed: they are case-sensitive on this system.
   EntryField f = TextField(block, offset, kFileNameCapacity, std::move(prompt), promptRow,
                            promptColumn, row, column, 40, 'X', topic);
   f.utf8 = true;
+  f.getText = [block, offset] { return MaskedPassword(block.String(offset, kFileNameCapacity)); };
+  f.setText = [block, offset](const std::string& text) mutable {
+    block.SetString(offset, kFileNameCapacity,
+                    WithPasswordRestored(text, block.String(offset, kFileNameCapacity)));
+  };
   return f;
 }
 

@@ -226,6 +226,47 @@ TEST(DefaultsForm, FileNamesTakeUtf8) {
   EXPECT_EQ(screen.Cells(2, 30, 16), "Kalender-Zoë.APP");
 }
 
+// A calendar on a server with its login: the field shows the password masked, on the screen
+// and to the editor; the block keeps it when the field is left alone, when the rest of the URL
+// is edited and when F2's loaded values come back; a password typed in its place is stored.
+TEST(DefaultsForm, APasswordIsMaskedAndKept) {
+  const std::string url = "https://alice:Qx7@Zk9@host/cal.ics";
+  struct Case {
+    const char* what;
+    std::vector<KeyWord> keys;
+    std::string typed;
+    std::string stored;
+  } cases[] = {
+      {"left alone", {kKeyEnd, kKeyEnter}, "", url},
+      {"path edited",
+       {kKeyEnd, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace,
+        kKeyBackspace, kKeyBackspace},
+       "team.ics",
+       "https://alice:Qx7@Zk9@host/team.ics"},
+      {"typed anew", {kKeyCtrlY}, "https://bob:n3w@pw@host/x", "https://bob:n3w@pw@host/x"},
+  };
+  for (const Case& c : cases) {
+    DefaultsBytes bytes = ShippedDefaults();
+    DefaultsBlock(bytes.data()).SetString(defaults_offset::kCalendarFile, kFileNameCapacity, url);
+    FakeFormScreen screen;
+    std::vector<EntryField> fields = DefaultsFields(DefaultsBlock(bytes.data()), screen);
+    EXPECT_EQ(fields[0].getText(), "https://alice:***@host/cal.ics");
+    FormOptions options;
+    options.exitCommands = {{kKeyF10, true}};
+    for (KeyWord k : c.keys) screen.Keys({k});
+    screen.Type(c.typed);
+    screen.Keys({kKeyF10});
+    EditForm(screen, fields, options);
+    EXPECT_EQ(DefaultsView(bytes.data()).CalendarFile(), c.stored) << c.what;
+    for (int row = 1; row <= FakeFormScreen::kRows; ++row) {
+      std::string line = screen.Cells(row, 1, FakeFormScreen::kColumns);
+      for (const char* part : {"Qx7", "Zk9"}) {
+        EXPECT_EQ(line.find(part), std::string::npos) << c.what << ": " << line;
+      }
+    }
+  }
+}
+
 TEST(DefaultsForm, ColourSampleFollowsEveryColourChange) {
   DefaultsBytes bytes = ShippedDefaults();
   FakeFormScreen screen;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/url_user_part.h"
 #include "report/net/calendar_copy.h"
 #include "report/net/calendar_document.h"
 #include "report/net/dav_multistatus.h"
@@ -36,13 +37,15 @@ std::string Environment(const char* name) {
 struct UrlParts {
   bool valid = false;
   std::string fetchUrl;  // webcal:// read as https://
-  std::string shownUrl;  // without the password
+  std::string shownUrl;  // without the password: the kept copy's key
   std::string scheme;
   bool webcal = false;  // a document's address by its scheme: no PROPFIND
   std::string host;
   std::string user;      // decoded
   std::string password;  // decoded; never shown
   std::string path;      // decoded
+  // The password encoded as the URL writes it; never shown.
+  std::string passwordAsWritten;
 };
 
 struct UrlFree {
@@ -57,21 +60,17 @@ std::string UrlPart(CURLU* u, CURLUPart part, unsigned flags = 0) {
   return out;
 }
 
+// The user part ends at the last "@" before the host, where libcurl ends it at the first: the
+// "@"s of a password are encoded before libcurl reads the URL.
 UrlParts ReadUrl(std::string_view url) {
   UrlParts parts;
-  std::string text(url);
+  std::string text = WithUserPartEncoded(url);
   if (StartsWithNoCase(text, "webcal://")) {
     text = "https://" + text.substr(9);
     parts.webcal = true;
   }
   std::unique_ptr<CURLU, UrlFree> u(curl_url());
   if (u == nullptr || curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
-    // Not a URL libcurl can take: shown without anything after the scheme's user part.
-    size_t at = text.find('@');
-    size_t scheme = text.find("://");
-    parts.shownUrl = (at != std::string::npos && scheme != std::string::npos && at > scheme)
-                         ? text.substr(0, scheme + 3) + text.substr(at + 1)
-                         : text;
     return parts;
   }
   parts.valid = true;
@@ -79,6 +78,7 @@ UrlParts ReadUrl(std::string_view url) {
   parts.host = UrlPart(u.get(), CURLUPART_HOST);
   parts.user = UrlPart(u.get(), CURLUPART_USER, CURLU_URLDECODE);
   parts.password = UrlPart(u.get(), CURLUPART_PASSWORD, CURLU_URLDECODE);
+  parts.passwordAsWritten = UrlPart(u.get(), CURLUPART_PASSWORD);
   parts.path = UrlPart(u.get(), CURLUPART_PATH, CURLU_URLDECODE);
   parts.fetchUrl = UrlPart(u.get(), CURLUPART_URL);
   curl_url_set(u.get(), CURLUPART_PASSWORD, nullptr, 0);
@@ -86,11 +86,16 @@ UrlParts ReadUrl(std::string_view url) {
   return parts;
 }
 
-// A text given back with every trace of the password taken out.
-std::string Scrubbed(std::string text, const std::string& password) {
-  if (password.empty()) return text;
-  for (size_t at = text.find(password); at != std::string::npos; at = text.find(password, at + 3)) {
-    text.replace(at, password.size(), "***");
+// A text given back with every trace of the password taken out: any URL in it without its
+// user part, and the password, decoded or as written, nowhere.
+std::string Scrubbed(std::string text, const UrlParts& url) {
+  text = ShownLocation(text);
+  for (const std::string& password : {url.password, url.passwordAsWritten}) {
+    if (password.empty()) continue;
+    for (size_t at = text.find(password); at != std::string::npos;
+         at = text.find(password, at + 3)) {
+      text.replace(at, password.size(), "***");
+    }
   }
   return text;
 }
@@ -438,7 +443,7 @@ Fetched ReadFromServer(const UrlParts& url, const CalendarFetchSettings& setting
 
 }  // namespace
 
-std::string ShownUrl(std::string_view url) { return ReadUrl(url).shownUrl; }
+std::string ShownUrl(std::string_view url) { return ShownLocation(url); }
 
 CalendarFetchSettings FetchSettingsFromEnvironment(DayNumber beginDate, DayNumber endDate) {
   CalendarFetchSettings s;
@@ -500,7 +505,7 @@ FetchedCalendar FetchCalendar(std::string_view url, const CalendarFetchSettings&
     }
     return result;
   }
-  std::string reason = Scrubbed(fetched.reason, parts.password);
+  std::string reason = Scrubbed(fetched.reason, parts);
   if (fetched.unreachable) {
     std::optional<CalendarCopy> copy;
     if (!settings.cacheDirectory.empty()) {

@@ -24,7 +24,7 @@ namespace solmek {
 /// case).
 bool IsCalendarUrl(std::string_view name);
 
-/// The URL as it may be shown: its user part without the password.
+/// The URL as it may be shown: without its user part (ShownLocation, platform/url_user_part.h).
 std::string ShownUrl(std::string_view url);
 
 /// What a fetch needs besides the URL.

@@ -26,6 +26,7 @@
 #include "platform/printer.h"
 #include "platform/terminal/terminal.h"
 #include "platform/text.h"
+#include "platform/url_user_part.h"
 #include "report/calendar/repeats.h"
 #include "report/calendar/sk_reader.h"
 #include "report/ics/ics_reader.h"
@@ -253,12 +254,14 @@ class ReportRun {
     if (IsCalendarUrl(settings_.calendarPath)) return FetchServerCalendar();
     const char* path = std::getenv("PATH");
     auto found = FindFile(settings_.calendarPath, OwnDirectory(), path == nullptr ? "" : path);
-    if (!found) FatalError(settings_.calendarPath + std::string(msg::kCalendarNotFound));
+    if (!found) {
+      FatalError(ShownLocation(settings_.calendarPath) + std::string(msg::kCalendarNotFound));
+    }
     settings_.calendarPath = *found;
     std::string error;
     calendar_ = OpenByteFile(settings_.calendarPath, error);
     if (calendar_ == nullptr) {
-      FatalError(settings_.calendarPath + std::string(msg::kCalendarNotFound));
+      FatalError(ShownLocation(settings_.calendarPath) + std::string(msg::kCalendarNotFound));
     }
     window_.assign(FileWindowSize, 0);
   }

@@ -10,6 +10,8 @@
 #include "common/user_defaults.h"
 #include "platform/file_search.h"
 #include "platform/picture.h"
+#include "platform/url_user_part.h"
+#include "report/net/calendar_fetch.h"
 
 namespace solmek {
 namespace {
@@ -31,6 +33,9 @@ struct OptionRow {
 };
 
 std::string NameOrNone(const std::string& name) { return name.empty() ? "none" : name; }
+
+// The calendar's name as it may be shown: a URL without its user part.
+std::string CalendarOrNone(const std::string& name) { return NameOrNone(ShownLocation(name)); }
 
 std::vector<OptionRow> OptionRows(DefaultsView b) {
   using namespace rules;
@@ -58,7 +63,7 @@ std::vector<OptionRow> OptionRows(DefaultsView b) {
        "a count that is missing, not a number, 0 or negative is not taken (the next "
        "parameter is read on its own); one above " +
            to_string(kMaxCount) + " is taken but ignored; either way the installed count is used"},
-      {"/C file", "the calendar file (default " + NameOrNone(b.CalendarFile()) + ")"},
+      {"/C file", "the calendar file (default " + CalendarOrNone(b.CalendarFile()) + ")"},
       {"/F [file]",
        "write the report to a disk file; without a name, or when the next "
        "parameter is an option, " +
@@ -181,8 +186,10 @@ UsageFiles LookUpUsageFiles(DefaultsView installed, const std::string& pathList,
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) files.programFile = self.string();
   files.ownDirectory = OwnDirectory();
-  if (auto found =
-          FindFile(ExpandHome(installed.CalendarFile(), home), files.ownDirectory, pathList)) {
+  // A calendar on a server is no file to look for, as in the run.
+  const std::string calendar = ExpandHome(installed.CalendarFile(), home);
+  if (auto found = IsCalendarUrl(calendar) ? std::nullopt
+                                           : FindFile(calendar, files.ownDirectory, pathList)) {
     files.calendarFound = Absolute(*found);
   }
   // The task file is opened under its name as it stands, as ReadTaskFile does.
@@ -223,7 +230,7 @@ std::vector<std::string> UsageLines(DefaultsView b, const UsageFiles& files) {
   };
   using F = UserField;
   AddRow(out, "report", ReportText(b) + from({F::kReportKind, F::kPeriodCount}));
-  AddRow(out, "calendar file", NameOrNone(b.CalendarFile()) + from({F::kCalendarFile}));
+  AddRow(out, "calendar file", CalendarOrNone(b.CalendarFile()) + from({F::kCalendarFile}));
   AddRow(out, "", FoundText(files.calendarFound));
   AddRow(out, "task file", NameOrNone(b.TaskFile()) + " (read with /T)" + from({F::kTaskFile}));
   AddRow(out, "", FoundText(files.taskFound));

@@ -267,6 +267,31 @@ TEST(Installer, F2RestoresTheLoadedValues) {
   EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
 }
 
+// A calendar URL with a login in the program's defaults: the form shows its password masked
+// and no part of it; saved with another field changed, the block keeps the URL whole.
+TEST(Installer, APasswordInTheCalendarUrlIsMaskedAndKept) {
+  TempDir dir;
+  const std::string url = "https://alice:Qx7@Zk9@127.0.0.1:9/cal.ics";
+  PatchedProgram(kSolmek, dir, [&url](DefaultsBlock& b) {
+    b.SetString(defaults_offset::kCalendarFile, kFileNameCapacity, url);
+  });
+  TmuxSession s({kSolinst}, {.workingDirectory = dir.Path()});
+  ASSERT_TRUE(s.WaitForText(kFormKeys));
+  EXPECT_EQ(s.StringAt(2, 30, 40), "https://alice:***@127.0.0.1:9/cal.ics   ");
+  s.SendKeys({"End", "Enter", "Enter", "+"});
+  ASSERT_TRUE(s.WaitForText("Report Type Monthly"));
+  for (const std::string& line : s.Screen()) {
+    EXPECT_EQ(line.find("Qx7"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Zk9"), std::string::npos) << line;
+  }
+  s.SendKeys({"F10"});
+  ASSERT_TRUE(s.WaitForText(kSuccess));
+  EXPECT_EQ(s.WaitForExit(), 0);
+  std::string bytes = ReadFile(dir.File("solmek"));
+  EXPECT_EQ(BlockIn(bytes).CalendarFile(), url);
+  EXPECT_EQ(BlockIn(bytes).ReportKindByte(), 2);
+}
+
 // The success message names the file written by its full path, wherever it was found: the
 // current directory, the installer's own directory, an absolute or a relative PATH entry.
 TEST(Installer, SuccessNamesTheChangedFile) {

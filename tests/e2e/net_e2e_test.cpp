@@ -16,6 +16,7 @@
 #include <regex>
 #include <thread>
 
+#include "tests/support/pdf_text.h"
 #include "tests/support/program_runner.h"
 
 namespace solmek::testing {
@@ -284,7 +285,7 @@ TEST_F(Radicale, LoginsFromNetrcAndTheUrl) {
   EXPECT_EQ(r.err.find("secret1"), std::string::npos) << r.err;
   r = nobody.Run({"/W", "/B", "12/14/26", "/C", Url("/alice/team/", "alice:Bad%20pw@")}, "b.rpt");
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find(Url("/alice/team/", "alice@") + " - HTTP 401 Unauthorized"),
+  EXPECT_NE(r.err.find("  *** ERROR! - " + Url("/alice/team/") + " - HTTP 401 Unauthorized"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("Bad"), std::string::npos) << r.err;
@@ -478,6 +479,114 @@ TEST(DavServerWithErrors, AQueryAnsweredWithAnErrorEndsTheRun) {
             std::string::npos)
       << r.err << ReadFile(dir.File("dav.log"));
   EXPECT_FALSE(std::filesystem::exists(user.dir.File("e.rpt")));
+}
+
+// A server of a few lines that takes one login, alice with a password holding raw "@"s, by
+// Basic authentication, and answers every request with the calendar (PROPFIND is not known:
+// the address is a document).
+class BasicAuthServer : public ::testing::Test {
+ protected:
+  static constexpr std::string_view kPassword = "Qx7@Zk9@Wv3";
+  // The password's parts between its "@"s: none of them is ever shown.
+  static constexpr std::string_view kPasswordParts[] = {"Qx7", "Zk9", "Wv3"};
+
+  void SetUp() override {
+    WriteFile(dir_.File("cal.ics"), TestCalendar(""));
+    const std::string script =
+        "import base64,http.server,sys\n"
+        "want='Basic '+base64.b64encode(('alice:'+sys.argv[2]).encode()).decode()\n"
+        "body=open(sys.argv[3],'rb').read()\n"
+        "class H(http.server.BaseHTTPRequestHandler):\n"
+        "  def handle_one_request(self):\n"
+        "    self.raw_requestline=self.rfile.readline(65537)\n"
+        "    if not self.raw_requestline or not self.parse_request(): return\n"
+        "    self.rfile.read(int(self.headers.get('Content-Length','0')))\n"
+        "    if self.headers.get('Authorization')!=want:\n"
+        "      self.send_response(401)\n"
+        "      self.send_header('WWW-Authenticate','Basic realm=\"cal\"')\n"
+        "      self.send_header('Content-Length','0')\n"
+        "      self.end_headers()\n"
+        "    elif self.command!='GET':\n"
+        "      self.send_response(405)\n"
+        "      self.send_header('Content-Length','0')\n"
+        "      self.end_headers()\n"
+        "    else:\n"
+        "      self.send_response(200)\n"
+        "      self.send_header('Content-Type','text/calendar')\n"
+        "      self.send_header('Content-Length',str(len(body)))\n"
+        "      self.end_headers()\n"
+        "      self.wfile.write(body)\n"
+        "    self.wfile.flush()\n"
+        "http.server.HTTPServer(('127.0.0.1',int(sys.argv[1])),H).serve_forever()\n";
+    port_ = FreePort();
+    ASSERT_TRUE(server_.Start({"python3", "-c", script, std::to_string(port_),
+                               std::string(kPassword), dir_.File("cal.ics")},
+                              dir_.File("auth.log"), port_))
+        << ReadFile(dir_.File("auth.log"));
+  }
+  std::string Url(const std::string& userPart) const {
+    return "http://" + userPart + "127.0.0.1:" + std::to_string(port_) + "/cal.ics";
+  }
+  // The first part of the password that `text` shows, if any.
+  static std::string PasswordShown(const std::string& text) {
+    for (std::string_view part : kPasswordParts) {
+      if (text.find(part) != std::string::npos) return std::string(part);
+    }
+    return "";
+  }
+  TempDir dir_;
+  Server server_;
+  int port_ = 0;
+};
+
+// The user part ends at its last "@": the raw password logs in. Every output of the run (its
+// messages, the routing line, the header of text and PDF pages) shows no part of it, and a
+// URL is shown without its user part.
+TEST_F(BasicAuthServer, APasswordWithRawAtsLogsInAndIsNeverShown) {
+  const std::string password(kPassword);
+  struct Case {
+    std::string userPart;
+    std::string out;  // the report file
+    int exitCode;
+    std::string error;  // the error line, when the run fails
+  } cases[] = {
+      {"alice:" + password + "@", "t.rpt", 0, ""},
+      {"alice:" + password + "@", "t.pdf", 0, ""},
+      // A wrong password, with raw "@"s.
+      {"alice:Zk9@Qx7@", "w.rpt", 1,
+       " - HTTP 401 Unauthorized: the login was refused (login alice of the URL)\n"},
+      // A raw "/" in the password: no URL that can be read, and still shown without it.
+      {"alice:Qx7/Zk9@", "s.rpt", 1, " - not a URL that can be read\n"},
+  };
+  for (const Case& c : cases) {
+    User user;
+    std::vector<std::string> args = {"/W", "/B", "12/14/26", "/C", Url(c.userPart)};
+    ProgramRun r = user.Run(args, c.out);
+    SCOPED_TRACE(c.userPart + " " + c.out);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(PasswordShown(r.out + r.err), "") << r.err;
+    // The login is named only where the 401 error says which one was tried.
+    std::string err = r.err;
+    if (size_t at = err.find("login alice of the URL"); at != std::string::npos) err.erase(at, 22);
+    EXPECT_EQ(err.find("alice"), std::string::npos) << r.err;
+    if (c.exitCode != 0) {
+      EXPECT_NE(r.err.find("  *** ERROR! - " + Url("") + c.error), std::string::npos) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(user.dir.File(c.out)));
+      continue;
+    }
+    EXPECT_NE(r.err.find("SOLMEK being routed to: " + user.dir.File(c.out) + "\n"),
+              std::string::npos)
+        << r.err;
+    std::string pages = c.out.ends_with(".pdf") ? PdfText(ReadFile(user.dir.File(c.out)))
+                                                : ReadFile(user.dir.File(c.out));
+    EXPECT_NE(pages.find("Calendar: 127.0.0.1/cal.ics "), std::string::npos)
+        << pages.substr(0, 400);
+    EXPECT_NE(pages.find("Standup timed"), std::string::npos);
+    EXPECT_EQ(PasswordShown(pages), "");
+    EXPECT_EQ(pages.find("alice"), std::string::npos);
+    // The copy kept holds no password either.
+    EXPECT_EQ(PasswordShown(user.CachedText()), "");
+  }
 }
 
 // A host name that is not found: the run is made in a network namespace of its own (util-linux

@@ -144,6 +144,49 @@ TEST(UserDefaultsRun, HelpShowsWhereEachDefaultComesFrom) {
   EXPECT_TRUE(Has(r.out, "  entries         845 appointment entries")) << r.out;
 }
 
+// A calendar on a server with its login in the per-user file: the password holds raw "@"s.
+// Port 9 of 127.0.0.1 takes no connection.
+const std::string kSecretUrl = "https://alice:Qx7@Zk9@Wv3@127.0.0.1:9/cal.ics";
+const std::string kSecretUrlShown = "https://127.0.0.1:9/cal.ics";
+const std::string kSecretFile = "Appointment File Location = " + kSecretUrl +
+                                "\n"
+                                // A bad line holding a login: its warning quotes the line.
+                                "Default Output Disk File https://bob:Qx7@Zk9@host/x\n";
+
+// The first part of the password (between its "@"s) that `text` shows, if any.
+std::string PasswordShown(const std::string& text) {
+  for (const char* part : {"Qx7", "Zk9", "Wv3"}) {
+    if (Has(text, part)) return part;
+  }
+  return "";
+}
+
+// No output of the report program shows a password of the per-user file: --help names the
+// calendar (twice) by its URL without the user part, the warning of a bad line quotes it
+// without one, and so does the error of the fetch.
+TEST(UserDefaultsRun, NoOutputShowsAPasswordOfTheFile) {
+  Home home(kSecretFile);
+  ProgramRun help = RunProgram(kSolmek, {"--help"}, home.Options());
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(PasswordShown(help.out + help.err), "") << help.out;
+  EXPECT_FALSE(Has(help.out, "alice")) << help.out;
+  EXPECT_TRUE(Has(help.out, "(default " + kSecretUrlShown + ")")) << help.out;
+  EXPECT_TRUE(Has(help.out, "  calendar file   " + kSecretUrlShown + " (per-user file)\n"))
+      << help.out;
+
+  ProgramRun run = RunProgram(kSolmek, {"/F", "x.rpt"}, home.Options());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(PasswordShown(run.out + run.err), "") << run.err;
+  EXPECT_FALSE(Has(run.err, "alice")) << run.err;
+  EXPECT_FALSE(Has(run.err, "bob")) << run.err;
+  EXPECT_TRUE(Has(run.err, ":2: no \"=\" in \"Default Output Disk File https://host/x\"\n"))
+      << run.err;
+  EXPECT_TRUE(Has(run.err, "  *** ERROR! - " + kSecretUrlShown +
+                               " - Calendar server not reachable (Connection refused) and no "
+                               "copy kept\n"))
+      << run.err;
+}
+
 // A calendar of 300 events a day (daily repeats at every few minutes) through 1995.
 std::string BusyCalendar(const TempDir& dir) {
   CalendarBuilder b;
@@ -372,6 +415,58 @@ TEST(UserDefaultsInstaller, AnUnreadableFileIsNotReplaced) {
                 "Cannot read the per-user defaults file " + dir.File("config/solmek/defaults")),
       screen.end());
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("config/solmek/defaults")));
+}
+
+// solinst --user on a per-user file with a login: the form shows the URL with its password
+// masked, and no screen shows the password; the file keeps it, whether the field is left
+// alone or the rest of the URL is edited.
+TEST(UserDefaultsInstaller, TheFormMasksThePasswordAndTheFileKeepsIt) {
+  Home home(kSecretFile);
+  CopyProgram(kSolmek, home.dir.File("work/solmek"));
+  const TmuxSession::Options options{.columns = 200,
+                                     .workingDirectory = home.dir.File("work"),
+                                     .env = {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", ""}}};
+  {
+    TmuxSession s({kSolinst, "--user"}, options);
+    ASSERT_TRUE(s.WaitForText(kFormKeys));
+    EXPECT_EQ(s.StringAt(2, 30, 40), "https://alice:***@127.0.0.1:9/cal.ics   ");
+    std::string all;
+    for (const std::string& line : s.Screen()) all += line + "\n";
+    EXPECT_EQ(PasswordShown(all), "") << all;
+    // Into the field and out again, then another field changed.
+    s.SendKeys({"End", "Enter", "Enter", "+", "Enter"});
+    ASSERT_TRUE(s.WaitForText("Report Type Monthly"));
+    EXPECT_EQ(s.StringAt(2, 30, 40), "https://alice:***@127.0.0.1:9/cal.ics   ");
+    s.SendKeys({"F10"});
+    ASSERT_TRUE(s.WaitForText("Defaults of this user saved for SOLMEK 1.04"));
+    EXPECT_EQ(s.WaitForExit(), 0);
+    all.clear();
+    for (const std::string& line : s.Screen()) all += line + "\n";
+    EXPECT_TRUE(Has(all, "Lines of the old file not taken:")) << all;
+    EXPECT_TRUE(Has(all, "no \"=\" in \"Default Output Disk File https://host/x\"")) << all;
+    EXPECT_EQ(PasswordShown(all), "") << all;
+  }
+  EXPECT_EQ(ReadFile(home.File()),
+            kHeader + "Appointment File Location = " + kSecretUrl + "\nReport Type = Monthly\n");
+
+  // The path edited behind the masked password: the password stays.
+  {
+    TmuxSession s({kSolinst, "--user"}, options);
+    ASSERT_TRUE(s.WaitForText(kFormKeys));
+    s.SendKeys({"End", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace",
+                "team.ics", "Enter"});
+    ASSERT_TRUE(s.WaitForText("https://alice:***@127.0.0.1:9/team.ics"));
+    std::string all;
+    for (const std::string& line : s.Screen()) all += line + "\n";
+    EXPECT_EQ(PasswordShown(all), "") << all;
+    s.SendKeys({"F10"});
+    ASSERT_TRUE(s.WaitForText("Defaults of this user saved for SOLMEK 1.04"));
+    EXPECT_EQ(s.WaitForExit(), 0);
+  }
+  EXPECT_EQ(ReadFile(home.File()), kHeader +
+                                       "Appointment File Location = "
+                                       "https://alice:Qx7@Zk9@Wv3@127.0.0.1:9/team.ics\n"
+                                       "Report Type = Monthly\n");
 }
 
 }  // namespace
