@@ -112,6 +112,11 @@ inline constexpr std::string_view kTaskRemainder = ">>> (Remainder of Tasks / No
 // A calendar server that cannot be reached: followed by the date and time of the copy used.
 inline constexpr std::string_view kServerNotReachable =
     "  *** Warning: - Calendar server not reachable, using the copy of ";
+// A cache folder refused for the copies of calendars: followed by the folder and why.
+inline constexpr std::string_view kCopyNotKept = "  *** Warning: - Calendar copy not kept: ";
+// Memory that runs out while a calendar is fetched: after the URL and " - ".
+inline constexpr std::string_view kNoMemoryForServerCalendar =
+    "Insufficient Memory to fetch the calendar. Processing TERMINATED!";
 
 // Warning of the iCalendar reader: followed by the file name, " - " and the parser's reason.
 inline constexpr std::string_view kICalendarError =

@@ -24,7 +24,7 @@
 namespace solmek {
 
 /// Raised whenever a table below changes its members or their types.
-inline constexpr uint32_t kModuleAbi = 2;
+inline constexpr uint32_t kModuleAbi = 3;
 
 /// The iCalendar reader (libical). Memory running out inside it is told by `outOfMemory`
 /// rather than thrown: the program and a module may each carry their own C++ runtime, and the

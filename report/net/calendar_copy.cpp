@@ -2,11 +2,13 @@
 #include "report/net/calendar_copy.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -14,6 +16,9 @@ namespace solmek {
 namespace {
 
 constexpr std::string_view kMagic = "SOLMEK CALENDAR COPY 1";
+
+// Room for the header lines above the document's limit: the URL and the calendar's name.
+constexpr size_t kHeaderRoom = size_t{1} << 20;
 
 // Makes `path` and its missing parents, each new one 0700.
 bool MakeFolders(const std::string& path) {
@@ -26,6 +31,49 @@ bool MakeFolders(const std::string& path) {
   return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// A file descriptor closed at the end of its scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Why a file or folder of `st` may not be trusted, empty when it may: the copies are the
+// user's alone.
+std::string Untrusted(const struct stat& st) {
+  if (st.st_uid != geteuid()) return "belongs to another user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "is writable by other users";
+  return {};
+}
+
+// The folder of the copies opened (the descriptor, -1 when there is none to use); `refused`
+// tells why one that is there is not used. Every file of the copies is then opened relative
+// to the descriptor, so that the folder checked is the folder used.
+int OpenCopyFolder(const std::string& folder, std::string& refused) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return -1;
+  }
+  std::string why = Untrusted(st);
+  if (!why.empty()) {
+    refused = folder + " " + why;
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -34,6 +82,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+// A new private file of the folder with a name no one can foretell (".copy-" and 12 random
+// letters), made here and nowhere else; its descriptor, -1 when none could be made.
+int MakeTemporary(int folder, std::string& name) {
+  static constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[12];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    name = ".copy-";
+    for (unsigned char r : random) name += kLetters[r % kLetters.size()];
+    int fd =
+        openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 template <typename T>
@@ -122,35 +187,70 @@ std::optional<CalendarCopy> ParseCopy(std::string_view bytes) {
   return copy;
 }
 
-bool WriteCalendarCopy(const std::string& folder, const CalendarCopy& copy) {
+bool WriteCalendarCopy(const std::string& folder, const CalendarCopy& copy, std::string* refused) {
   if (!MakeFolders(folder)) return false;
-  std::string temporary = folder + "/.copy-XXXXXX";
-  // mkstemp makes the file 0600.
-  int fd = mkstemp(temporary.data());
+  std::string why;
+  Descriptor dir(OpenCopyFolder(folder, why));
+  if (dir.Get() < 0) {
+    if (refused != nullptr) *refused = why;
+    return false;
+  }
+  std::string temporary;
+  int fd = MakeTemporary(dir.Get(), temporary);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, SerializeCopy(copy)) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temporary.c_str(), CopyPath(folder, copy.url).c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
+  const std::string name = CopyPath("", copy.url).substr(1);
+  if (ok) ok = renameat(dir.Get(), temporary.c_str(), dir.Get(), name.c_str()) == 0;
+  if (!ok) unlinkat(dir.Get(), temporary.c_str(), 0);
   return ok;
 }
 
-std::optional<CalendarCopy> ReadCalendarCopy(const std::string& folder, std::string_view shownUrl) {
-  std::string path = CopyPath(folder, shownUrl);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+std::optional<CalendarCopy> ReadCalendarCopy(const std::string& folder, std::string_view shownUrl,
+                                             size_t documentLimit, std::string* refused) {
+  std::string why;
+  Descriptor dir(OpenCopyFolder(folder, why));
+  auto refuse = [&](const std::string& reason) -> std::optional<CalendarCopy> {
+    if (refused != nullptr) *refused = reason;
+    return std::nullopt;
+  };
+  if (dir.Get() < 0) return why.empty() ? std::nullopt : refuse(why);
+  const std::string path = CopyPath(folder, shownUrl);
+  const std::string name = path.substr(folder.size() + 1);
+  // Never through a link; a FIFO or a device opens without waiting and is refused below.
+  Descriptor fd(
+      openat(dir.Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) return errno == ELOOP ? refuse(path + " is a symbolic link") : std::nullopt;
+  struct stat st {};
+  if (fstat(fd.Get(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) return refuse(path + " is not a regular file");
+  why = Untrusted(st);
+  if (!why.empty()) return refuse(path + " " + why);
+  const size_t bound =
+      documentLimit > SIZE_MAX - kHeaderRoom ? SIZE_MAX : documentLimit + kHeaderRoom;
+  const std::string tooLarge = path + " is larger than " + AnswerLimitText(documentLimit);
+  if (static_cast<unsigned long long>(st.st_size) > bound) return refuse(tooLarge);
   std::string bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    ssize_t n = read(fd.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (bytes.size() + static_cast<size_t>(n) > bound) return refuse(tooLarge);
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
-  std::optional<CalendarCopy> copy = ParseCopy(bytes);
+  // The header is read apart and the document kept in the bytes read, so that a copy is held
+  // once in memory, not twice.
+  size_t headerEnd = bytes.find("\n\n");
+  if (headerEnd == std::string::npos) return std::nullopt;
+  std::optional<CalendarCopy> copy = ParseCopy(std::string_view(bytes).substr(0, headerEnd + 2));
   // A hash shared by two URLs must not give one the other's calendar.
-  if (copy && copy->url != shownUrl) return std::nullopt;
+  if (!copy || copy->url != shownUrl) return std::nullopt;
+  bytes.erase(0, headerEnd + 2);
+  copy->document = std::move(bytes);
   return copy;
 }
 

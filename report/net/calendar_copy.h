@@ -10,14 +10,22 @@
 //
 // The folder is made 0700 and the files 0600 (calendars are private), each written to a
 // temporary file first and renamed, so that a copy is whole or absent.
+//
+// The names of the copies can be foretold, so nothing in the folder is trusted but what the
+// user alone can have put there: a folder that belongs to another user or that others may
+// write is refused, for writing and for reading, and a copy is read only when it is a regular
+// file (never through a link) of the user's that others may not write, within the limit of
+// what an answer may hold.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/day_number.h"
+#include "report/net/calendar_fetch.h"
 
 namespace solmek {
 
@@ -45,9 +53,17 @@ std::string SerializeCopy(const CalendarCopy& copy);
 std::optional<CalendarCopy> ParseCopy(std::string_view bytes);
 
 /// Writes the copy into `folder` (made when missing); false when it could not be written.
-bool WriteCalendarCopy(const std::string& folder, const CalendarCopy& copy);
+/// When the folder is refused (another user's, or writable by others), `refused` (if given)
+/// tells why: "<folder> belongs to another user".
+bool WriteCalendarCopy(const std::string& folder, const CalendarCopy& copy,
+                       std::string* refused = nullptr);
 
-/// The copy kept for `shownUrl`, if there is a readable one.
-std::optional<CalendarCopy> ReadCalendarCopy(const std::string& folder, std::string_view shownUrl);
+/// The copy kept for `shownUrl`, if there is a readable one whose document is within
+/// `documentLimit` bytes. A folder or copy that is there but may not be trusted gives none,
+/// and `refused` (if given) tells why: "<folder> is writable by other users",
+/// "<file> is a symbolic link", "<file> is larger than the limit of 64 MB (SOLMEK_NET_LIMIT)".
+std::optional<CalendarCopy> ReadCalendarCopy(const std::string& folder, std::string_view shownUrl,
+                                             size_t documentLimit = kDefaultAnswerLimit,
+                                             std::string* refused = nullptr);
 
 }  // namespace solmek

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -27,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultTimeoutSeconds = 20;
 constexpr long kMaxRedirects = 10;
+// SOLMEK_NET_LIMIT may raise the answer limit to 64 GB: a number that size still fits.
+constexpr long kMaxAnswerLimitMb = 65536;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -163,7 +166,8 @@ struct Request {
 enum class Outcome {
   kAnswered,     // an HTTP answer, of any status
   kUnreachable,  // no answer: the host not found, the connection refused, no answer in time
-  kFailed,       // anything else: TLS, the URL, redirects
+  kFailed,       // anything else: TLS, the URL, redirects, an answer over the limit
+  kOutOfMemory,  // memory ran out while the answer was taken
 };
 
 struct Answer {
@@ -173,9 +177,34 @@ struct Answer {
   std::string reason;  // for kUnreachable and kFailed
 };
 
+std::string TooLarge(const CalendarFetchSettings& settings) {
+  return "the server's answer is larger than " + AnswerLimitText(settings.answerLimit);
+}
+
+// Where the body of an answer goes, as libcurl gives it (decoded): held up to the limit. Past
+// the limit, or when memory runs out, the transfer is stopped and why is noted; nothing is
+// thrown through libcurl.
+struct Sink {
+  std::string body;
+  size_t limit = 0;
+  bool overLimit = false;
+  bool outOfMemory = false;
+};
+
 size_t Collect(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<Sink*>(target);
+  const size_t n = size * count;
+  if (n > sink->limit - sink->body.size()) {
+    sink->overLimit = true;
+    return 0;
+  }
+  try {
+    sink->body.append(data, n);
+  } catch (const std::bad_alloc&) {
+    sink->outOfMemory = true;
+    return 0;
+  }
+  return n;
 }
 
 struct CurlFree {
@@ -235,12 +264,22 @@ class Fetcher {
       curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    Sink sink{.limit = settings_.answerLimit};
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
 
     CURLcode code = curl_easy_perform(c);
+    if (sink.outOfMemory || code == CURLE_OUT_OF_MEMORY) {
+      answer.outcome = Outcome::kOutOfMemory;
+      return answer;
+    }
+    if (sink.overLimit) {
+      answer.reason = TooLarge(settings_);
+      return answer;
+    }
     if (code == CURLE_OK) {
       answer.outcome = Outcome::kAnswered;
+      answer.body = std::move(sink.body);
       curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
       return answer;
     }
@@ -336,6 +375,7 @@ bool Success(long status) { return status >= 200 && status < 300; }
 struct Fetched {
   bool ok = false;
   bool unreachable = false;
+  bool outOfMemory = false;
   std::string reason;
   std::string document;
   std::string displayName;
@@ -345,15 +385,24 @@ struct Fetched {
 Fetched FailedWith(const Answer& answer) {
   Fetched f;
   f.unreachable = answer.outcome == Outcome::kUnreachable;
+  f.outOfMemory = answer.outcome == Outcome::kOutOfMemory;
   f.reason = answer.reason;
   return f;
 }
 
+Fetched OutOfMemory() {
+  Fetched f;
+  f.outOfMemory = true;
+  return f;
+}
+
 // A collection's objects of the range: one REPORT for the events of the range, one for the
-// to-dos (which count whatever their dates: open tasks are shown until done).
+// to-dos (which count whatever their dates: open tasks are shown until done). The objects of
+// both answers together are held to the answer limit, as one answer is.
 Fetched ReadCollection(Fetcher& fetcher, const UrlParts& url, const CalendarFetchSettings& settings,
                        std::string displayName) {
   std::vector<std::string> objects;
+  size_t held = 0;
   for (std::string_view component : {"VEVENT", "VTODO"}) {
     Request report{
         .method = "REPORT",
@@ -369,11 +418,13 @@ Fetched ReadCollection(Fetcher& fetcher, const UrlParts& url, const CalendarFetc
       return f;
     }
     Multistatus ms = ParseMultistatus(answer.body);
+    if (ms.outOfMemory) return OutOfMemory();
     if (!ms.ok) {
       f.reason = "the calendar query's answer could not be read: " + ms.error;
       return f;
     }
-    for (const DavResponse& r : ms.responses) {
+    answer.body = std::string();
+    for (DavResponse& r : ms.responses) {
       std::string problem;
       if (r.status != 0 && !Success(r.status)) problem = r.statusLine;
       for (const DavFailure& failure : r.failures) {
@@ -387,7 +438,12 @@ Fetched ReadCollection(Fetcher& fetcher, const UrlParts& url, const CalendarFetc
         f.reason = "the calendar query answered with an error: " + r.href + ": " + problem;
         return f;
       }
-      objects.push_back(r.calendarData);
+      held += r.calendarData.size();
+      if (held > settings.answerLimit) {
+        f.reason = TooLarge(settings);
+        return f;
+      }
+      objects.push_back(std::move(r.calendarData));
     }
   }
   Fetched f;
@@ -433,6 +489,7 @@ Fetched ReadFromServer(const UrlParts& url, const CalendarFetchSettings& setting
     }
     if (answer.status == 207) {
       Multistatus ms = ParseMultistatus(answer.body);
+      if (ms.outOfMemory) return OutOfMemory();
       if (ms.ok && !ms.responses.empty() && ms.responses.front().calendarCollection) {
         return ReadCollection(fetcher, url, settings, ms.responses.front().displayName);
       }
@@ -441,7 +498,17 @@ Fetched ReadFromServer(const UrlParts& url, const CalendarFetchSettings& setting
   return ReadDocument(fetcher, url, settings);
 }
 
+// The fetch of FetchCalendar; memory that runs out is thrown.
+FetchedCalendar Fetch(std::string_view url, const CalendarFetchSettings& settings);
+
 }  // namespace
+
+std::string AnswerLimitText(size_t limit) {
+  constexpr size_t kMegabyte = size_t{1} << 20;
+  std::string amount = limit % kMegabyte == 0 ? std::to_string(limit / kMegabyte) + " MB"
+                                              : std::to_string(limit) + " bytes";
+  return "the limit of " + amount + " (SOLMEK_NET_LIMIT)";
+}
 
 std::string ShownUrl(std::string_view url) { return ShownLocation(url); }
 
@@ -456,6 +523,15 @@ CalendarFetchSettings FetchSettingsFromEnvironment(DayNumber beginDate, DayNumbe
     long seconds = std::strtol(timeout.c_str(), &end, 10);
     if (end != nullptr && *end == '\0' && seconds > 0 && seconds <= 3600) {
       s.timeoutSeconds = static_cast<int>(seconds);
+    }
+  }
+  s.answerLimit = kDefaultAnswerLimit;
+  std::string limit = Environment("SOLMEK_NET_LIMIT");
+  if (!limit.empty()) {
+    char* end = nullptr;
+    long megabytes = std::strtol(limit.c_str(), &end, 10);
+    if (end != nullptr && *end == '\0' && megabytes > 0 && megabytes <= kMaxAnswerLimitMb) {
+      s.answerLimit = static_cast<size_t>(megabytes) << 20;
     }
   }
   std::string home = Environment("HOME");
@@ -474,6 +550,19 @@ CalendarFetchSettings FetchSettingsFromEnvironment(DayNumber beginDate, DayNumbe
 }
 
 FetchedCalendar FetchCalendar(std::string_view url, const CalendarFetchSettings& settings) {
+  try {
+    return Fetch(url, settings);
+  } catch (const std::bad_alloc&) {
+    // Whatever was held is given back by now.
+    FetchedCalendar result;
+    result.status = FetchStatus::kOutOfMemory;
+    return result;
+  }
+}
+
+namespace {
+
+FetchedCalendar Fetch(std::string_view url, const CalendarFetchSettings& settings) {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   FetchedCalendar result;
   UrlParts parts = ReadUrl(url);
@@ -486,30 +575,39 @@ FetchedCalendar FetchCalendar(std::string_view url, const CalendarFetchSettings&
     return result;
   }
   Fetched fetched = ReadFromServer(parts, settings);
+  if (fetched.outOfMemory) {
+    result.status = FetchStatus::kOutOfMemory;
+    return result;
+  }
   if (fetched.ok) {
     result.status = FetchStatus::kFetched;
     result.fetchedAt = std::time(nullptr);
     result.displayName =
         fetched.displayName.empty() ? FallbackName(parts) : CleanName(fetched.displayName);
-    result.document = std::move(fetched.document);
     if (!settings.cacheDirectory.empty()) {
+      // The document is lent to the copy while it is written, so that it is held once.
       CalendarCopy copy{.url = parts.shownUrl,
                         .fetchedAt = result.fetchedAt,
                         .displayName = result.displayName,
                         .whole = fetched.whole,
                         .beginDate = settings.beginDate,
                         .endDate = settings.endDate,
-                        .document = result.document};
-      // A copy that cannot be kept costs only the offline run; this one goes on.
-      WriteCalendarCopy(settings.cacheDirectory, copy);
+                        .document = std::move(fetched.document)};
+      // A copy that cannot be kept costs only the offline run; this one goes on. A cache
+      // folder that is refused is told, since no copy will ever be kept there.
+      WriteCalendarCopy(settings.cacheDirectory, copy, &result.copyNotKept);
+      fetched.document = std::move(copy.document);
     }
+    result.document = std::move(fetched.document);
     return result;
   }
   std::string reason = Scrubbed(fetched.reason, parts);
   if (fetched.unreachable) {
     std::optional<CalendarCopy> copy;
+    std::string refused;
     if (!settings.cacheDirectory.empty()) {
-      copy = ReadCalendarCopy(settings.cacheDirectory, parts.shownUrl);
+      copy =
+          ReadCalendarCopy(settings.cacheDirectory, parts.shownUrl, settings.answerLimit, &refused);
     }
     if (copy && copy->Covers(settings.beginDate, settings.endDate)) {
       result.status = FetchStatus::kFromCopy;
@@ -520,10 +618,16 @@ FetchedCalendar FetchCalendar(std::string_view url, const CalendarFetchSettings&
       return result;
     }
     reason = "Calendar server not reachable (" + reason + ")";
-    reason += copy ? " and the copy kept holds other dates" : " and no copy kept";
+    if (!refused.empty()) {
+      reason += " and the copy kept was not used: " + refused;
+    } else {
+      reason += copy ? " and the copy kept holds other dates" : " and no copy kept";
+    }
   }
   result.error = reason;
   return result;
 }
+
+}  // namespace
 
 }  // namespace solmek

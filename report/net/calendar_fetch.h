@@ -12,6 +12,7 @@
 // a password.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -27,12 +28,21 @@ bool IsCalendarUrl(std::string_view name);
 /// The URL as it may be shown: without its user part (ShownLocation, platform/url_user_part.h).
 std::string ShownUrl(std::string_view url);
 
+/// What an answer of a server may hold (after decoding), unless SOLMEK_NET_LIMIT says
+/// otherwise: far more than any calendar of a person or a team, far less than the memory.
+inline constexpr size_t kDefaultAnswerLimit = size_t{64} << 20;
+
+/// The limit as the messages name it: "the limit of 64 MB (SOLMEK_NET_LIMIT)".
+std::string AnswerLimitText(size_t limit);
+
 /// What a fetch needs besides the URL.
 struct CalendarFetchSettings {
   DayNumber beginDate{};
   DayNumber endDate{};
   /// The bound of the whole fetch, every request together.
   int timeoutSeconds = 20;
+  /// What one answer, and the calendar made of a collection's answers, may hold (bytes).
+  size_t answerLimit = kDefaultAnswerLimit;
   /// The folder of the kept copies; empty: none kept, none used.
   std::string cacheDirectory;
   /// The netrc file of the credentials; empty: none.
@@ -44,14 +54,16 @@ struct CalendarFetchSettings {
 };
 
 /// The settings of this process: the range given, the bound from SOLMEK_NET_TIMEOUT (seconds,
-/// default 20), the cache folder $XDG_CACHE_HOME/solmek (default ~/.cache/solmek), the netrc
-/// file $NETRC (default ~/.netrc), SSL_CERT_FILE and SSL_CERT_DIR.
+/// default 20), the answer limit from SOLMEK_NET_LIMIT (MB, default 64), the cache folder
+/// $XDG_CACHE_HOME/solmek (default ~/.cache/solmek), the netrc file $NETRC (default ~/.netrc),
+/// SSL_CERT_FILE and SSL_CERT_DIR.
 CalendarFetchSettings FetchSettingsFromEnvironment(DayNumber beginDate, DayNumber endDate);
 
 enum class FetchStatus {
   kFetched,   // from the server
   kFromCopy,  // the server could not be reached; the kept copy stands in
   kFailed,
+  kOutOfMemory,  // memory ran out during the fetch
 };
 
 struct FetchedCalendar {
@@ -65,6 +77,9 @@ struct FetchedCalendar {
   std::time_t fetchedAt = 0;
   /// kFailed: the reason; kFromCopy: why the server was not used.
   std::string error;
+  /// kFetched: why no copy was kept, when the cache folder was refused
+  /// ("<folder> belongs to another user"); empty otherwise.
+  std::string copyNotKept;
 };
 
 /// Fetches the calendar of `url` for `settings.beginDate`..`settings.endDate`.

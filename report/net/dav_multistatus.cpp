@@ -1,8 +1,10 @@
 // Multistatus answers read with libxml2.
 #include "report/net/dav_multistatus.h"
 
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <charconv>
 #include <climits>
@@ -80,6 +82,53 @@ struct DocumentFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+// Every message libxml2 gives while it lives, kept instead of written to standard error: the
+// parser's options silence only the parser's own errors, not those of the encoding
+// conversion or of the input layer. The handlers before it are put back at its end.
+class XmlMessages {
+ public:
+  XmlMessages()
+      : generic_(xmlGenericError),
+        genericContext_(xmlGenericErrorContext),
+        structured_(xmlStructuredError),
+        structuredContext_(xmlStructuredErrorContext) {
+    xmlSetGenericErrorFunc(this, &XmlMessages::Generic);
+    xmlSetStructuredErrorFunc(this, &XmlMessages::Structured);
+  }
+  ~XmlMessages() {
+    xmlSetGenericErrorFunc(genericContext_, generic_);
+    xmlSetStructuredErrorFunc(structuredContext_, structured_);
+  }
+  XmlMessages(const XmlMessages&) = delete;
+  XmlMessages& operator=(const XmlMessages&) = delete;
+
+  /// The first error's message, empty when there was none.
+  const std::string& First() const { return first_; }
+  /// Whether libxml2 ran out of memory.
+  bool OutOfMemory() const { return outOfMemory_; }
+
+ private:
+  // Generic messages come in pieces with printf formats; they are dropped, as only the
+  // structured ones tell what went wrong.
+  static void Generic(void* /*context*/, const char* /*format*/, ...) {}
+
+  static void Structured(void* context, xmlErrorPtr error) {
+    auto* self = static_cast<XmlMessages*>(context);
+    if (error == nullptr) return;
+    if (error->code == XML_ERR_NO_MEMORY) self->outOfMemory_ = true;
+    if (self->first_.empty() && error->level >= XML_ERR_ERROR && error->message != nullptr) {
+      self->first_ = Trimmed(error->message);
+    }
+  }
+
+  xmlGenericErrorFunc generic_;
+  void* genericContext_;
+  xmlStructuredErrorFunc structured_;
+  void* structuredContext_;
+  std::string first_;
+  bool outOfMemory_ = false;
+};
+
 }  // namespace
 
 int StatusCode(std::string_view statusLine) {
@@ -100,16 +149,21 @@ Multistatus ParseMultistatus(std::string_view xml) {
   }
   // No DTD loading, no entity expansion, nothing fetched; errors stay off the console.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  XmlMessages messages;
   std::unique_ptr<xmlDoc, DocumentFree> doc(
       xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "multistatus.xml", nullptr, options));
+  xmlResetLastError();
+  if (messages.OutOfMemory()) {
+    result.outOfMemory = true;
+    result.error = "out of memory";
+    return result;
+  }
   if (doc == nullptr) {
-    const xmlError* error = xmlGetLastError();
     result.error = "the server's answer is not XML";
-    if (error != nullptr && error->message != nullptr) {
+    if (!messages.First().empty()) {
       result.error += ": ";
-      result.error += Trimmed(error->message);
+      result.error += messages.First();
     }
-    xmlResetLastError();
     return result;
   }
   const xmlNode* root = xmlDocGetRootElement(doc.get());

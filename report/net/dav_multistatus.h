@@ -30,11 +30,13 @@ struct DavResponse {
 
 struct Multistatus {
   bool ok = false;
-  std::string error;  // not XML, or no multistatus
+  std::string error;         // not XML, or no multistatus
+  bool outOfMemory = false;  // the parser ran out of memory (not ok)
   std::vector<DavResponse> responses;
 };
 
-/// Reads a multistatus document. No network access and no entity expansion.
+/// Reads a multistatus document. No network access and no entity expansion; nothing is
+/// written to the console, every message of the parser is in `error`.
 Multistatus ParseMultistatus(std::string_view xml);
 
 /// The code of an HTTP status line ("HTTP/1.1 404 Not Found" gives 404), 0 when it has none.

@@ -1,6 +1,14 @@
 #include "report/net/dav_multistatus.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace solmek {
 namespace {
@@ -67,6 +75,43 @@ TEST(Multistatus, NotXmlNotAMultistatusAndNoEntitiesExpanded) {
     ASSERT_EQ(ms.responses.size(), 1u);
     EXPECT_EQ(ms.responses[0].href.find("root"), std::string::npos);
   }
+}
+
+// What is written to standard error while `step` runs.
+template <typename Step>
+std::string StandardErrorOf(Step step) {
+  std::string path = std::filesystem::temp_directory_path().string() + "/stderr_XXXXXX";
+  int file = mkstemp(path.data());
+  std::fflush(stderr);
+  int saved = dup(2);
+  dup2(file, 2);
+  step();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  close(file);
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::filesystem::remove(path);
+  return text.str();
+}
+
+// Bytes that the declared encoding cannot hold: libxml2's conversion and input layers report
+// them through their own handlers, which must not reach the console; the reason is ours.
+TEST(Multistatus, MessagesOfTheParserAreOursAlone) {
+  Multistatus ms;
+  std::string written = StandardErrorOf([&ms] {
+    ms = ParseMultistatus(
+        "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><multistatus xmlns=\"DAV:\">"
+        "<response><href>\x1b$B\xff\xfe\x80\x1b(B</href></response></multistatus>");
+  });
+  EXPECT_EQ(written, "");
+  EXPECT_FALSE(ms.ok);
+  EXPECT_FALSE(ms.outOfMemory);
+  EXPECT_EQ(ms.error.rfind("the server's answer is not XML: ", 0), 0u) << ms.error;
+  // The parse after it is as before: the handlers of the process are given back.
+  EXPECT_TRUE(ParseMultistatus("<multistatus xmlns=\"DAV:\"/>").ok);
 }
 
 TEST(Multistatus, StatusCodes) {

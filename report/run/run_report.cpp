@@ -342,13 +342,20 @@ class ReportRun {
 
   // A calendar on a server, fetched before any output is made, so that a failed fetch leaves
   // no report behind. A server that cannot be reached leaves the copy kept of the last fetch,
-  // with a warning. The header names the calendar by its display name.
+  // with a warning; a cache folder refused for the copies is warned of. The header names the
+  // calendar by its display name.
   void FetchServerCalendar() {
     const std::string shown = ShownUrl(settings_.calendarPath);
     FetchedCalendar fetched =
         FetchCalendar(settings_.calendarPath,
                       FetchSettingsFromEnvironment(settings_.beginDate, settings_.endDate));
+    if (fetched.status == FetchStatus::kOutOfMemory) {
+      FatalError(shown + " - " + std::string(msg::kNoMemoryForServerCalendar));
+    }
     if (fetched.status == FetchStatus::kFailed) FatalError(shown + " - " + fetched.error);
+    if (!fetched.copyNotKept.empty()) {
+      Warn(std::string(msg::kCopyNotKept) + fetched.copyNotKept);
+    }
     if (fetched.status == FetchStatus::kFromCopy) {
       std::tm local{};
       localtime_r(&fetched.fetchedAt, &local);
