@@ -105,4 +105,18 @@ std::string_view CutColumns(std::string_view text, size_t limit, size_t* taken) 
   return text.substr(0, at);
 }
 
+std::string_view TailColumns(std::string_view text, size_t limit, size_t byteLimit, size_t* taken) {
+  // The clusters are found from the front (where a cluster ends depends on what came before),
+  // each taken off the columns of the rest until the rest fits.
+  size_t rest = Columns(text);
+  size_t at = 0;
+  while (at < text.size() && (rest > limit || text.size() - at > byteLimit)) {
+    size_t length = ClusterLength(text, at);
+    rest -= std::min(rest, Columns(text.substr(at, length)));
+    at += length;
+  }
+  if (taken != nullptr) *taken = rest;
+  return text.substr(at);
+}
+
 }  // namespace solmek

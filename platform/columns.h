@@ -26,6 +26,12 @@ size_t Columns(std::string_view text);
 /// left out.
 std::string_view CutColumns(std::string_view text, size_t limit, size_t* taken = nullptr);
 
+/// The longest end of `text` of whole grapheme clusters that takes at most `limit` columns
+/// and at most `byteLimit` bytes; `taken` (when given) gets its columns. One walk over the
+/// text, whatever its length.
+std::string_view TailColumns(std::string_view text, size_t limit, size_t byteLimit,
+                             size_t* taken = nullptr);
+
 /// `text` without an incomplete UTF-8 sequence at its end (left by a cut at a byte count).
 std::string_view DropCutSequence(std::string_view text);
 

@@ -48,6 +48,49 @@ TEST(CutColumns, NeverSplitsACharacterOrCluster) {
   }
 }
 
+TEST(TailColumns, TheLongestEndOfWholeClusters) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    size_t byteLimit;
+    std::string kept;
+  } cases[] = {
+      {"abcdef", 3, 100, "def"},
+      {"abc", 5, 100, "abc"},
+      {"日本語", 3, 100, "語"},  // the wide character before it would pass the limit
+      {"日本語", 4, 100, "本語"},
+      {"ae\u0301", 1, 100, "e\u0301"},  // the mark stays with its letter
+      {"a🎉b", 2, 100, "b"},
+      {"a🇩🇪b", 3, 100, "🇩🇪b"},       // a flag is one cluster of two regional indicators
+      {"Встреча", 3, 4, "ча"},       // the byte bound
+      {"ae\u0301\u0301", 9, 4, ""},  // a cluster over the byte bound is left out whole
+      {"x", 0, 100, ""},
+      {"", 3, 100, ""},
+  };
+  for (const Case& c : cases) {
+    size_t taken = 99;
+    EXPECT_EQ(TailColumns(c.text, c.limit, c.byteLimit, &taken), c.kept) << c.text;
+    EXPECT_EQ(taken, Columns(c.kept)) << c.text;
+  }
+}
+
+// The walk from the front finds the same end as measuring each end of the text anew.
+TEST(TailColumns, AgreesWithMeasuringEveryEnd) {
+  const std::string pieces[] = {"a", "日", "e\u0301", "\xFF", "🎉", "\u0301", "🇩", "\r\n", "Ж"};
+  std::string text;
+  for (size_t i = 0; i < 200; ++i) text += pieces[(i * 7 + i / 3) % std::size(pieces)];
+  for (size_t limit = 0; limit < 60; ++limit) {
+    size_t from = text.size();
+    for (size_t at = 0; at < text.size(); at += ClusterLength(text, at)) {
+      if (Columns(text.substr(at)) <= limit) {
+        from = at;
+        break;
+      }
+    }
+    EXPECT_EQ(TailColumns(text, limit, text.size()), text.substr(from)) << limit;
+  }
+}
+
 TEST(ColumnText, PaddingAndCentringCountColumns) {
   EXPECT_EQ(PadRight("日本", 6), "日本  ");
   EXPECT_EQ(PadLeft("é", 3), "  é");

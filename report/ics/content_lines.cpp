@@ -305,10 +305,12 @@ char* ContentLines::Next(char* into, size_t size, void* self) {
   if (size < 2) return nullptr;
   lines->TakeLine();
   if (lines->line_.empty()) return nullptr;
-  // One physical line at a time, as the parser joins folded lines itself.
-  size_t length = lines->line_.find('\n');
-  length = length == std::string_view::npos ? lines->line_.size() : length + 1;
-  length = std::min(length, size - 1);
+  // One physical line at a time, as the parser joins folded lines itself; the line end is
+  // looked for only within the parser's buffer, so that a line of megabytes, handed over in
+  // thousands of parts, is read through once.
+  std::string_view part = lines->line_.substr(0, size - 1);
+  size_t length = part.find('\n');
+  length = length == std::string_view::npos ? part.size() : length + 1;
   std::memcpy(into, lines->line_.data(), length);
   into[length] = '\0';
   lines->line_.remove_prefix(length);

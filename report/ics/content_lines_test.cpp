@@ -107,6 +107,24 @@ TEST(ContentLines, LongAndFoldedLinesPassUnchanged) {
   EXPECT_FALSE(lines.TooDeep());
 }
 
+// A line of many megabytes (a calendar's name as long as a file can make it) is handed over
+// in a walk through it: it took minutes when each part looked for the line's end anew.
+TEST(ContentLines, AMegabyteLineIsHandedOverInOneWalk) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nX-WR-CALNAME:" + Repeat("n", 20'000'000) + "\r\nEND:VCALENDAR\r\n";
+  ContentLines lines(text);
+  std::string seen;
+  seen.reserve(text.size());
+  char buffer[80];
+  size_t parts = 0;
+  while (char* part = ContentLines::Next(buffer, sizeof buffer, &lines)) {
+    seen += part;
+    ++parts;
+  }
+  EXPECT_EQ(seen, text);
+  EXPECT_GT(parts, 20'000'000u / 79);
+}
+
 }  // namespace
 }  // namespace solmek
 

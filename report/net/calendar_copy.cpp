@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "report/net/calendar_document.h"
+
 namespace solmek {
 namespace {
 
@@ -172,7 +174,8 @@ std::optional<CalendarCopy> ParseCopy(std::string_view bytes) {
   long long seconds = 0;
   if (!ParseNumber(*fetched, seconds)) return std::nullopt;
   copy.fetchedAt = static_cast<std::time_t>(seconds);
-  copy.displayName = std::string(*name);
+  // Bounded as a fetched name is: the copy is a file like any other.
+  copy.displayName = CleanName(*name);
   if (*range == "whole") {
     copy.whole = true;
   } else {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "report/net/calendar_document.h"
+
 namespace solmek {
 namespace {
 
@@ -59,6 +61,16 @@ TEST_F(CalendarCopyFolder, WrittenPrivatelyAndReadBack) {
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->document, copy.document);
   EXPECT_TRUE(back->Covers(DayFromDate(1, 1, 2000), DayFromDate(1, 1, 2070)));
+}
+
+// A copy's name is the name a fetch gives: a copy written by another program (or planted)
+// with a name of megabytes is read back with the name kept by its end.
+TEST(CalendarCopy, ALongNameIsKeptByItsEnd) {
+  const std::string name = std::string(3'000'000, 'n') + "\x1B[2J Work";
+  auto copy = ParseCopy("SOLMEK CALENDAR COPY 1\nurl a\nfetched 1\nname " + name +
+                        "\nrange whole\n\nBEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_EQ(copy->displayName, std::string(kNameColumnLimit - 9, 'n') + " [2J Work");
 }
 
 TEST(CalendarCopy, DamagedCopiesAreNone) {

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "platform/columns.h"
 #include "platform/text.h"
 
 namespace solmek {
@@ -100,10 +101,13 @@ std::string CleanName(std::string_view name) {
     unsigned char u = static_cast<unsigned char>(c);
     out += (u < 0x20 || u == 0x7F) ? ' ' : c;
   }
-  size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
   size_t last = out.find_last_not_of(' ');
-  return out.substr(first, last - first + 1);
+  if (last == std::string::npos) return {};
+  out.resize(last + 1);
+  std::string_view kept = TailColumns(out, kNameColumnLimit, kNameByteLimit);
+  size_t first = kept.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(kept.substr(first));
 }
 
 std::string JoinCalendarObjects(const std::vector<std::string>& objects) {

@@ -15,7 +15,14 @@ bool LooksLikeICalendarDocument(std::string_view body);
 /// The calendar's X-WR-CALNAME (unfolded, unescaped), empty when it has none.
 std::string CalendarNameOf(std::string_view document);
 
-/// `name` fit for the header line: control characters as blanks, blanks at the ends removed.
+/// A calendar's name from a server or a file is kept within these bounds (by its end, the
+/// part the header line shows): far more than the header's 41 columns, yet small enough that
+/// no name costs time or memory. The bytes bound a name of letters with combining marks.
+inline constexpr size_t kNameColumnLimit = 256;
+inline constexpr size_t kNameByteLimit = 1024;
+
+/// `name` fit for the header line: control characters as blanks, its end of whole characters
+/// within kNameColumnLimit columns and kNameByteLimit bytes, blanks at the ends removed.
 std::string CleanName(std::string_view name);
 
 /// The calendar objects of a collection (each a VCALENDAR with its own time zones) as one

@@ -41,6 +41,33 @@ TEST(CalendarDocument, CleanNameHasNoControlCharacters) {
   EXPECT_EQ(CleanName("\r\n"), "");
 }
 
+// A name of any length from a server is kept by its end (the end the header shows) within
+// 256 columns and 1,024 bytes, of whole characters.
+TEST(CalendarDocument, LongNamesAreKeptByTheirEnd) {
+  std::string letters;
+  for (size_t i = 0; i < 5'000'000; ++i) letters += static_cast<char>('a' + i % 26);
+  const std::string name = letters + " - Team planning";
+  std::string document = "BEGIN:VCALENDAR\r\nX-WR-CALNAME:" + name + "\r\nEND:VCALENDAR\r\n";
+  EXPECT_EQ(CalendarNameOf(document), name.substr(name.size() - kNameColumnLimit));
+
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "日";
+  std::string kept;
+  for (int i = 0; i < 128; ++i) kept += "日";
+  EXPECT_EQ(CleanName(wide), kept);
+  // Letters of seven bytes each (three combining marks): the byte bound holds first.
+  const std::string marked = "e\u0301\u0301\u0301";
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += marked;
+  EXPECT_EQ(CleanName(many), many.substr(many.size() - 146 * marked.size()));
+  // Blanks left at the front by the cut are removed as at any front.
+  EXPECT_EQ(CleanName(std::string(300, 'x') + std::string(250, ' ') + "Home"),
+            std::string(2, 'x') + std::string(250, ' ') + "Home");
+  EXPECT_EQ(CleanName(std::string(300, 'x') + std::string(253, ' ') + "Home"), "Home");
+  // A name that fits is kept whole.
+  EXPECT_EQ(CleanName(std::string(256, 'n')), std::string(256, 'n'));
+}
+
 TEST(CalendarDocument, JoinedObjectsKeepEveryComponentAndEachZoneOnce) {
   const std::string zone =
       "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"

@@ -47,31 +47,18 @@ std::string Line(std::string_view left, std::string_view fill, std::string_view 
   return out;
 }
 
-// `name` as it fits in `room` columns: whole when it fits, else its end behind the mark,
-// so that the file's own name, at the end of a path, stays readable. The end is cut at a
-// character, never inside one; a wide character that does not fit leaves a blank.
+}  // namespace
+
 std::string ShortenedName(std::string_view name, size_t room) {
   if (Columns(name) <= room) return std::string(name);
   size_t kept = room - kShortenedMark.size();
-  // The shortest end of whole clusters that takes at most `kept` columns.
-  size_t from = name.size();
   size_t taken = 0;
-  for (size_t at = 0; at < name.size();) {
-    size_t rest = Columns(name.substr(at));
-    if (rest <= kept) {
-      from = at;
-      taken = rest;
-      break;
-    }
-    at += ClusterLength(name, at);
-  }
+  std::string_view end = TailColumns(name, kept, name.size(), &taken);
   std::string out(kShortenedMark);
   out.append(kept - taken, ' ');
-  out += name.substr(from);
+  out += end;
   return out;
 }
-
-}  // namespace
 
 PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings) {
   PageFrame f;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/run_settings.h"
 #include "report/pages/frame_chars.h"
@@ -29,6 +30,12 @@ struct PageFrame {
   std::string blankFramedLine;
   std::string bottomBorder;
 };
+
+/// `name` as it fits in `room` columns (room at least 3): whole when it fits, else its end behind
+/// "...", so that the end of a path (the file's own name) stays readable. The end is cut at a
+/// grapheme cluster, never inside one; a wide character that does not fit leaves a blank.
+/// Takes time in proportion to the name's length.
+std::string ShortenedName(std::string_view name, size_t room);
 
 /// Builds the lines from `chars` and the run's ID string, calendar name, date and time.
 PageFrame BuildPageFrame(const FrameChars& chars, const RunSettings& settings);

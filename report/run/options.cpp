@@ -17,7 +17,6 @@ using rules::MaxPeriodCount;
 // Parameters are looked at through a working copy of this many characters; file names are
 // taken whole.
 constexpr size_t kParameterCopy = 80;
-constexpr size_t kDateTextCapacity = 10;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -244,7 +243,7 @@ class OptionPass {
     const size_t option = walk_.index;
     switch (UpperLetter(p[1])) {
       case 'B':
-        beginText_ = std::string(Cut(walk_.NextString(), kDateTextCapacity));
+        beginText_ = walk_.NextString();
         break;
       case 'C':
         s().calendarPath = walk_.NextName();
@@ -253,7 +252,7 @@ class OptionPass {
         ApplyCount(ReportKind::kDaily, option);
         break;
       case 'E':
-        endText_ = std::string(Cut(walk_.NextString(), kDateTextCapacity));
+        endText_ = walk_.NextString();
         break;
       case 'F':
         s().fileOut = true;

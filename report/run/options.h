@@ -38,8 +38,9 @@ std::string ExpandCharacterCodes(std::string_view parameter);
 /// and hexadecimal digits, the low 16 bits kept; 0 when it is not a number.
 int16_t ParseNumber(std::string_view parameter);
 
-/// A date text "mm/dd/yy" (years 80-99 are 1980-1999, 00-79 are 2000-2079) or "mm/dd/yyyy";
-/// the invalid day number for anything else.
+/// A date text "mm/dd/yy" (years 80-99 are 1980-1999, 00-79 are 2000-2079), "mm/dd/yyyy" or
+/// "yyyy-mm-dd", the whole text; the invalid day number for anything else (a date with more
+/// after it too). /B and /E hand over their whole argument, so that the error names it.
 DayNumber ParseDateText(std::string_view text);
 
 /// The help screen lines, the first beginning with the ID string.

@@ -103,6 +103,31 @@ TEST_F(Options, InvalidDatesAreFatal) {
   EXPECT_EQ(r.fatalText, "/B Invalid Begin Date Specified.");
 }
 
+// A date is the whole argument: anything after a date's 8 or 10 characters makes it no date,
+// and the error names the argument as given (its working copy of 80 characters).
+TEST_F(Options, TrailingTextMakesNoDate) {
+  struct Case {
+    const char* argument;
+    std::string named;
+  } cases[] = {
+      {"2026-01-05x", "2026-01-05x"},   {"2026-01-05T10:00", "2026-01-05T10:00"},
+      {"2026-01-05#32", "2026-01-05 "}, {"12/14/2026x", "12/14/2026x"},
+      {"12/14/26x", "12/14/26x"},       {"12/14/26xyz", "12/14/26xyz"},
+      {"01/05/1994/", "01/05/1994/"},
+  };
+  const std::string longest = "2026-01-05" + std::string(90, 'x');
+  for (const Case& c : cases) {
+    for (const char* option : {"/B", "/E"}) {
+      OptionResult r = Parse({option, c.argument, "/D"});
+      EXPECT_EQ(r.outcome, OptionOutcome::kFatal) << option << " " << c.argument;
+      EXPECT_EQ(r.fatalText, c.named + (option[1] == 'B' ? " Invalid Begin Date Specified."
+                                                         : " Invalid End Date Specified."));
+    }
+  }
+  OptionResult r = Parse({"/B", longest});
+  EXPECT_EQ(r.fatalText, longest.substr(0, 80) + " Invalid Begin Date Specified.");
+}
+
 TEST_F(Options, TwoDigitYearWindow) {
   EXPECT_EQ(ParseDateText("01/01/80"), DayFromDate(1, 1, 1980));
   EXPECT_EQ(ParseDateText("12/31/99"), DayFromDate(31, 12, 1999));

@@ -287,8 +287,9 @@ class ReportRun {
       return;
     }
     if (!PagesFitTheScreen()) {
-      // The report as a document: what a disk file would hold, on standard output.
-      if (StandardOutputIs(settings_.calendarPath)) {
+      // The report as a document: what a disk file would hold, on standard output. Only a
+      // calendar file is an input file; a server's calendar has a name, never a path.
+      if (calendar_ != nullptr && StandardOutputIs(settings_.calendarPath)) {
         FatalError(settings_.calendarPath + std::string(msg::kOutputIsInput));
       }
       if (settings_.readTasks && StandardOutputIs(settings_.taskPath)) {

@@ -83,6 +83,12 @@ TEST(BadInput, FatalErrorsWriteNoReport) {
       {"end date not a day",
        {"/E", "02/30/95", "/F", "out.rpt"},
        "02/30/95 Invalid End Date Specified."},
+      {"begin date with a time",
+       {"/B", "2026-01-05T10:00", "/F", "out.rpt"},
+       "2026-01-05T10:00 Invalid Begin Date Specified."},
+      {"end date with trailing text",
+       {"/E", "12/14/2026x", "/F", "out.rpt"},
+       "12/14/2026x Invalid End Date Specified."},
   };
   for (const FatalCase& c : cases) {
     TempDir dir;

@@ -1,8 +1,17 @@
 // Calendar, report and task file names of any length through the real report program: the
-// files are found, and the header keeps its 79 characters with the name's end in view.
+// files are found, and the header keeps its 79 characters with the name's end in view. A
+// calendar's own name (from a file or a server) is text to show, never a file.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/calendar_builder.h"
 #include "tests/support/program_runner.h"
@@ -184,6 +193,162 @@ TEST(CalendarNames, UnicodeNamesInMessagesAndHeader) {
   EXPECT_NE(shown.out.find("|Calendar: " + name + std::string(28, ' ') + "   As Of: "),
             std::string::npos)
       << shown.out.substr(0, 400);
+}
+
+// A plain HTTP server of one folder on a free port of 127.0.0.1, stopped by the destructor.
+class FolderServer {
+ public:
+  explicit FolderServer(const std::string& folder) {
+    port_ = FreePort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      const std::string log = folder + "/../server.log";
+      FILE* out = std::fopen(log.c_str(), "w");
+      if (out != nullptr) {
+        dup2(fileno(out), 1);
+        dup2(fileno(out), 2);
+      }
+      const std::string port = std::to_string(port_);
+      execlp("python3", "python3", "-m", "http.server", port.c_str(), "--bind", "127.0.0.1",
+             "--directory", folder.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && !Answers(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~FolderServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  FolderServer(const FolderServer&) = delete;
+  FolderServer& operator=(const FolderServer&) = delete;
+
+  bool Answers() const {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(port_);
+    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+  }
+  std::string Url(const std::string& file) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + file;
+  }
+
+ private:
+  static sockaddr_in Loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+  }
+  // A port that was free a moment ago.
+  static int FreePort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(0);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    close(s);
+    return ntohs(a.sin_port);
+  }
+
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+// An iCalendar document with one event on 14 May 1995, named `name` when one is given.
+std::string NamedCalendar(const std::string& name) {
+  std::string c = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n";
+  if (!name.empty()) c += "X-WR-CALNAME:" + name + "\r\n";
+  return c +
+         "BEGIN:VEVENT\r\nUID:d\r\nDTSTART:19950514T090000Z\r\nSUMMARY:Dentist\r\n"
+         "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// The run's environment: the kept copies of fetched calendars in the test's folder.
+RunOptions InFolder(const TempDir& dir) {
+  return {.workingDirectory = dir.Path(),
+          .fakeTime = "1995-05-14 08:30:00",
+          .env = {{"XDG_CACHE_HOME", dir.File("cache")}}};
+}
+
+// A calendar named by megabytes, on a server and in a file: the run takes no longer than for
+// any other name (it took hours on the server's), and the header shows the name's end, or the
+// file's name, as always.
+TEST(CalendarNames, ANameOfMegabytesIsShownByItsEnd) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("site"));
+  std::string name;
+  for (size_t i = 0; name.size() < 5'000'000; ++i) name += static_cast<char>('a' + i % 26);
+  name += " - the planning office calendar";
+  WriteFile(dir.File("site/big.ics"), NamedCalendar(name));
+  FolderServer server(dir.File("site"));
+  ASSERT_TRUE(server.Answers()) << ReadFile(dir.File("server.log"));
+
+  ProgramRun r =
+      RunProgram(kSolmek, {"/C", server.Url("big.ics"), "/D", "/F", "server.rpt"}, InFolder(dir));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string report = ReadFile(dir.File("server.rpt"));
+  EXPECT_NE(report.find("Dentist"), std::string::npos);
+  EXPECT_NE(report.find("|Calendar: " + Shown(name) + kAsOf + "\r\n"), std::string::npos)
+      << report.substr(0, 400);
+
+  r = RunProgram(kSolmek, {"/C", "site/big.ics", "/D", "/F", "file.rpt"}, InFolder(dir));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ExpectHeaders(ReadFile(dir.File("file.rpt")), "site/big.ics", "file");
+}
+
+// A calendar whose name is that of the file standard output goes to: the report is written,
+// since only the run's input files are compared with its output. The same for a server's
+// calendar without a name, which is named by the URL's host and file, and for a file's
+// calendar named so. The calendar file itself is still never written over.
+TEST(CalendarNames, ANameIsNeverTakenForAFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("site"));
+  std::filesystem::create_directories(dir.File("127.0.0.1"));
+  WriteFile(dir.File("site/named.ics"), NamedCalendar("victim.txt"));
+  WriteFile(dir.File("site/victim.ics"), NamedCalendar(""));
+  WriteFile(dir.File("named.ics"), NamedCalendar("victim.txt"));
+  FolderServer server(dir.File("site"));
+  ASSERT_TRUE(server.Answers()) << ReadFile(dir.File("server.log"));
+  struct Case {
+    std::string label;
+    std::string calendar;
+    std::string standardOutput;
+    std::string shown;
+  } cases[] = {
+      {"server's name", server.Url("named.ics"), "victim.txt", "victim.txt"},
+      {"server's calendar without a name", server.Url("victim.ics"), "127.0.0.1/victim.ics",
+       "127.0.0.1/victim.ics"},
+      {"file's name", "named.ics", "victim.txt", "named.ics"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir.File(c.standardOutput), "");
+    ProgramRun r = RunProgram(
+        "/bin/sh", {"-c", "exec \"$0\" \"$@\" > \"$OUT\"", kSolmek, "/C", c.calendar, "/D"}, [&] {
+          RunOptions o = InFolder(dir);
+          o.env["OUT"] = c.standardOutput;
+          return o;
+        }());
+    EXPECT_EQ(r.exitCode, 0) << c.label << "\n" << r.err;
+    std::string report = ReadFile(dir.File(c.standardOutput));
+    EXPECT_NE(report.find("Calendar: " + Shown(c.shown) + "   As Of: 05/14/95 08:30am"),
+              std::string::npos)
+        << c.label << "\n"
+        << report.substr(0, 400);
+    EXPECT_NE(report.find("Dentist"), std::string::npos) << c.label;
+  }
+
+  // Standard output appended to the calendar file: refused, the file as it was.
+  ProgramRun r = RunProgram(
+      "/bin/sh", {"-c", "exec \"$0\" \"$@\" >> named.ics", kSolmek, "/C", "named.ics", "/D"},
+      InFolder(dir));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("named.ics: is an input file of this run"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("named.ics")), NamedCalendar("victim.txt"));
 }
 
 }  // namespace
