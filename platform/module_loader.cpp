@@ -1,13 +1,19 @@
-// The module loader: dlopen of a file in the module folder, its entry point, its table's
+// The module loader: where a module may be taken from, dlopen, its entry point, its table's
 // header checked.
 #include "platform/module_loader.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace solmek {
@@ -47,54 +53,66 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
-std::string ModuleDirectory(const std::string& relative,
-                            const std::vector<std::string>& elsewhere) {
-  std::string dir;
-  if (!relative.empty() && relative.front() == '/') {
-    dir = relative;
-  } else {
-    std::string exe = ExecutablePath();
-    size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) {
-      // No /proc (a bare chroot): only the installed folders are left.
-      for (const std::string& other : elsewhere) {
-        if (IsDirectory(other)) return other;
-      }
-      return "";
-    }
-    dir = exe.substr(0, slash);
-    if (!relative.empty() && relative != ".") {
-      dir += '/';
-      dir += relative;
-    }
-    // The executable's path has no links left in it, so "bin/.." is its folder's parent.
-    dir = std::filesystem::path(dir).lexically_normal().string();
-    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  }
-  if (IsDirectory(dir)) return dir;
-  for (const std::string& other : elsewhere) {
-    if (IsDirectory(other)) return other;
-  }
-  return dir;
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
 }
 
-const ModuleHeader& LoadModule(const std::string& directory, const ModuleSpec& spec,
-                               const ModuleExpectation& expected, const std::string& remedy) {
-  if (directory.empty()) {
-    Fail(spec.file, spec, "the program's own file cannot be found through /proc/self/exe", remedy);
+// Why the owner and mode `st` of the module file or one of its folders (`what`) let someone
+// other than root and the running user `self` change it; empty when nothing does. A sticky
+// folder of root (as /tmp) keeps what belongs to us in it ours, so it counts as safe.
+std::string OwnerProblem(const std::string& what, const struct stat& st, uid_t self) {
+  if (st.st_uid != 0 && st.st_uid != self) {
+    return what + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
   }
-  const std::string path = directory + "/" + spec.file;
+  const bool stickyOfRoot = S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0;
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !stickyOfRoot) {
+    return what + " can be written by other users (mode " + ModeText(st.st_mode) + ")";
+  }
+  return "";
+}
+
+// Why the folders of `file` (absolute, no links left), from the root down, might hold what
+// another user put there; empty when none might. The first one from the top is named: from
+// there down anything could have been made.
+std::string FolderProblem(const std::string& file, uid_t self) {
+  for (size_t slash = 0; slash != std::string::npos && slash < file.size();
+       slash = file.find('/', slash + 1)) {
+    const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      return "the folder " + folder + " cannot be checked";
+    }
+    std::string problem = OwnerProblem("the folder " + folder, st, self);
+    if (!problem.empty()) return problem;
+  }
+  return "";
+}
+
+// Closes a file descriptor at the end of its scope.
+struct FdCloser {
+  explicit FdCloser(int descriptor) : fd(descriptor) {}
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  ~FdCloser() { close(fd); }
+  int fd;
+};
+
+// dlopen of the checked file `resolved` (named `path` in errors), its entry point and its
+// table checked.
+const ModuleHeader& Open(const std::string& path, const std::string& resolved,
+                         const ModuleSpec& spec, const ModuleExpectation& expected,
+                         const std::string& remedy) {
   // RTLD_NOW: a module whose libraries or symbols are missing fails here, with the loader's
   // reason, rather than halfway through a report. It is never unloaded: objects it made
   // (outputs, print jobs) live until the run ends.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* error = dlerror();
     std::string why = error == nullptr ? "it cannot be loaded" : error;
     // The loader's reason begins with the path already named.
-    if (why.starts_with(path + ": ")) why.erase(0, path.size() + 2);
+    if (why.starts_with(resolved + ": ")) why.erase(0, resolved.size() + 2);
     Fail(path, spec, why, remedy);
   }
   void* symbol = dlsym(handle, spec.entry);
@@ -121,6 +139,88 @@ const ModuleHeader& LoadModule(const std::string& directory, const ModuleSpec& s
     Fail(path, spec, why, remedy);
   }
   return *table;
+}
+
+}  // namespace
+
+std::vector<std::string> ModuleDirectories(const std::string& relative,
+                                           const std::vector<std::string>& elsewhere) {
+  std::vector<std::string> dirs;
+  auto add = [&dirs](const std::string& dir) {
+    if (!dir.empty() && std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) {
+      dirs.push_back(dir);
+    }
+  };
+  if (!relative.empty() && relative.front() == '/') {
+    add(relative);
+  } else {
+    const std::string exe = ExecutablePath();
+    const size_t slash = exe.rfind('/');
+    // No /proc (a bare chroot): only the installed folders are left.
+    if (slash != std::string::npos) {
+      std::string dir = exe.substr(0, slash);
+      if (!relative.empty() && relative != ".") {
+        dir += '/';
+        dir += relative;
+      }
+      // The executable's path has no links left in it, so "bin/.." is its folder's parent.
+      dir = std::filesystem::path(dir).lexically_normal().string();
+      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+      add(dir);
+    }
+  }
+  for (const std::string& other : elsewhere) add(other);
+  return dirs;
+}
+
+const ModuleHeader& LoadModule(const std::vector<std::string>& directories, const ModuleSpec& spec,
+                               const ModuleExpectation& expected, const std::string& remedy) {
+  if (directories.empty()) {
+    Fail(spec.file, spec, "the program's own file cannot be found through /proc/self/exe", remedy);
+  }
+  const uid_t self = geteuid();
+  const std::string missing = "cannot open shared object file: No such file or directory";
+  std::string refused;  // the first module refused, and why
+  std::string refusedWhy;
+  for (const std::string& dir : directories) {
+    if (!IsDirectory(dir)) continue;
+    const std::string path = dir + "/" + spec.file;
+    // What the dynamic loader will open: the file with every link resolved. It and its folders
+    // are checked after it is opened; as they belong to root or to us and no one else may
+    // write to them, no one else can change what the path names before dlopen opens it.
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    if (real == nullptr) {
+      const int error = errno;
+      // A refused module before: the installed folders without one name it.
+      if (error == ENOENT && !refused.empty()) continue;
+      Fail(path, spec,
+           error == ENOENT ? missing : std::string("cannot open it: ") + strerror(error), remedy);
+    }
+    const std::string resolved = real.get();
+    // O_NONBLOCK: a FIFO in its place does not hang the run.
+    const int fd = open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) Fail(path, spec, std::string("cannot open it: ") + strerror(errno), remedy);
+    const FdCloser closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      Fail(path, spec, "it is not a regular file", remedy);
+    }
+    std::string problem = FolderProblem(resolved, self);
+    if (problem.empty()) problem = OwnerProblem("it", st, self);
+    if (!problem.empty()) {
+      if (refused.empty()) {
+        refused = path;
+        refusedWhy = problem;
+      }
+      continue;
+    }
+    return Open(path, resolved, spec, expected, remedy);
+  }
+  if (!refused.empty()) {
+    Fail(refused, spec,
+         refusedWhy + "; a module is taken only from where no other user can have put it", remedy);
+  }
+  Fail(directories.front() + "/" + spec.file, spec, missing, remedy);
 }
 
 }  // namespace solmek
