@@ -1,9 +1,11 @@
-// The module loader: where a module may be taken from, dlopen, its entry point, its table's
-// header checked.
+// The module loader: where a module may be taken from, its file checked before it is mapped,
+// dlopen, its entry point, its table's header checked.
 #include "platform/module_loader.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,12 @@ namespace {
 
 // The entry point every module exports: no arguments, its table.
 using ModuleEntry = const ModuleHeader* (*)();
+
+// The ELF word size and byte order of this program: a module of any other cannot be read
+// with its structures, nor loaded.
+constexpr unsigned char kElfClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+constexpr unsigned char kElfData =
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
 
 std::string ExecutablePath() {
   std::string path(4096, '\0');
@@ -51,6 +59,16 @@ std::string ExecutablePath() {
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// `length` bytes from `offset` end within a file of `size` bytes (no overflow on the way).
+bool Within(uint64_t offset, uint64_t length, uint64_t size) {
+  return offset <= size && length <= size - offset;
+}
+
+std::string CutShort(const std::string& what, uint64_t size) {
+  return "it is damaged or cut short (" + what + " past the end of its " + std::to_string(size) +
+         " bytes)";
 }
 
 std::string ModeText(mode_t mode) {
@@ -98,6 +116,19 @@ struct FdCloser {
   ~FdCloser() { close(fd); }
   int fd;
 };
+
+bool ReadAt(int fd, uint64_t offset, void* to, size_t size) {
+  auto* bytes = static_cast<char*>(to);
+  while (size > 0) {
+    ssize_t n = pread(fd, bytes, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
 
 // dlopen of the checked file `resolved` (named `path` in errors), its entry point and its
 // table checked.
@@ -173,6 +204,71 @@ std::vector<std::string> ModuleDirectories(const std::string& relative,
   return dirs;
 }
 
+std::string ModuleLayoutProblem(uint64_t size, const FileReader& read) {
+  using Ehdr = ElfW(Ehdr);
+  using Phdr = ElfW(Phdr);
+  using Shdr = ElfW(Shdr);
+  Ehdr header{};
+  if (size < sizeof header || !read(0, &header, sizeof header)) {
+    return "it is too short for a shared object (" + std::to_string(size) + " bytes)";
+  }
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+    return "it is not a shared object (no ELF header)";
+  }
+  if (header.e_ident[EI_CLASS] != kElfClass || header.e_ident[EI_DATA] != kElfData ||
+      header.e_ident[EI_VERSION] != EV_CURRENT) {
+    return "it is not a shared object of this machine";
+  }
+  if (header.e_type != ET_DYN)
+    return "it is not a shared object (ELF type " + std::to_string(header.e_type) + ")";
+  if (header.e_phentsize != sizeof(Phdr) || header.e_phnum == 0) {
+    return "it is damaged (no program headers)";
+  }
+  if (!Within(header.e_phoff, uint64_t{header.e_phnum} * sizeof(Phdr), size)) {
+    return CutShort("its program headers", size);
+  }
+  bool loadable = false;
+  for (uint64_t i = 0; i < header.e_phnum; ++i) {
+    Phdr segment{};
+    if (!read(header.e_phoff + i * sizeof(Phdr), &segment, sizeof segment)) {
+      return CutShort("its program headers", size);
+    }
+    // Every segment read from the file, not only those mapped: the loader reads the
+    // dynamic section and the notes through them.
+    if (!Within(segment.p_offset, segment.p_filesz, size)) return CutShort("a segment", size);
+    if (segment.p_type == PT_LOAD) {
+      loadable = true;
+      if (segment.p_filesz > segment.p_memsz) return "it is damaged (a segment larger on disk)";
+    }
+  }
+  if (!loadable) return "it is damaged (no loadable segment)";
+  if (header.e_shoff == 0 && header.e_shnum == 0) return "";
+  if (header.e_shentsize != sizeof(Shdr)) return "it is damaged (its section headers)";
+  uint64_t sections = header.e_shnum;
+  if (sections == 0) {
+    // More sections than the header's field holds: their count is the first section's size.
+    Shdr first{};
+    if (!Within(header.e_shoff, sizeof first, size) ||
+        !read(header.e_shoff, &first, sizeof first)) {
+      return CutShort("its section headers", size);
+    }
+    sections = first.sh_size;
+  }
+  if (sections > size / sizeof(Shdr) || !Within(header.e_shoff, sections * sizeof(Shdr), size)) {
+    return CutShort("its section headers", size);
+  }
+  for (uint64_t i = 0; i < sections; ++i) {
+    Shdr section{};
+    if (!read(header.e_shoff + i * sizeof(Shdr), &section, sizeof section)) {
+      return CutShort("its section headers", size);
+    }
+    if (section.sh_type != SHT_NOBITS && !Within(section.sh_offset, section.sh_size, size)) {
+      return CutShort("a section", size);
+    }
+  }
+  return "";
+}
+
 const ModuleHeader& LoadModule(const std::vector<std::string>& directories, const ModuleSpec& spec,
                                const ModuleExpectation& expected, const std::string& remedy) {
   if (directories.empty()) {
@@ -214,6 +310,10 @@ const ModuleHeader& LoadModule(const std::vector<std::string>& directories, cons
       }
       continue;
     }
+    const std::string damage = ModuleLayoutProblem(
+        static_cast<uint64_t>(st.st_size),
+        [fd](uint64_t offset, void* to, size_t size) { return ReadAt(fd, offset, to, size); });
+    if (!damage.empty()) Fail(path, spec, damage, remedy);
     return Open(path, resolved, spec, expected, remedy);
   }
   if (!refused.empty()) {

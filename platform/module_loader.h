@@ -3,7 +3,9 @@
 // both work as they are, and taken only from where no other user could have put them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,13 +51,22 @@ struct ModuleExpectation {
 std::vector<std::string> ModuleDirectories(const std::string& relative,
                                            const std::vector<std::string>& elsewhere);
 
+/// Reads `size` bytes at `offset` of a file into `to`; false when they cannot be read.
+using FileReader = std::function<bool(uint64_t offset, void* to, size_t size)>;
+
+/// What is wrong with a module file of `size` bytes that `read` gives, checked before the
+/// dynamic loader maps it (a file cut short is a bus error once mapped): an ELF shared
+/// object of this machine's word size and byte order whose program headers, segments,
+/// section headers and sections all lie within the file. Empty when nothing is.
+std::string ModuleLayoutProblem(uint64_t size, const FileReader& read);
+
 /// Loads `spec` from the first of `directories` that exists and gives its table; the module
 /// stays loaded for the run. A module is taken only when its file (links resolved) and every
 /// folder above it up to the root belong to root or to the running user and no one else may
 /// write to them (a sticky folder of root, as /tmp, holds what is ours safely); a module
 /// elsewhere is refused and the next folder is looked in. Throws ModuleError when every
-/// module found was refused (naming the first and why), when the file is missing or
-/// cannot be loaded, lacks the entry point, or its table does not match `expected`; the
+/// module found was refused (naming the first and why), when the file is missing, damaged
+/// or cannot be loaded, lacks the entry point, or its table does not match `expected`; the
 /// message ends with `remedy`.
 const ModuleHeader& LoadModule(const std::vector<std::string>& directories, const ModuleSpec& spec,
                                const ModuleExpectation& expected, const std::string& remedy);

@@ -1,9 +1,11 @@
 #include "platform/module_loader.h"
 
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -196,6 +198,67 @@ TEST(LoadModule, AModuleOthersCouldHavePutThereIsRefused) {
                       .starts_with(ReachedTable(build + "/solmek-printer.so")));
     }
     chmod(folder.c_str(), 0755);  // for the removal
+  }
+}
+
+// A module cut at any length, from nothing to one byte short, is found damaged before it is
+// mapped; the whole file is not.
+TEST(ModuleLayoutProblem, EveryCutOfAModuleIsDamaged) {
+  const std::string module =
+      ReadFileOf(std::string(SOLMEK_BUILD_MODULE_DIR) + "/solmek-printer.so");
+  ASSERT_GT(module.size(), 4096U);
+  auto problem = [&module](size_t length) {
+    return ModuleLayoutProblem(length, [&module, length](uint64_t offset, void* to, size_t size) {
+      if (offset > length || size > length - offset) return false;
+      std::memcpy(to, module.data() + offset, size);
+      return true;
+    });
+  };
+  EXPECT_EQ(problem(module.size()), "");
+  size_t passed = 0;
+  for (size_t length = 0; length < module.size(); ++length) {
+    if (problem(length).empty()) ++passed;
+  }
+  EXPECT_EQ(passed, 0U);
+  EXPECT_EQ(problem(10), "it is too short for a shared object (10 bytes)");
+  EXPECT_EQ(problem(module.size() - 1),
+            "it is damaged or cut short (its section headers past the end of its " +
+                std::to_string(module.size() - 1) + " bytes)");
+}
+
+// Bytes that are no shared object of this machine, or whose headers lie.
+TEST(ModuleLayoutProblem, BadHeadersAreNamed) {
+  const std::string module =
+      ReadFileOf(std::string(SOLMEK_BUILD_MODULE_DIR) + "/solmek-printer.so");
+  struct Case {
+    std::string name;
+    size_t at;  // where `bytes` overwrite the module
+    std::string bytes;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {"no magic", 0, "MZ\x90\x00", "it is not a shared object (no ELF header)"},
+      {"other word size", 4, std::string(1, sizeof(void*) == 8 ? ELFCLASS32 : ELFCLASS64),
+       "it is not a shared object of this machine"},
+      {"an executable", 16, std::string("\x02\x00", 2), "it is not a shared object (ELF type 2)"},
+      {"no program headers", 56, std::string("\x00\x00", 2), "it is damaged (no program headers)"},
+      {"program headers far away", 32, std::string("\xff\xff\xff\x7f", 4),
+       "it is damaged or cut short (its program headers past the end of its " +
+           std::to_string(module.size()) + " bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = module;
+    bytes.replace(c.at, c.bytes.size(), c.bytes);
+    EXPECT_EQ(ModuleLayoutProblem(bytes.size(),
+                                  [&bytes](uint64_t offset, void* to, size_t size) {
+                                    if (offset > bytes.size() || size > bytes.size() - offset) {
+                                      return false;
+                                    }
+                                    std::memcpy(to, bytes.data() + offset, size);
+                                    return true;
+                                  }),
+              c.problem);
   }
 }
 

@@ -324,6 +324,54 @@ TEST_F(ModulesTest, AModuleInTheRunningUsersOwnFoldersIsTaken) {
   EXPECT_NE(ReadFile(work + "/out.rpt").find("Module review"), std::string::npos);
 }
 
+// A module cut short or overwritten: the module error with exit code 1, never a signal,
+// wherever the cut falls.
+TEST_F(ModulesTest, ADamagedModuleIsTheModuleErrorNeverASignal) {
+  const std::string module = ReadFile(BuildModuleDirectory() + "/solmek-ics.so");
+  const size_t size = module.size();
+  ASSERT_GT(size, 100000U);
+  std::string garbage(size, '\0');
+  uint32_t state = 12345;
+  for (char& b : garbage) {
+    state = state * 1103515245U + 12345U;
+    b = static_cast<char>(state >> 24);
+  }
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"1%", module.substr(0, size / 100)},
+      {"5%", module.substr(0, size / 20)},
+      {"50%", module.substr(0, size / 2)},
+      {"99%", module.substr(0, size - size / 100)},
+      {"16 bytes short", module.substr(0, size - 16)},
+      {"1 byte short", module.substr(0, size - 1)},
+      {"its ELF header only", module.substr(0, 64)},
+      {"20 bytes", module.substr(0, 20)},
+      {"empty", ""},
+      {"zeros", std::string(size, '\0')},
+      {"garbage", garbage},
+      {"its ELF header, then garbage", module.substr(0, 64) + garbage.substr(64)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tree;
+    const std::string program =
+        ProgramTree(ReadFile(kSolmek), tree, {"solmek-pdf.so", "solmek-printer.so"});
+    const std::string path = ModuleDirectoryOf(program) + "/solmek-ics.so";
+    WriteFile(path, c.bytes);
+    chmod(path.c_str(), 0755);
+    ProgramRun r = Run(program, {"/C", "cal.ics", "/B", "12/14/26", "/W", "/F", "ics.rpt"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(
+        r.err.find("  *** ERROR! - the module " + path + " (iCalendar files) cannot be used: "),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(apt-get install --reinstall solmek)"), std::string::npos) << r.err;
+  }
+}
+
 // The same runs through a program tree laid out as installed (links to the build tree's
 // modules): the reports of both are the same bytes.
 TEST_F(ModulesTest, ProgramTreeRunsAsTheBuildTree) {
