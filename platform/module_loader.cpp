@@ -281,9 +281,9 @@ const ModuleHeader& LoadModule(const std::vector<std::string>& directories, cons
   for (const std::string& dir : directories) {
     if (!IsDirectory(dir)) continue;
     const std::string path = dir + "/" + spec.file;
-    // What the dynamic loader will open: the file with every link resolved. It and its folders
-    // are checked after it is opened; as they belong to root or to us and no one else may
-    // write to them, no one else can change what the path names before dlopen opens it.
+    // What the dynamic loader will open: the file with every link resolved. Once it and its
+    // folders are found to belong to root or to us with no one else allowed to write to them,
+    // no one else can change what that path names before the checks below and dlopen open it.
     std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
     if (real == nullptr) {
       const int error = errno;
@@ -293,22 +293,29 @@ const ModuleHeader& LoadModule(const std::vector<std::string>& directories, cons
            error == ENOENT ? missing : std::string("cannot open it: ") + strerror(error), remedy);
     }
     const std::string resolved = real.get();
-    // O_NONBLOCK: a FIFO in its place does not hang the run.
-    const int fd = open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) Fail(path, spec, std::string("cannot open it: ") + strerror(errno), remedy);
-    const FdCloser closer{fd};
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      Fail(path, spec, "it is not a regular file", remedy);
+    // Nothing is opened before it is known to be safe and a regular file: opening a device
+    // can have effects of its own, and a FIFO would hang the run.
+    struct stat named {};
+    if (stat(resolved.c_str(), &named) != 0) {
+      Fail(path, spec, std::string("cannot open it: ") + strerror(errno), remedy);
     }
     std::string problem = FolderProblem(resolved, self);
-    if (problem.empty()) problem = OwnerProblem("it", st, self);
+    if (problem.empty()) problem = OwnerProblem("it", named, self);
     if (!problem.empty()) {
       if (refused.empty()) {
         refused = path;
         refusedWhy = problem;
       }
       continue;
+    }
+    if (!S_ISREG(named.st_mode)) Fail(path, spec, "it is not a regular file", remedy);
+    const int fd = open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) Fail(path, spec, std::string("cannot open it: ") + strerror(errno), remedy);
+    const FdCloser closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_dev != named.st_dev || st.st_ino != named.st_ino ||
+        !S_ISREG(st.st_mode)) {
+      Fail(path, spec, "it changed while it was checked", remedy);
     }
     const std::string damage = ModuleLayoutProblem(
         static_cast<uint64_t>(st.st_size),

@@ -201,6 +201,27 @@ TEST(LoadModule, AModuleOthersCouldHavePutThereIsRefused) {
   }
 }
 
+// What is no regular file is not opened: a FIFO (which would hang the run) or a folder in its
+// place is the error, a link to a device that everyone may write to is refused.
+TEST(LoadModule, AModuleThatIsNoRegularFileIsNeverOpened) {
+  TempDir dir;
+  const std::string file = dir.File("solmek-printer.so");
+  const std::string notRegular = "the module " + file +
+                                 " (the printer) cannot be used: it is not a regular file. "
+                                 "Reinstall it.";
+  ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+  EXPECT_EQ(LoadError({dir.Path()}, kPrinter), notRegular);
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  EXPECT_EQ(LoadError({dir.Path()}, kPrinter), notRegular);
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink("/dev/null", file);
+  EXPECT_EQ(LoadError({dir.Path()}, kPrinter),
+            "the module " + file +
+                " (the printer) cannot be used: it can be written by other users (mode 0666); a "
+                "module is taken only from where no other user can have put it. Reinstall it.");
+}
+
 // A module cut at any length, from nothing to one byte short, is found damaged before it is
 // mapped; the whole file is not.
 TEST(ModuleLayoutProblem, EveryCutOfAModuleIsDamaged) {
