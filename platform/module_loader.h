@@ -1,9 +1,11 @@
 // Shared objects of the program loaded when a run first needs them (dlopen), found in the
 // module folder beside the running executable, so that a build tree and an installed tree
-// both work as they are.
+// both work as they are, and taken only from where no other user could have put them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,19 +43,32 @@ struct ModuleExpectation {
   const char* version;
 };
 
-/// The folder the modules are looked for in: `relative` (from the executable's folder to the
-/// module folder, as installed) resolved against the folder of /proc/self/exe, when that
-/// folder exists (a build tree, an installed tree). A copy of the program away from its tree
-/// (a user's own copy with other defaults) takes the first of `elsewhere` that exists, the
-/// installed module folders. When none exists, the first one (to be named in the error).
-/// When the executable's own path cannot be read, the first of `elsewhere` that exists, or
-/// empty.
-std::string ModuleDirectory(const std::string& relative, const std::vector<std::string>& elsewhere);
+/// The folders the modules are looked for in, in order: `relative` (from the executable's
+/// folder to the module folder, as installed) resolved against the folder of /proc/self/exe
+/// (a build tree, an installed tree), then `elsewhere`, the installed module folders, for a
+/// copy of the program away from its tree. An absolute `relative` stands for itself; when the
+/// executable's own path cannot be read, only `elsewhere` is left. No folder comes twice.
+std::vector<std::string> ModuleDirectories(const std::string& relative,
+                                           const std::vector<std::string>& elsewhere);
 
-/// Loads `spec` from `directory` and gives its table; the module stays loaded for the run.
-/// Throws ModuleError when the file is missing or cannot be loaded, lacks the entry point,
-/// or its table does not match `expected`; the message ends with `remedy`.
-const ModuleHeader& LoadModule(const std::string& directory, const ModuleSpec& spec,
+/// Reads `size` bytes at `offset` of a file into `to`; false when they cannot be read.
+using FileReader = std::function<bool(uint64_t offset, void* to, size_t size)>;
+
+/// What is wrong with a module file of `size` bytes that `read` gives, checked before the
+/// dynamic loader maps it (a file cut short is a bus error once mapped): an ELF shared
+/// object of this machine's word size and byte order whose program headers, segments,
+/// section headers and sections all lie within the file. Empty when nothing is.
+std::string ModuleLayoutProblem(uint64_t size, const FileReader& read);
+
+/// Loads `spec` from the first of `directories` that exists and gives its table; the module
+/// stays loaded for the run. A module is taken only when its file (links resolved) and every
+/// folder above it up to the root belong to root or to the running user and no one else may
+/// write to them (a sticky folder of root, as /tmp, holds what is ours safely); a module
+/// elsewhere is refused and the next folder is looked in. Throws ModuleError when every
+/// module found was refused (naming the first and why), when the file is missing, damaged
+/// or cannot be loaded, lacks the entry point, or its table does not match `expected`; the
+/// message ends with `remedy`.
+const ModuleHeader& LoadModule(const std::vector<std::string>& directories, const ModuleSpec& spec,
                                const ModuleExpectation& expected, const std::string& remedy);
 
 }  // namespace solmek

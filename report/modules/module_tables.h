@@ -78,13 +78,13 @@ inline constexpr std::string_view kModuleRemedy =
     "cmake --install; in a build tree, cmake --build <build folder> builds it";
 
 /// Loads the module of `spec` from the module folder of this program's tree (or, for a copy
-/// of the program elsewhere, the installed one) and gives its table; throws ModuleError when
-/// it cannot.
+/// of the program elsewhere or in a folder others may write to, the installed one) and gives
+/// its table; throws ModuleError when it cannot.
 template <class Table>
 const Table& LoadModuleTable(const ModuleSpec& spec) {
   const ModuleHeader& header =
-      LoadModule(ModuleDirectory(SOLMEK_MODULE_DIR_FROM_BIN,
-                                 {SOLMEK_MODULE_INSTALLED_DIR, SOLMEK_MODULE_PACKAGE_DIR}),
+      LoadModule(ModuleDirectories(SOLMEK_MODULE_DIR_FROM_BIN,
+                                   {SOLMEK_MODULE_INSTALLED_DIR, SOLMEK_MODULE_PACKAGE_DIR}),
                  spec, ModuleExpectation{kModuleAbi, sizeof(Table), SOLMEK_MODULE_VERSION},
                  std::string(kModuleRemedy));
   return static_cast<const Table&>(header);

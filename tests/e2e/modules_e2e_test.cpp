@@ -3,11 +3,15 @@
 // with an error that names the file and where to get it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/as_nobody.h"
 #include "tests/support/calendar_builder.h"
 #include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
@@ -199,6 +203,173 @@ TEST_F(ModulesTest, MissingPdfModuleEndsTheRunBeforeTheFile) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("/solmek-pdf.so (PDF output) cannot be used: "), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir_.File("month.pdf")));
+}
+
+// A copy of the program in a folder that others can write to, with a module planted beside
+// it (its constructor writes a marker): the planted module is never loaded. The run takes the
+// installed modules, or, when none is installed, ends with the module error naming the
+// folder or file refused and why. The victim is the tests' user, and also nobody when the
+// tests run as root; the planted parts belong to another user where the tests may chown.
+TEST_F(ModulesTest, APlantedModuleBesideACopyIsNeverLoaded) {
+  const bool root = geteuid() == 0;
+  constexpr uid_t kOther = 4242;  // the user who planted the module (when the tests are root)
+  // What of W belongs to the other user.
+  enum class Others { kNothing, kModule, kPlanted, kAll };  // kPlanted: W/lib down
+  struct Case {
+    std::string name;
+    mode_t sharedMode;  // the folder W holding the copy in W/mine and the module in W/lib
+    Others others;
+    mode_t moduleMode;
+    bool asNobody;       // the victim is nobody (W and the rest belong to root)
+    std::string reason;  // in the error, W standing for the folder
+    bool needsRoot;      // only root may give files away or run as another user
+  };
+  const std::string kSticky = root ? "the folder W/lib belongs to another user (uid 4242)"
+                                   : "the folder W can be written by other users (mode 1777)";
+  const std::vector<Case> cases = {
+      {"world-writable folder", 0777, Others::kPlanted, 0755, false,
+       "the folder W can be written by other users (mode 0777)", false},
+      {"group-writable folder", 0775, Others::kNothing, 0755, false,
+       "the folder W can be written by other users (mode 0775)", false},
+      {"sticky folder", 01777, Others::kPlanted, 0755, false, kSticky, false},
+      {"folder of another user", 0755, Others::kAll, 0755, false,
+       "the folder W belongs to another user (uid 4242)", true},
+      {"folders below of another user", 0755, Others::kPlanted, 0755, false,
+       "the folder W/lib belongs to another user (uid 4242)", true},
+      {"module of another user", 0755, Others::kModule, 0755, false,
+       "it belongs to another user (uid 4242)", true},
+      {"module writable by others", 0755, Others::kNothing, 0666, false,
+       "it can be written by other users (mode 0666)", false},
+      {"world-writable folder, nobody runs it", 0777, Others::kPlanted, 0755, true,
+       "the folder W can be written by other users (mode 0777)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.needsRoot && !root) || (c.asNobody && !CanRunAsNobody())) continue;
+    TempDir tree;
+    namespace fs = std::filesystem;
+    const std::string shared = tree.File("shared");
+    const std::string work = tree.File("work");  // the run's folder, the marker's too
+    fs::create_directories(shared + "/mine");
+    fs::create_directories(shared + "/lib/solmek");
+    fs::create_directories(work);
+    const std::string program = shared + "/mine/solmek";
+    CopyProgram(kSolmek, program);
+    const std::string planted = shared + "/lib/solmek/solmek-ics.so";
+    CopyProgram(PLANTED_MODULE, planted);
+    ASSERT_EQ(chmod(planted.c_str(), c.moduleMode), 0);
+    WriteFile(work + "/cal.ics", kCalendarIcs);
+    const std::string marker = work + "/marker";
+    if (c.asNobody) {
+      ASSERT_EQ(chmod(tree.Path().c_str(), 0755), 0);
+      ASSERT_EQ(chmod(work.c_str(), 0777), 0);
+    }
+    std::vector<std::string> given;
+    if (root && c.others != Others::kNothing) given.push_back(planted);
+    if (root && (c.others == Others::kPlanted || c.others == Others::kAll)) {
+      given.insert(given.end(), {shared + "/lib", shared + "/lib/solmek"});
+    }
+    for (const std::string& p : given) ASSERT_EQ(chown(p.c_str(), kOther, kOther), 0) << p;
+    if (root && c.others == Others::kAll) {
+      ASSERT_EQ(chown(shared.c_str(), kOther, kOther), 0);
+    }
+    ASSERT_EQ(chmod(shared.c_str(), c.sharedMode), 0);
+
+    std::vector<std::string> argv = {program,    "/C", "cal.ics", "/B",
+                                     "12/14/26", "/W", "/F",      "out.rpt"};
+    if (c.asNobody) argv = AsNobody(argv);
+    const std::vector<std::string> args(argv.begin() + 1, argv.end());
+    ProgramRun r = RunProgram(
+        argv.front(), args, {.workingDirectory = work, .env = {{"PLANTED_MODULE_MARKER", marker}}});
+    EXPECT_FALSE(fs::exists(marker)) << "the planted module ran as uid " << ReadFile(marker);
+    if (r.exitCode == 0) {
+      // Installed modules on this machine: the report is read through them.
+      EXPECT_NE(ReadFile(work + "/out.rpt").find("Module review"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    std::string reason = c.reason;
+    for (size_t at = 0; (at = reason.find('W', at)) != std::string::npos; at += shared.size()) {
+      reason.replace(at, 1, shared);
+    }
+    EXPECT_NE(r.err.find("  *** ERROR! - the module " + planted +
+                         " (iCalendar files) cannot be used: " + reason),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(apt-get install --reinstall solmek)"), std::string::npos) << r.err;
+  }
+}
+
+// The running user's own folders are safe: a tree of nobody's, with its own copy of the
+// module, run by nobody (when the tests run as root; else the tests' user, as every tree).
+TEST_F(ModulesTest, AModuleInTheRunningUsersOwnFoldersIsTaken) {
+  if (geteuid() != 0 || !CanRunAsNobody()) GTEST_SKIP() << "needs root to run as nobody";
+  TempDir tree;
+  namespace fs = std::filesystem;
+  const std::string program = ProgramTree(ReadFile(kSolmek), tree, {});
+  const std::string modules = ModuleDirectoryOf(program);
+  CopyProgram(BuildModuleDirectory() + "/solmek-ics.so", modules + "/solmek-ics.so");
+  const std::string work = tree.File("work");
+  fs::create_directories(work);
+  WriteFile(work + "/cal.ics", kCalendarIcs);
+  ASSERT_EQ(chmod(tree.Path().c_str(), 0755), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(tree.Path())) {
+    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+  }
+  const std::vector<std::string> argv =
+      AsNobody({program, "/C", "cal.ics", "/B", "12/14/26", "/W", "/F", "out.rpt"});
+  ProgramRun r = RunProgram(argv.front(), std::vector<std::string>(argv.begin() + 1, argv.end()),
+                            {.workingDirectory = work});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(ReadFile(work + "/out.rpt").find("Module review"), std::string::npos);
+}
+
+// A module cut short or overwritten: the module error with exit code 1, never a signal,
+// wherever the cut falls.
+TEST_F(ModulesTest, ADamagedModuleIsTheModuleErrorNeverASignal) {
+  const std::string module = ReadFile(BuildModuleDirectory() + "/solmek-ics.so");
+  const size_t size = module.size();
+  ASSERT_GT(size, 100000U);
+  std::string garbage(size, '\0');
+  uint32_t state = 12345;
+  for (char& b : garbage) {
+    state = state * 1103515245U + 12345U;
+    b = static_cast<char>(state >> 24);
+  }
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"1%", module.substr(0, size / 100)},
+      {"5%", module.substr(0, size / 20)},
+      {"50%", module.substr(0, size / 2)},
+      {"99%", module.substr(0, size - size / 100)},
+      {"16 bytes short", module.substr(0, size - 16)},
+      {"1 byte short", module.substr(0, size - 1)},
+      {"its ELF header only", module.substr(0, 64)},
+      {"20 bytes", module.substr(0, 20)},
+      {"empty", ""},
+      {"zeros", std::string(size, '\0')},
+      {"garbage", garbage},
+      {"its ELF header, then garbage", module.substr(0, 64) + garbage.substr(64)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tree;
+    const std::string program =
+        ProgramTree(ReadFile(kSolmek), tree, {"solmek-pdf.so", "solmek-printer.so"});
+    const std::string path = ModuleDirectoryOf(program) + "/solmek-ics.so";
+    WriteFile(path, c.bytes);
+    chmod(path.c_str(), 0755);
+    ProgramRun r = Run(program, {"/C", "cal.ics", "/B", "12/14/26", "/W", "/F", "ics.rpt"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(
+        r.err.find("  *** ERROR! - the module " + path + " (iCalendar files) cannot be used: "),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(apt-get install --reinstall solmek)"), std::string::npos) << r.err;
+  }
 }
 
 // The same runs through a program tree laid out as installed (links to the build tree's
