@@ -66,6 +66,37 @@ for i in $(seq 0 19); do
   rules+=$(event "r$i" "$((1900 + i * 6))0$((1 + i % 9))1$((i % 9))T090000" "FREQ=${freqs[$((i % 4))]};INTERVAL=$((1 + i % 3))")$'\n'
 done
 cal "$rules" >"$ics/rules-from-1900.ics"
+# The guards that fuzzing found in the reader, one seed each, so that the corpus test fails
+# without them (docs/DEVELOPMENT.md lists which). Lines written with LF, given CR LF ends.
+crlf() { sed 's/$/\r/'; }
+head='BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//solmek seeds//EN\n'
+# A NUL byte as the 79th byte of a line: the parser takes a line in pieces of 79 bytes, each up
+# to its first NUL, and takes what follows the piece as a line of its own (here a BEGIN that
+# ours does not see), in an event parsed alone and in one of the tree.
+x74=$(printf 'x%.0s' $(seq 74))
+printf "${head}"'BEGIN:VEVENT\nUID:e\nDTSTART:20261214T090000\nSUMMARY:e\nX-A:%s\0BEGIN:VTODO\nEND:VEVENT\nBEGIN:VEVENT\nUID:f\nDTSTART:20261215T090000\nSUMMARY:f\nEND:VEVENT\nEND:VCALENDAR\n' "$x74" |
+  crlf >"$ics/nul-in-held-event.ics"
+printf "${head}"'BEGIN:VEVENT\nUID:\n c\nDTSTART:20261214T090000\nSUMMARY:c\nX-A:%s\0BEGIN:VTODO\nEND:VEVENT\nBEGIN:VEVENT\nUID:d\nDTSTART:20261215T090000\nSUMMARY:d\nEND:VEVENT\nEND:VCALENDAR\n' "$x74" |
+  crlf >"$ics/nul-in-tree-event.ics"
+# A bare END, which closes nothing for the parser: ending an event of a file cut short, and
+# inside a to-do of the tree before an event.
+printf 'BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:a\nDTSTART:20261214T090000\nRRULE:FREQ=DAILY;COUNT=2\nSUMMARY:a\nEND\n' |
+  crlf >"$ics/bare-end-cut.ics"
+printf "${head}"'BEGIN:VTODO\nUID:t\nSUMMARY:t\nEND\nBEGIN:VEVENT\nUID:d\nDTSTART:20261215T090000\nSUMMARY:d\nEND:VEVENT\nEND:VTODO\nEND:VCALENDAR\n' |
+  crlf >"$ics/bare-end-in-todo.ics"
+# Stray END lines before a calendar; a carriage return alone in a BEGIN line.
+printf 'BEGIN:VCALENDAR\nEND:VEVENT\nEND:VCALENDAR\nBEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:s\nDTSTART:20261214T090000\nSUMMARY:stray\nEND:VEVENT\nEND:VCALENDAR\n' |
+  crlf >"$ics/stray-end.ics"
+printf 'BEGIN:VCALENDAR\r\nBEGIN:VEVENT\rBEGIN:VCALENDAR\r\nEND\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261214T090000\r\nRRULE:FREQ=DAILY;COUNT=2\r\nSUMMARY:a\r\nEND:VEVENT\r\n' \
+  >"$ics/lone-return.ics"
+# Zones among the events, which the parser puts first: between two copies of one event, and at
+# the top level after a calendar closed early.
+office='BEGIN:VTIMEZONE\nTZID:Office\nBEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:+0500\nTZOFFSETTO:+0500\nEND:STANDARD\nEND:VTIMEZONE\n'
+printf "${head}"'BEGIN:VEVENT\nUID:\n z\nDTSTART:20261214T090000\nSUMMARY:first\nEND:VEVENT\nBEGIN:VEVENT\nUID:z\nDTSTART:20261215T090000\nSUMMARY:second\nEND:VEVENT\n'"${office}"'BEGIN:VEVENT\nUID:\n y\nDTSTART:20261216T090000\nSUMMARY:third\nEND:VEVENT\nEND:VCALENDAR\n' |
+  crlf >"$ics/zone-between-copies.ics"
+printf 'BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:e\nDTSTART:20261214T090000\nSUMMARY:early\nEND:VEVENT\nEND:VEVENT\n'"${office}"'END:VCALENDAR\n' |
+  crlf >"$ics/zone-after-early-end.ics"
+
 # net_fuzz: parts split at the byte 0x1E: a multistatus answer (or a copy's file, or a netrc
 # file), a URL and host, a name and login, a document; every part is also an object to join.
 net="$out/net_fuzz"
