@@ -26,6 +26,23 @@ inline void Check(int line, bool cond, const std::string& detail = {}) {
   if (!cond) Fail(("at line " + std::to_string(line) + ":").c_str(), detail);
 }
 
+/// The byte that parts an input into several (the net target's multistatus, names, objects).
+inline constexpr char kPartSeparator = '\x1e';
+
+/// The parts of an input, split at every kPartSeparator: n separators give n + 1 parts, empty
+/// ones included.
+inline std::vector<std::string> SplitParts(const uint8_t* data, size_t size) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < size; ++i) {
+    if (static_cast<char>(data[i]) == kPartSeparator) {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(static_cast<char>(data[i]));
+    }
+  }
+  return parts;
+}
+
 /// The lines of a report text, split at CR LF.
 inline std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;

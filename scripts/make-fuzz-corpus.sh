@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 out=fuzz/corpus
 ex=examples
 rm -rf "$out"
-mkdir -p "$out"/{calendar_fuzz,task_file_fuzz,options_fuzz,program_file_fuzz,notes_box_fuzz,report_fuzz,ics_reader_fuzz}
+mkdir -p "$out"/{calendar_fuzz,task_file_fuzz,options_fuzz,program_file_fuzz,notes_box_fuzz,report_fuzz,ics_reader_fuzz,net_fuzz}
 
 # calendar_fuzz: begin day (7 December 2026, little-endian), range in days, window (0: the
 # full one, 1: 256 bytes), notes and failing note memory, table prefill; then the file.
@@ -66,4 +66,63 @@ for i in $(seq 0 19); do
   rules+=$(event "r$i" "$((1900 + i * 6))0$((1 + i % 9))1$((i % 9))T090000" "FREQ=${freqs[$((i % 4))]};INTERVAL=$((1 + i % 3))")$'\n'
 done
 cal "$rules" >"$ics/rules-from-1900.ics"
+# The guards that fuzzing found in the reader, one seed each, so that the corpus test fails
+# without them (docs/DEVELOPMENT.md lists which). Lines written with LF, given CR LF ends.
+crlf() { sed 's/$/\r/'; }
+head='BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//solmek seeds//EN\n'
+# A NUL byte as the 79th byte of a line: the parser takes a line in pieces of 79 bytes, each up
+# to its first NUL, and takes what follows the piece as a line of its own (here a BEGIN that
+# ours does not see), in an event parsed alone and in one of the tree.
+x74=$(printf 'x%.0s' $(seq 74))
+printf "${head}"'BEGIN:VEVENT\nUID:e\nDTSTART:20261214T090000\nSUMMARY:e\nX-A:%s\0BEGIN:VTODO\nEND:VEVENT\nBEGIN:VEVENT\nUID:f\nDTSTART:20261215T090000\nSUMMARY:f\nEND:VEVENT\nEND:VCALENDAR\n' "$x74" |
+  crlf >"$ics/nul-in-held-event.ics"
+printf "${head}"'BEGIN:VEVENT\nUID:\n c\nDTSTART:20261214T090000\nSUMMARY:c\nX-A:%s\0BEGIN:VTODO\nEND:VEVENT\nBEGIN:VEVENT\nUID:d\nDTSTART:20261215T090000\nSUMMARY:d\nEND:VEVENT\nEND:VCALENDAR\n' "$x74" |
+  crlf >"$ics/nul-in-tree-event.ics"
+# A bare END, which closes nothing for the parser: ending an event of a file cut short, and
+# inside a to-do of the tree before an event.
+printf 'BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:a\nDTSTART:20261214T090000\nRRULE:FREQ=DAILY;COUNT=2\nSUMMARY:a\nEND\n' |
+  crlf >"$ics/bare-end-cut.ics"
+printf "${head}"'BEGIN:VTODO\nUID:t\nSUMMARY:t\nEND\nBEGIN:VEVENT\nUID:d\nDTSTART:20261215T090000\nSUMMARY:d\nEND:VEVENT\nEND:VTODO\nEND:VCALENDAR\n' |
+  crlf >"$ics/bare-end-in-todo.ics"
+# Stray END lines before a calendar; a carriage return alone in a BEGIN line.
+printf 'BEGIN:VCALENDAR\nEND:VEVENT\nEND:VCALENDAR\nBEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:s\nDTSTART:20261214T090000\nSUMMARY:stray\nEND:VEVENT\nEND:VCALENDAR\n' |
+  crlf >"$ics/stray-end.ics"
+printf 'BEGIN:VCALENDAR\r\nBEGIN:VEVENT\rBEGIN:VCALENDAR\r\nEND\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261214T090000\r\nRRULE:FREQ=DAILY;COUNT=2\r\nSUMMARY:a\r\nEND:VEVENT\r\n' \
+  >"$ics/lone-return.ics"
+# Zones among the events, which the parser puts first: between two copies of one event, and at
+# the top level after a calendar closed early.
+office='BEGIN:VTIMEZONE\nTZID:Office\nBEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:+0500\nTZOFFSETTO:+0500\nEND:STANDARD\nEND:VTIMEZONE\n'
+printf "${head}"'BEGIN:VEVENT\nUID:\n z\nDTSTART:20261214T090000\nSUMMARY:first\nEND:VEVENT\nBEGIN:VEVENT\nUID:z\nDTSTART:20261215T090000\nSUMMARY:second\nEND:VEVENT\n'"${office}"'BEGIN:VEVENT\nUID:\n y\nDTSTART:20261216T090000\nSUMMARY:third\nEND:VEVENT\nEND:VCALENDAR\n' |
+  crlf >"$ics/zone-between-copies.ics"
+printf 'BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:e\nDTSTART:20261214T090000\nSUMMARY:early\nEND:VEVENT\nEND:VEVENT\n'"${office}"'END:VCALENDAR\n' |
+  crlf >"$ics/zone-after-early-end.ics"
+
+# net_fuzz: parts split at the byte 0x1E: a multistatus answer (or a copy's file, or a netrc
+# file), a URL and host, a name and login, a document; every part is also an object to join.
+net="$out/net_fuzz"
+sep=$'\x1e'
+ms() { printf '<?xml version="1.0" encoding="%s"?>\n<d:multistatus xmlns:d="DAV:" xmlns:c="urn:ietf:params:xml:ns:caldav">%s</d:multistatus>\n' "$1" "$2"; }
+resp() { printf '<d:response><d:href>%s</d:href><d:propstat><d:prop>%s</d:prop><d:status>HTTP/1.1 %s</d:status></d:propstat></d:response>' "$1" "$2" "$3"; }
+object() { cal "$(printf 'BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n'; event "$1" "$2" FREQ=WEEKLY)"; }
+a=$(object a 20261207T090000)
+b=$(object b 20261208T100000)
+collection=$(resp /cal/ '<d:resourcetype><d:collection/><c:calendar/></d:resourcetype><d:displayname> Team </d:displayname>' '200 OK')
+{ ms UTF-8 "$collection"; printf '%s' "${sep}https://alice@cal.example/cal/${sep}alice${sep}$a"; } >"$net/propfind"
+report=$(resp /cal/a.ics "<c:calendar-data>$a</c:calendar-data>" '200 OK')$(resp /cal/b.ics "<c:calendar-data><![CDATA[$b]]></c:calendar-data>" '200 OK')$(resp /cal/c.ics '<c:calendar-data/>' '404 Not Found')
+{ ms UTF-8 "$report"; printf '%s' "${sep}https://cal.example/cal/${sep}Team${sep}$a${sep}$b"; } >"$net/report"
+ms UTF-8 "$(resp /x '<d:displayname>x</d:displayname>' '200 OK')" | head -c 150 >"$net/cut-short"
+printf '<?xml version="1.0"?>\n<!DOCTYPE m [<!ENTITY a "aaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY x SYSTEM "file:///etc/passwd">]>\n<d:multistatus xmlns:d="DAV:"><d:response><d:href>&c;&x;</d:href></d:response></d:multistatus>\n' >"$net/entities"
+{ ms ISO-2022-JP "$(resp /j "<d:displayname>$(printf '\x1b$B\xff\xfe\x1b(B')</d:displayname>" '200 OK')"; } >"$net/iso-2022-jp"
+printf '<html><body>Login</body></html>' >"$net/not-a-multistatus"
+# A copy's file, whole and of a range, and the header alone.
+printf 'SOLMEK CALENDAR COPY 1\nurl https://cal.example/cal/\nfetched 1798675200\nname Team\nrange 46019 46053\n\n%s' "$a" >"$net/copy-range"
+printf 'SOLMEK CALENDAR COPY 1\nurl https://cal.example/a.ics\nfetched -1\nname \nrange whole\n\n%s%s' "${sep}https://cal.example/a.ics${sep} A\tname ${sep}" "$b" >"$net/copy-whole"
+printf 'SOLMEK CALENDAR COPY 1\nurl x\nfetched 007\nname n\nrange 1\n\n' >"$net/copy-bad-range"
+# Netrc files: a quoted entry, a macro, the default entry.
+printf 'machine other.example login bob password x\nmacdef init\nmachine cal.example login eve\n\nmachine "cal.example" login "al\\"ice" password "p w"\ndefault login anonymous password guest\n%s' "${sep}CAL.EXAMPLE${sep}al\"ice" >"$net/netrc"
+printf 'default login d password p\nmachine' >"$net/netrc-cut"
+# Objects to join: zones of one name twice, an END that names another component than the one
+# it closes, and an END of the calendar inside an event.
+{ printf '%s' "$a${sep}$b${sep}"; cal "$(printf 'BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20261209T090000\r\nEND:VTODO\r\n'; event c 20261210T090000 FREQ=DAILY)"; } >"$net/objects"
+{ printf '%s' "${sep}${sep}${sep}"; printf 'BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:v\r\nEND:VCALENDAR\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n'; } >"$net/calendar-end-in-event"
 echo "seed corpus written to $out"

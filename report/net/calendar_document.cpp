@@ -118,9 +118,12 @@ std::string JoinCalendarObjects(const std::vector<std::string>& objects) {
     std::vector<std::string_view> lines = Lines(object);
     int depth = 0;
     bool inZone = false;
-    // The block of the component being copied, as physical lines and as unfolded lines.
+    // The block of the component being copied, as physical lines and as unfolded lines; the
+    // names of its components still open; whether an END named another than the one it closed.
     std::string block;
     std::vector<std::string> unfolded;
+    std::vector<std::string_view> open;
+    bool broken = false;
     for (std::string_view line : lines) {
       if (line.empty()) continue;
       bool continuation = IsContinuation(line);
@@ -130,6 +133,13 @@ std::string JoinCalendarObjects(const std::vector<std::string>& objects) {
         inZone = SameNoCase(line.substr(6), "VTIMEZONE");
         block.clear();
         unfolded.clear();
+        open.clear();
+        broken = false;
+      }
+      if (begins && depth >= 1) open.push_back(line.substr(6));
+      if (ends && depth >= 2) {
+        if (open.empty() || !SameNoCase(open.back(), line.substr(4))) broken = true;
+        if (!open.empty()) open.pop_back();
       }
       if (begins) ++depth;
       if (depth >= 2) {
@@ -144,9 +154,12 @@ std::string JoinCalendarObjects(const std::vector<std::string>& objects) {
       if (ends) {
         --depth;
         if (depth == 1) {
-          if (!inZone) {
+          // A component whose END lines do not name what they close is left out: copied, it
+          // could end the joined calendar early (an END:VCALENDAR inside an event) or leave a
+          // component open.
+          if (!broken && !inZone) {
             components += block;
-          } else if (zonesTaken.insert(TzidOf(unfolded)).second) {
+          } else if (!broken && zonesTaken.insert(TzidOf(unfolded)).second) {
             zones += block;
           }
           block.clear();

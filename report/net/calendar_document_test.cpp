@@ -90,5 +90,44 @@ TEST(CalendarDocument, JoinedObjectsKeepEveryComponentAndEachZoneOnce) {
   EXPECT_EQ(JoinCalendarObjects({a, b}), expected);
 }
 
+// A component whose END lines do not name what they close is left out: copied, it would end
+// the joined calendar early (an END:VCALENDAR inside an event) or leave a component open.
+TEST(CalendarDocument, JoinedObjectsLeaveOutAComponentWhoseEndNamesAnother) {
+  const std::string kept = "BEGIN:VEVENT\r\nUID:k\r\nEND:VEVENT\r\n";
+  const std::string next =
+      "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:n\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+  struct Case {
+    const char* what;
+    std::string object;
+    std::string components;  // joined with `next`
+  };
+  const Case cases[] = {
+      {"an END of another component",
+       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:w\r\nEND:VTODO\r\n" + kept + "END:VCALENDAR\r\n",
+       kept},
+      {"the calendar's END inside an event",
+       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:w\r\nEND:VCALENDAR\r\n", ""},
+      {"an alarm closed by the event's END",
+       "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:w\nBEGIN:VALARM\nEND:VEVENT\nEND:VALARM\n" + kept +
+           "END:VCALENDAR\n",
+       kept},
+      {"a bare END",
+       "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:w\r\nBEGIN:VALARM\r\nEND:\r\nEND:VEVENT\r\n" + kept +
+           "END:VCALENDAR\r\n",
+       kept},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JoinCalendarObjects({c.object, next}),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek//calendar collection//EN\r\n" +
+                  c.components + "BEGIN:VTODO\r\nUID:n\r\nEND:VTODO\r\nEND:VCALENDAR\r\n")
+        << c.what;
+  }
+  // Names are compared without regard to case.
+  EXPECT_EQ(JoinCalendarObjects({"BEGIN:VCALENDAR\r\nbegin:vevent\r\nUID:k\r\nEnd:VEvent\r\n"
+                                 "END:VCALENDAR\r\n"}),
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek//calendar collection//EN\r\n"
+            "begin:vevent\r\nUID:k\r\nEnd:VEvent\r\nEND:VCALENDAR\r\n");
+}
+
 }  // namespace
 }  // namespace solmek
