@@ -249,13 +249,15 @@ class Installer {
     screen_->WriteAt(kStatusColumn, kStatusRow, FitTo(text, kStatusWidth), kStatusAttribute);
   }
 
-  // The error screen: the terminal given back, an empty line, "Error!" and the reason.
+  // The error screen: the terminal given back, an empty line, "Error!" and the reason. The
+  // exit code: 1 with --user, where nothing was stored; the program file's run has always
+  // ended with 0.
   int Error(const std::vector<std::string>& text) {
     if (screen_) screen_->Close();
     std::vector<std::string> lines{"", std::string(m::kErrorTitle)};
     lines.insert(lines.end(), text.begin(), text.end());
     WriteLines(lines);
-    return 0;
+    return user_ ? 1 : 0;
   }
 
   bool user_ = false;

@@ -338,7 +338,7 @@ TEST(UserDefaultsInstaller, ReadOnlyConfigFolderWritesNothing) {
   EXPECT_EQ(s.StringAt(5, 3, 19), "Report Type Daily  ");
   s.SendKeys({"Enter", "Enter", "+", "F10"});
   ASSERT_TRUE(s.WaitForText("Nothing was written."));
-  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.WaitForExit(), 1);
   std::vector<std::string> screen = s.Screen();
   EXPECT_NE(
       std::find(screen.begin(), screen.end(), "Cannot write the per-user defaults file " + file),
@@ -367,7 +367,7 @@ TEST(UserDefaultsInstaller, AnUnreadableFileIsNotReplaced) {
                  .workingDirectory = dir.Path(),
                  .env = {{"HOME", dir.Path()}, {"XDG_CONFIG_HOME", dir.File("config")}}});
   ASSERT_TRUE(s.WaitForText("Nothing was written."));
-  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.WaitForExit(), 1);
   std::vector<std::string> screen = s.Screen();
   EXPECT_NE(
       std::find(screen.begin(), screen.end(),
