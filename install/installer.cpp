@@ -169,12 +169,12 @@ class Installer {
       }
     }
     ShowStatus(m::kStoring);
-    std::string error;
-    {
-      SignalHold hold;
-      error =
-          WriteUserFile(path, FormatUserDefaults(DefaultsView(block_.data()), fields, old.entries));
-    }
+    // An end signal while the new text is written removes it and cancels, the old file kept;
+    // from the rename on, the run reports what the store did and the signal is dropped at
+    // its end.
+    const std::string error =
+        WriteUserFile(path, FormatUserDefaults(DefaultsView(block_.data()), fields, old.entries),
+                      [] { HoldEndSignalsUntilExit(); });
     if (!error.empty()) {
       return Error(
           {std::string(m::kCannotWriteUser) + path, error, std::string(m::kNothingWritten)});
