@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,11 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "install/installer_messages.h"
 #include "platform/pending_file.h"
 #include "platform/terminal/end_signals.h"
 
 namespace solmek {
 namespace {
+
+namespace m = install_msg;
 
 // When this process began (taken as the program is loaded): a temporary file of ours older
 // than that belongs to no store of this run.
@@ -27,6 +31,9 @@ timespec Now() {
   return t;
 }
 const timespec kProcessStart = Now();
+
+// The links followed on one path at most, as the system's own limit.
+constexpr int kMaxLinks = 40;
 
 // The characters mkstemp puts in place of "XXXXXX".
 constexpr size_t kTemporarySuffix = 6;
@@ -48,6 +55,101 @@ std::string FolderOf(const std::string& path) {
 std::string BaseOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The parts of `path` between slashes, pushed so that the first part is at the back.
+void PushParts(std::string_view path, std::vector<std::string>& rest) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at < path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > at) parts.emplace_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  rest.insert(rest.end(), parts.rbegin(), parts.rend());
+}
+
+struct Followed {
+  std::string path;   // absolute, without links up to the first part that is not there
+  std::string error;  // why it was not followed
+};
+
+// `path` followed part by part as the system follows it, every link replaced by what it
+// names. As root a link is taken only when it and what it leads to are root's, so that
+// another user's link never leads root's write elsewhere.
+Followed FollowLinks(const std::string& path, bool asRoot) {
+  Followed out;
+  std::vector<std::string> rest;
+  if (path.empty() || path[0] != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) {
+      out.error = Reason(".", errno);
+      return out;
+    }
+    PushParts(here, rest);
+  }
+  // A relative path's parts come after those of the current folder.
+  std::vector<std::string> own;
+  PushParts(path, own);
+  rest.insert(rest.begin(), own.begin(), own.end());
+  std::string resolved;  // "" is the root
+  bool missing = false;
+  int links = 0;
+  while (!rest.empty()) {
+    const std::string part = rest.back();
+    rest.pop_back();
+    if (part == ".") continue;
+    if (part == ".." && !missing) {
+      const size_t slash = resolved.find_last_of('/');
+      resolved.resize(slash == std::string::npos ? 0 : slash);
+      continue;
+    }
+    std::string next = resolved + "/" + part;
+    if (missing) {
+      resolved = std::move(next);
+      continue;
+    }
+    struct stat st {};
+    if (lstat(next.c_str(), &st) != 0) {
+      if (errno != ENOENT) {
+        out.error = Reason(next, errno);
+        return out;
+      }
+      missing = true;
+      resolved = std::move(next);
+      continue;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      resolved = std::move(next);
+      continue;
+    }
+    if (++links > kMaxLinks) {
+      out.error = Reason(path, ELOOP);
+      return out;
+    }
+    if (asRoot) {
+      struct stat target {};
+      if (st.st_uid != 0) {
+        out.error = next + std::string(m::kLinkNotRoots);
+        return out;
+      }
+      if (stat(next.c_str(), &target) == 0 && target.st_uid != 0) {
+        out.error = next + std::string(m::kLinkToNotRoots);
+        return out;
+      }
+    }
+    char text[PATH_MAX];
+    const ssize_t n = readlink(next.c_str(), text, sizeof text - 1);
+    if (n < 0) {
+      out.error = Reason(next, errno);
+      return out;
+    }
+    if (n > 0 && text[0] == '/') resolved.clear();
+    PushParts(std::string_view(text, static_cast<size_t>(n)), rest);
+  }
+  out.path = resolved.empty() ? "/" : resolved;
+  return out;
 }
 
 // Every missing folder of `folder` made, each private to the user.
@@ -102,9 +204,43 @@ void RemoveLeftOverTemporaries(const std::string& folder, const std::string& bas
 
 }  // namespace
 
+UserFileTarget ResolveUserFile(const std::string& path) {
+  UserFileTarget target;
+  target.file = path;
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    Followed folder = FollowLinks(FolderOf(path), true);
+    if (!folder.error.empty()) {
+      target.error = folder.error;
+      return target;
+    }
+  }
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+  Followed to = FollowLinks(path, asRoot);
+  if (!to.error.empty()) {
+    target.error = to.error;
+    return target;
+  }
+  std::string refused = path + std::string(m::kLinkTo) + to.path;
+  if (stat(to.path.c_str(), &st) != 0) {
+    target.error = refused + std::string(m::kLinkTargetMissing);
+  } else if (!S_ISREG(st.st_mode)) {
+    target.error = refused + std::string(m::kLinkTargetNotRegular);
+  } else if (st.st_uid != geteuid()) {
+    target.error = refused + std::string(m::kLinkTargetOfAnother);
+  } else {
+    target.file = to.path;
+    target.throughLink = true;
+  }
+  return target;
+}
+
 std::string WriteUserFile(const std::string& path, const std::string& text,
                           const std::function<void()>& committing) {
-  const std::string& file = path;
+  const UserFileTarget target = ResolveUserFile(path);
+  if (!target.error.empty()) return target.error;
+  const std::string& file = target.file;
   const std::string folder = FolderOf(file);
   if (std::string error = MakeFolders(folder); !error.empty()) return error;
   RemoveLeftOverTemporaries(folder, BaseOf(file));
