@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
-#include <regex>
 
 #include "tests/support/program_runner.h"
 #include "tests/support/pty_session.h"
@@ -45,6 +44,18 @@ std::vector<std::string> Lines(const std::string& text) {
     at = end + 1;
   }
   return lines;
+}
+
+// ": and N more lines not taken", N a number.
+bool CountsTheRest(const std::string& warning) {
+  const std::string head = ": and ";
+  const std::string tail = " more lines not taken";
+  if (warning.size() <= head.size() + tail.size() || warning.rfind(head, 0) != 0 ||
+      warning.compare(warning.size() - tail.size(), tail.size(), tail) != 0) {
+    return false;
+  }
+  const std::string n = warning.substr(head.size(), warning.size() - head.size() - tail.size());
+  return n.find_first_not_of("0123456789") == std::string::npos;
 }
 
 std::string RandomBytes(size_t count, unsigned seed) {
@@ -109,8 +120,7 @@ TEST(UserFileJunk, AFewWarningsAndOneKeyWait) {
       EXPECT_EQ(warnings, c.warnings);
     } else {
       ASSERT_EQ(warnings.size(), 6u) << r.err.substr(0, 2000);
-      EXPECT_TRUE(std::regex_match(warnings[5], std::regex(": and [0-9]+ more lines not taken")))
-          << warnings[5];
+      EXPECT_TRUE(CountsTheRest(warnings[5])) << warnings[5];
       for (size_t i = 0; i < 5; ++i) {
         EXPECT_LE(Characters(warnings[i]), 100u) << "a bad line is quoted short: " << warnings[i];
       }
