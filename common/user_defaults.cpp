@@ -1,12 +1,12 @@
 // The per-user defaults file.
 #include "common/user_defaults.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "common/option_rules.h"
 #include "platform/picture.h"
@@ -185,9 +185,21 @@ std::string ShowCodes(std::string_view s) {
   return out;
 }
 
+// The most of a line's text a warning quotes: enough to find the line, never a screenful.
+constexpr size_t kQuotedBytes = 60;
+
+// The text in quotes; a longer one cut after kQuotedBytes (not inside a UTF-8 character)
+// and "..." put after it.
 std::string Quoted(std::string_view s) {
   std::string q = "\"";
-  q += s;
+  if (s.size() <= kQuotedBytes) {
+    q += s;
+  } else {
+    size_t cut = kQuotedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    q += s.substr(0, cut);
+    q += "...";
+  }
   q += '"';
   return q;
 }
@@ -349,6 +361,12 @@ UserDefaults ApplyUserDefaults(std::string_view text, const std::string& fileNam
   UserDefaults result;
   result.path = fileName;
   result.found = true;
+  // A bad line is counted; only the first ones are shown.
+  auto badLine = [&result, &fileName](size_t line, const std::string& reason) {
+    if (++result.badLines <= kShownBadLines) {
+      result.warnings.push_back(Warning(fileName, line, reason));
+    }
+  };
   size_t lineNumber = 0;
   size_t at = 0;
   while (at < text.size()) {
@@ -362,27 +380,36 @@ UserDefaults ApplyUserDefaults(std::string_view text, const std::string& fileNam
     if (line.empty() || line[0] == '#') continue;
     const size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      result.warnings.push_back(Warning(fileName, lineNumber, "no \"=\" in " + Quoted(line)));
+      badLine(lineNumber, "no \"=\" in " + Quoted(line));
       continue;
     }
     const std::string name = Trim(std::string_view(line).substr(0, eq));
     const std::string value = Trim(std::string_view(line).substr(eq + 1));
     const FieldInfo* f = FindField(name);
     if (f == nullptr) {
-      result.warnings.push_back(Warning(fileName, lineNumber, "unknown name " + Quoted(name)));
+      badLine(lineNumber, "unknown name " + Quoted(name));
       continue;
     }
     if (result.named.count(f->field) != 0) {
       std::string reason(f->name);
       reason += " given twice; this line is not taken";
-      result.warnings.push_back(Warning(fileName, lineNumber, reason));
+      badLine(lineNumber, reason);
       continue;
     }
     if (auto reason = SetField(*f, value, block, result.entries)) {
-      result.warnings.push_back(Warning(fileName, lineNumber, *reason));
+      badLine(lineNumber, *reason);
       continue;
     }
     result.named.insert(f->field);
+  }
+  if (result.badLines > kShownBadLines) {
+    const size_t more = result.badLines - kShownBadLines;
+    std::string w = "  *** Warning: - ";
+    w += fileName;
+    w += ": and ";
+    w += std::to_string(more);
+    w += more == 1 ? " more line not taken" : " more lines not taken";
+    result.warnings.push_back(std::move(w));
   }
   return result;
 }
@@ -401,6 +428,9 @@ UserDefaults ReadUserDefaults(const std::string& path, DefaultsBlock block) {
     none.warnings.push_back(std::move(w));
     return none;
   };
+  const std::string tooLarge =
+      "larger than " + std::to_string(kMaxUserFileBytes) + " bytes, no file of defaults; not read";
+  // Looked at before it is opened, so that a FIFO or a device is never opened at all.
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
     const int error = errno;
@@ -408,12 +438,29 @@ UserDefaults ReadUserDefaults(const std::string& path, DefaultsBlock block) {
     return cannotRead(std::strerror(error));
   }
   if (!S_ISREG(st.st_mode)) return cannotRead("not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return cannotRead(std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return cannotRead("cannot be read");
-  return ApplyUserDefaults(text.str(), path, block);
+  if (st.st_size > static_cast<off_t>(kMaxUserFileBytes)) return cannotRead(tooLarge);
+  // Opened without waiting, in case it was swapped for a FIFO meanwhile, and checked again.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return cannotRead(std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+  } closer{fd};
+  if (fstat(fd, &st) != 0) return cannotRead(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return cannotRead("not a regular file");
+  // One byte more than the bound shows a file that grew past it.
+  std::string text(kMaxUserFileBytes + 1, '\0');
+  size_t have = 0;
+  while (have < text.size()) {
+    const ssize_t n = read(fd, text.data() + have, text.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return cannotRead(std::strerror(errno));
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  if (have > kMaxUserFileBytes) return cannotRead(tooLarge);
+  text.resize(have);
+  return ApplyUserDefaults(text, path, block);
 }
 
 std::string UserFieldValue(DefaultsView block, UserField field) {

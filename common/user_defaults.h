@@ -43,14 +43,23 @@ std::vector<UserField> AllUserFields();
 /// The name a line gives the field ("Report Type", "Entries").
 std::string_view UserFieldName(UserField field);
 
+/// The largest per-user file read: a file of defaults is a few hundred bytes, and a larger one
+/// is no such file (a file put there by mistake, junk); it is refused whole.
+inline constexpr size_t kMaxUserFileBytes = 64 * 1024;
+
+/// The bad lines of a per-user file shown one by one; the others are counted in one more line.
+inline constexpr size_t kShownBadLines = 5;
+
 /// What a per-user file gave: the fields it set (on the block it was applied to), the table
-/// limit when it named one, and one warning line per bad line.
+/// limit when it named one, and the warning lines: one for each of the first bad lines, then
+/// one that counts the rest.
 struct UserDefaults {
   std::string path;  // the file as read; empty when there is none
   bool found = false;
   /// The file is there but could not be read (its warning says why); nothing of it applied.
   bool unreadable = false;
   std::set<UserField> named;
+  size_t badLines = 0;
   std::optional<int> entries;
   std::vector<std::string> warnings;
 };
@@ -61,13 +70,15 @@ std::string UserDefaultsPath(const char* xdgConfigHome, const char* home);
 
 /// Applies the lines of `text` (a file named `fileName` in the warnings) to `block`. Blank
 /// lines and lines beginning with "#" are skipped; a bad line (no "=", an unknown name, a
-/// value the field does not take, a field named a second time) is a warning and changes
-/// nothing; every other line applies.
+/// value the field does not take, a field named a second time) changes nothing and is a
+/// warning, the first kShownBadLines of them, the rest counted in one last warning; every
+/// other line applies.
 UserDefaults ApplyUserDefaults(std::string_view text, const std::string& fileName,
                                DefaultsBlock block);
 
 /// Reads the file at `path` and applies it to `block`. A missing file is no file; one that
-/// cannot be read is a warning.
+/// cannot be read, is no regular file (it is never opened then, nor waited for) or is larger
+/// than kMaxUserFileBytes is one warning, and nothing of it applies.
 UserDefaults ReadUserDefaults(const std::string& path, DefaultsBlock block);
 
 /// The value of `field` in `block` as the file writes it (and the form shows it).

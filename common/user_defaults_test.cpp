@@ -2,6 +2,9 @@
 #include "common/user_defaults.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "common/run_settings.h"
 
@@ -110,29 +113,38 @@ TEST(UserDefaults, TableOfFiles) {
        900},
       {"bad value",
        "Report Type = Yearly\nPage Length = sixty\nEntries = 5k\nPrint Notes = yes\n"
-       "Time Format = 12\nDaily Start Time = 8\nStandard Foreground = Pink\n"
-       "Days/Weeks/Months to Preview = 1.5\nPage Length = 70\n",
+       "Time Format = 12\nPage Length = 70\n",
        {Warn(1, "bad value \"Yearly\" for Report Type"),
         Warn(2, "bad value \"sixty\" for Page Length"), Warn(3, "bad value \"5k\" for Entries"),
-        Warn(4, "bad value \"yes\" for Print Notes"), Warn(5, "bad value \"12\" for Time Format"),
-        Warn(6, "bad value \"8\" for Daily Start Time"),
-        Warn(7, "bad value \"Pink\" for Standard Foreground"),
-        Warn(8, "bad value \"1.5\" for Days/Weeks/Months to Preview")},
+        Warn(4, "bad value \"yes\" for Print Notes"), Warn(5, "bad value \"12\" for Time Format")},
        ReportKind::kWeekly,
        70,
        845},
+      {"bad value, more kinds",
+       "Daily Start Time = 8\nStandard Foreground = Pink\n"
+       "Days/Weeks/Months to Preview = 1.5\n",
+       {Warn(1, "bad value \"8\" for Daily Start Time"),
+        Warn(2, "bad value \"Pink\" for Standard Foreground"),
+        Warn(3, "bad value \"1.5\" for Days/Weeks/Months to Preview")},
+       ReportKind::kWeekly,
+       59,
+       845},
       {"out of range",
        "Page Length = 1000\nDays/Weeks/Months to Preview = 0\nEntries = 10000001\n"
-       "Standard Background = Yellow\nDaily Start Time = 09:30a\nDaily Start Time = 07:45\n"
-       "Entries = 0\nReport Type = Daily\n",
+       "Standard Background = Yellow\nDaily Start Time = 09:30a\nReport Type = Daily\n",
        {Warn(1, "Page Length \"1000\" out of range (0-999)"),
         Warn(2, "Days/Weeks/Months to Preview \"0\" out of range (1-365)"),
         Warn(3, "Entries \"10000001\" out of range (1-10000000)"),
         Warn(4, "Standard Background \"Yellow\" out of range (0-7)"),
-        Warn(5, "Daily Start Time \"09:30a\" out of range (07:00 to 09:00 in half hours)"),
-        Warn(6, "Daily Start Time \"07:45\" out of range (07:00 to 09:00 in half hours)"),
-        Warn(7, "Entries \"0\" out of range (1-10000000)")},
+        Warn(5, "Daily Start Time \"09:30a\" out of range (07:00 to 09:00 in half hours)")},
        ReportKind::kDaily,
+       59,
+       845},
+      {"out of range, more",
+       "Daily Start Time = 07:45\nEntries = 0\n",
+       {Warn(1, "Daily Start Time \"07:45\" out of range (07:00 to 09:00 in half hours)"),
+        Warn(2, "Entries \"0\" out of range (1-10000000)")},
+       ReportKind::kWeekly,
        59,
        845},
       {"too long",
@@ -232,6 +244,53 @@ TEST(UserDefaults, MissingFileIsNoFile) {
   u = ReadUserDefaults("/", DefaultsBlock(bytes.data()));
   EXPECT_EQ(u.warnings.size(), 1u);
   EXPECT_EQ(bytes, ShippedDefaults());
+}
+
+// Many bad lines: the first five warnings and one that counts the rest; the good lines among
+// them still apply, and a long bad line is quoted short.
+TEST(UserDefaults, ManyBadLinesAreCounted) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "x\n";
+  text += "Report Type = Daily\n" + std::string(500, 'y') + "\n";
+  Applied a = Apply(text);
+  EXPECT_EQ(a.user.badLines, 1001u);
+  EXPECT_EQ(a.user.warnings, (std::vector<std::string>{
+                                 Warn(1, "no \"=\" in \"x\""), Warn(2, "no \"=\" in \"x\""),
+                                 Warn(3, "no \"=\" in \"x\""), Warn(4, "no \"=\" in \"x\""),
+                                 Warn(5, "no \"=\" in \"x\""),
+                                 "  *** Warning: - " + kFile + ": and 996 more lines not taken"}));
+  EXPECT_EQ(a.settings.reportKind, ReportKind::kDaily);
+  a = Apply(std::string(200, 'z') + "\n");
+  EXPECT_EQ(a.user.warnings,
+            std::vector<std::string>{Warn(1, "no \"=\" in \"" + std::string(60, 'z') + "...\"")});
+}
+
+// A file of exactly the bound is read; one byte more and it is refused whole.
+TEST(UserDefaults, FilesAboveTheBoundAreNotRead) {
+  char name[] = "/tmp/solmek_defaults_XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  for (size_t size : {kMaxUserFileBytes, kMaxUserFileBytes + 1}) {
+    const std::string first = "Report Type = Daily\n";
+    std::string text = first + std::string(size - first.size() - 1, '#') + "\n";
+    FILE* f = std::fopen(name, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    DefaultsBytes bytes = ShippedDefaults();
+    UserDefaults u = ReadUserDefaults(name, DefaultsBlock(bytes.data()));
+    const bool taken = size <= kMaxUserFileBytes;
+    EXPECT_EQ(u.unreadable, !taken) << size;
+    EXPECT_EQ(RunSettings(DefaultsView(bytes.data())).reportKind,
+              taken ? ReportKind::kDaily : ReportKind::kWeekly)
+        << size;
+    EXPECT_EQ(u.warnings, taken ? std::vector<std::string>{}
+                                : std::vector<std::string>{"  *** Warning: - " + std::string(name) +
+                                                           ": larger than 65536 bytes, no file of "
+                                                           "defaults; not read"});
+  }
+  unlink(name);
 }
 
 TEST(UserDefaults, TildeNames) {

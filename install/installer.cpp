@@ -143,6 +143,11 @@ class Installer {
   int RunForUser() {
     const std::string path = UserDefaultsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (path.empty()) return Error({std::string(m::kNoUserFile)});
+    // A link there that is not written through is refused before the form is filled in.
+    if (UserFileTarget target = ResolveUserFile(path); !target.error.empty()) {
+      return Error(
+          {std::string(m::kCannotWriteUser) + path, target.error, std::string(m::kNothingWritten)});
+    }
     const DefaultsBytes program = block_;
     const UserDefaults old = ReadUserDefaults(path, DefaultsBlock(block_.data()));
     // A file that is there but cannot be read is not written over: its lines would be lost.
@@ -169,12 +174,13 @@ class Installer {
       }
     }
     ShowStatus(m::kStoring);
-    std::string error;
-    {
-      SignalHold hold;
-      error =
-          WriteUserFile(path, FormatUserDefaults(DefaultsView(block_.data()), fields, old.entries));
-    }
+    // An end signal while the new text is written removes it and cancels, the old file kept;
+    // from the rename on, the run reports what the store did and the signal is dropped at
+    // its end.
+    const UserFileTarget target = ResolveUserFile(path);
+    const std::string error =
+        WriteUserFile(path, FormatUserDefaults(DefaultsView(block_.data()), fields, old.entries),
+                      [] { HoldEndSignalsUntilExit(); });
     if (!error.empty()) {
       return Error(
           {std::string(m::kCannotWriteUser) + path, error, std::string(m::kNothingWritten)});
@@ -182,6 +188,7 @@ class Installer {
     screen_->Close();
     std::vector<std::string> lines{"", std::string(m::kUserSuccess) + id_,
                                    std::string(m::kUserFile) + path};
+    if (target.throughLink) lines.push_back(std::string(m::kUserLinkTarget) + target.file);
     if (!old.warnings.empty()) {
       lines.emplace_back(m::kLinesNotTaken);
       lines.insert(lines.end(), old.warnings.begin(), old.warnings.end());
@@ -249,13 +256,15 @@ class Installer {
     screen_->WriteAt(kStatusColumn, kStatusRow, FitTo(text, kStatusWidth), kStatusAttribute);
   }
 
-  // The error screen: the terminal given back, an empty line, "Error!" and the reason.
+  // The error screen: the terminal given back, an empty line, "Error!" and the reason. The
+  // exit code: 1 with --user, where nothing was stored; the program file's run has always
+  // ended with 0.
   int Error(const std::vector<std::string>& text) {
     if (screen_) screen_->Close();
     std::vector<std::string> lines{"", std::string(m::kErrorTitle)};
     lines.insert(lines.end(), text.begin(), text.end());
     WriteLines(lines);
-    return 0;
+    return user_ ? 1 : 0;
   }
 
   bool user_ = false;

@@ -31,6 +31,8 @@ inline constexpr std::string_view kCancelled = "VEDNIX Installation Cancelled";
 inline constexpr std::string_view kUserTitle = "- per-user defaults ";
 inline constexpr std::string_view kUserSuccess = "Defaults of this user saved for ";  // + IdString
 inline constexpr std::string_view kUserFile = "Per-user defaults file written: ";     // + its name
+// The line after kUserFile when the per-user file is a link: + the file written.
+inline constexpr std::string_view kUserLinkTarget = "It is a link, kept; the file written: ";
 inline constexpr std::string_view kLinesNotTaken = "Lines of the old file not taken:";
 inline constexpr std::string_view kNoUserFile =
     "No per-user defaults file: neither XDG_CONFIG_HOME nor HOME is set";
@@ -59,6 +61,19 @@ inline constexpr std::string_view kReadShort = "the file ends inside the default
 inline constexpr std::string_view kWrittenShort = "fewer bytes were written than the block holds";
 inline constexpr std::string_view kNoMemory = "not enough memory for the search buffer";
 inline constexpr std::string_view kNotRegular = "not a regular file";
+
+// Why the per-user file is not written through a link: the link's name, kLinkTo, the file
+// it leads to and one of the three after it; or a link's name and one of the two below.
+inline constexpr std::string_view kLinkTo = ": a link to ";
+inline constexpr std::string_view kLinkTargetMissing = ", which is not there";
+inline constexpr std::string_view kLinkTargetNotRegular =
+    ", which is no regular file; a link is written through only to a regular file";
+inline constexpr std::string_view kLinkTargetOfAnother =
+    ", a file of another user; a link is written through only to a file of one's own";
+inline constexpr std::string_view kLinkNotRoots =
+    ": a link of a user other than root; not followed when running as root";
+inline constexpr std::string_view kLinkToNotRoots =
+    ": a link to a file or folder of a user other than root; not followed when running as root";
 
 // The entry form's own messages.
 inline constexpr std::string_view kOutOfRange = "Number is out of range.";

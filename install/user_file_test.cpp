@@ -69,6 +69,30 @@ TEST(UserFile, AFolderThatCannotBeMadeLeavesNothing) {
   EXPECT_EQ(Names(dir.File("conf/solmek")), std::vector<std::string>{"defaults"});
 }
 
+// A link to a link to one's own file is written through, both links kept; a loop of links
+// is refused with the system's reason.
+TEST(UserFile, LinksAreFollowedToTheFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("a/b"));
+  WriteFile(dir.File("a/b/real"), "old\n");
+  std::filesystem::create_symlink("b/real", dir.File("a/second"));
+  std::filesystem::create_symlink("a/./second", dir.File("first"));
+  UserFileTarget target = ResolveUserFile(dir.File("first"));
+  EXPECT_EQ(target.error, "");
+  EXPECT_TRUE(target.throughLink);
+  EXPECT_EQ(target.file, std::filesystem::canonical(dir.File("a/b/real")).string());
+  EXPECT_EQ(WriteUserFile(dir.File("first"), "new\n"), "");
+  EXPECT_EQ(ReadFile(dir.File("a/b/real")), "new\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("first")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("a/second")));
+  EXPECT_EQ(Names(dir.File("a/b")), std::vector<std::string>{"real"});
+
+  std::filesystem::create_symlink("loop2", dir.File("loop1"));
+  std::filesystem::create_symlink("loop1", dir.File("loop2"));
+  std::string error = WriteUserFile(dir.File("loop1"), "x\n");
+  EXPECT_NE(error.find("Too many levels of symbolic links"), std::string::npos) << error;
+}
+
 std::string Trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;

@@ -117,7 +117,8 @@ class ReportRun {
     terminal_ = OpenTerminal();
     SetUpPrompts();
     SetUpDates();
-    for (const std::string& warning : user_.warnings) Warn(warning);
+    // The per-user file's warnings share one key wait: they are a handful at most.
+    WarnLines(user_.warnings);
     ParseCommandLine(parameters);
     WithTableMemory([this] { table_ = AppointmentTable(settings_.entries); });
     OpenCalendar();
@@ -152,11 +153,15 @@ class ReportRun {
     }
   }
 
-  // A warning and the one key wait after it; any key goes on. A terminal that is gone ends
-  // the run as Esc does (exit code 1); nothing is written or printed, so a report file not
-  // yet begun keeps what it held.
-  void Warn(std::string_view line) {
-    terminal_->WriteLine(line);
+  // A warning and the one key wait after it.
+  void Warn(std::string_view line) { WarnLines({std::string(line)}); }
+
+  // Warning lines and one key wait after them (none without lines); any key goes on. A
+  // terminal that is gone ends the run as Esc does (exit code 1); nothing is written or
+  // printed, so a report file not yet begun keeps what it held.
+  void WarnLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    for (const std::string& line : lines) terminal_->WriteLine(line);
     if (terminal_->Prompt(settings_.anyKeyPrompt) == kKeyInputEnded) {
       terminal_->Restore();
       throw RunEnded{1};

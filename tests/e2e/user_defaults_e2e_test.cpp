@@ -115,8 +115,10 @@ TEST(UserDefaultsRun, BadLinesAreWarningsAndTheRestApplies) {
   ProgramRun r = RunProgram(kSolmek, {"/F", "day.rpt"}, home.Options());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string prefix = "  *** Warning: - " + home.File();
-  EXPECT_TRUE(Has(r.err, prefix + ":2: unknown name \"Colour\"\nPress any key")) << r.err;
-  EXPECT_TRUE(Has(r.err, prefix + ":3: Page Length \"1000\" out of range (0-999)\n")) << r.err;
+  // Both warnings, then one key wait for them.
+  EXPECT_TRUE(Has(r.err, prefix + ":2: unknown name \"Colour\"\n" + prefix +
+                             ":3: Page Length \"1000\" out of range (0-999)\nPress any key"))
+      << r.err;
   const std::string report = ReadFile(home.dir.File("work/day.rpt"));
   EXPECT_TRUE(Has(report, "Brunch")) << "the calendar of the file";
   EXPECT_FALSE(Has(report, "Week of:")) << "a daily report";
@@ -379,7 +381,7 @@ TEST(UserDefaultsInstaller, ReadOnlyConfigFolderWritesNothing) {
   EXPECT_EQ(s.StringAt(5, 3, 19), "Report Type Daily  ");
   s.SendKeys({"Enter", "Enter", "+", "F10"});
   ASSERT_TRUE(s.WaitForText("Nothing was written."));
-  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.WaitForExit(), 1);
   std::vector<std::string> screen = s.Screen();
   EXPECT_NE(
       std::find(screen.begin(), screen.end(), "Cannot write the per-user defaults file " + file),
@@ -408,7 +410,7 @@ TEST(UserDefaultsInstaller, AnUnreadableFileIsNotReplaced) {
                  .workingDirectory = dir.Path(),
                  .env = {{"HOME", dir.Path()}, {"XDG_CONFIG_HOME", dir.File("config")}}});
   ASSERT_TRUE(s.WaitForText("Nothing was written."));
-  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.WaitForExit(), 1);
   std::vector<std::string> screen = s.Screen();
   EXPECT_NE(
       std::find(screen.begin(), screen.end(),
