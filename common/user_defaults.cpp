@@ -188,9 +188,12 @@ std::string ShowCodes(std::string_view s) {
 // The most of a line's text a warning quotes: enough to find the line, never a screenful.
 constexpr size_t kQuotedBytes = 60;
 
-// The text in quotes; a longer one cut after kQuotedBytes (not inside a UTF-8 character)
-// and "..." put after it.
-std::string Quoted(std::string_view s) {
+// The text in quotes, any URL in it without its user part; a longer one cut after
+// kQuotedBytes (not inside a UTF-8 character) and "..." put after it. The user part goes
+// first: a cut could leave a password without the "@" that marks it.
+std::string Quoted(std::string_view text) {
+  const std::string shown = ShownLocation(text);
+  const std::string_view s = shown;
   std::string q = "\"";
   if (s.size() <= kQuotedBytes) {
     q += s;

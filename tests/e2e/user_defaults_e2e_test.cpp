@@ -153,7 +153,10 @@ const std::string kSecretUrlShown = "https://127.0.0.1:9/cal.ics";
 const std::string kSecretFile = "Appointment File Location = " + kSecretUrl +
                                 "\n"
                                 // A bad line holding a login: its warning quotes the line.
-                                "Default Output Disk File https://bob:Qx7@Zk9@host/x\n";
+                                "Default Output Disk File https://bob:Qx7@Zk9@host/x\n"
+                                // A line quoted cut short: the cut falls inside the password.
+                                "https://carol:Zk9" +
+                                std::string(50, 'z') + "@host/y\n";
 
 // The first part of the password (between its "@"s) that `text` shows, if any.
 std::string PasswordShown(const std::string& text) {
@@ -183,6 +186,7 @@ TEST(UserDefaultsRun, NoOutputShowsAPasswordOfTheFile) {
   EXPECT_FALSE(Has(run.err, "bob")) << run.err;
   EXPECT_TRUE(Has(run.err, ":2: no \"=\" in \"Default Output Disk File https://host/x\"\n"))
       << run.err;
+  EXPECT_TRUE(Has(run.err, ":3: no \"=\" in \"https://host/y\"\n")) << run.err;
   EXPECT_TRUE(Has(run.err, "  *** ERROR! - " + kSecretUrlShown +
                                " - Calendar server not reachable (Connection refused) and no "
                                "copy kept\n"))
