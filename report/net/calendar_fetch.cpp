@@ -582,8 +582,9 @@ FetchedCalendar Fetch(std::string_view url, const CalendarFetchSettings& setting
   if (fetched.ok) {
     result.status = FetchStatus::kFetched;
     result.fetchedAt = std::time(nullptr);
-    result.displayName =
-        fetched.displayName.empty() ? FallbackName(parts) : CleanName(fetched.displayName);
+    // A name that cleans to nothing (control characters only) is no name.
+    result.displayName = CleanName(fetched.displayName);
+    if (result.displayName.empty()) result.displayName = FallbackName(parts);
     if (!settings.cacheDirectory.empty()) {
       // The document is lent to the copy while it is written, so that it is held once.
       CalendarCopy copy{.url = parts.shownUrl,

@@ -51,6 +51,7 @@ constexpr uid_t kOtherUser = 65534;
 //   /gzip/, /deflate/  an endless compressed answer (a few KB on the wire for each 64 MB)
 //   /report/  a CalDAV collection whose calendar query is answered without end
 //   /iso/     a CalDAV collection whose answer declares ISO-2022-JP and holds bytes it has not
+//   /nameless/  a CalDAV collection whose display name is control characters only
 const char* const kHostileServer = R"PY(
 import http.server, os, sys, zlib
 port, flag = int(sys.argv[1]), sys.argv[2]
@@ -65,6 +66,9 @@ MS = (b'<?xml version="1.0" encoding="utf-8"?>'
 COLLECTION = (MS + b'<D:response><D:href>/c/</D:href><D:propstat><D:prop><D:resourcetype>'
               b'<D:collection/><C:calendar/></D:resourcetype></D:prop>'
               b'<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>')
+# A collection whose display name is control characters only (DEL is a character of XML).
+NAMELESS = COLLECTION.replace(b'<D:resourcetype>', b'<D:displayname>\x7f\x7f</D:displayname>'
+                              b'<D:resourcetype>')
 def objects(data):
   return (MS + b'<D:response><D:href>/c/1.ics</D:href><D:propstat><D:prop><C:calendar-data>'
           + data + b'</C:calendar-data></D:prop><D:status>HTTP/1.1 200 OK</D:status>'
@@ -94,6 +98,8 @@ class H(http.server.BaseHTTPRequestHandler):
     self.body()
     if self.mode() in ('report', 'iso'):
       self.whole(207, COLLECTION, b'application/xml')
+    elif self.mode() == 'nameless':
+      self.whole(207, NAMELESS, b'application/xml')
     else:
       self.whole(405, b'', b'text/plain')
   def do_REPORT(self):
@@ -255,6 +261,17 @@ TEST_F(HostileServer, AnAnswerInABadEncodingIsOurError) {
   EXPECT_EQ(r.err.find("encoding error"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("multistatus.xml"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("I/O error"), std::string::npos) << r.err;
+}
+
+// A display name of control characters only is no name: the header names the host and the
+// path, as for a collection without one.
+TEST_F(HostileServer, ANameOfControlCharactersIsNoName) {
+  User user;
+  ProgramRun r = user.Run(Url("/nameless/"), "good.rpt");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string page = ReadFile(user.dir.File("good.rpt"));
+  EXPECT_NE(page.find("Kept event"), std::string::npos) << page;
+  EXPECT_NE(page.find("Calendar: 127.0.0.1/nameless"), std::string::npos) << page;
 }
 
 // The cache of copies, tampered with between a good fetch and a run without the server.
