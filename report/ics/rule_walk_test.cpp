@@ -161,6 +161,141 @@ TEST_F(RuleWalkTest, SameOccurrencesAsAWalkFromTheStart) {
   EXPECT_GT(cases, 200);
 }
 
+// Rules of seconds, minutes and hours that limit their days, hours or minutes, walked in
+// windows of a day, an hour or a minute, against the walk from the start (which steps through
+// every second between them: the starts lie a day or less before the range).
+struct WindowCase {
+  const char* rule;
+  const char* start;  // floating, or UTC with Z; in Berlin when `zoned`
+  bool zoned;
+  Day first, last;
+};
+
+class RuleWalkInWindows : public RuleWalkTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(RuleWalkInWindows, SameOccurrencesAsAWalkFromTheStart) {
+  const WindowCase& c = GetParam();
+  icalrecurrencetype rule = icalrecurrencetype_from_string(c.rule);
+  ASSERT_NE(rule.freq, ICAL_NO_RECURRENCE) << c.rule;
+  icaltimetype start = icaltime_from_string(c.start);
+  if (c.zoned) start.zone = icaltimezone_get_builtin_timezone("Europe/Berlin");
+  RuleWalk walk = WalkOf(start, c.first, c.last, 20000);
+  RuleOccurrences walked = WalkRule(rule, start, walk);
+  std::vector<icaltimetype> expected = WalkFromTheStart(rule, start, walk);
+  EXPECT_FALSE(walked.cut);
+  EXPECT_FALSE(expected.empty()) << c.rule;
+  EXPECT_EQ(walked.starts.size(), expected.size()) << c.rule;
+  EXPECT_EQ(Text(walked.starts), Text(expected)) << c.rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RuleWalkInWindows,
+    ::testing::Values(WindowCase{"FREQ=SECONDLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYHOUR=9;BYMINUTE=0",
+                                 "20260601T224317",
+                                 true,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=SECONDLY;INTERVAL=7;BYHOUR=9,17;BYMINUTE=0,30",
+                                 "20260601T224317",
+                                 false,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=SECONDLY;BYMINUTE=15;BYSECOND=0,30",
+                                 "20260602T031111",
+                                 true,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=SECONDLY;INTERVAL=13;BYHOUR=10;BYSECOND=5,50",
+                                 "20260601T224317Z",
+                                 false,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=SECONDLY;BYMONTH=6;BYDAY=TU;BYHOUR=0,23;BYMINUTE=59",
+                                 "20260601T224317",
+                                 false,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=MINUTELY;INTERVAL=3;BYMONTHDAY=2;BYHOUR=0,23",
+                                 "20260601T224317",
+                                 true,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=SECONDLY;BYDAY=TU;BYMINUTE=0;COUNT=500",
+                                 "20260601T224317",
+                                 true,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=SECONDLY;BYHOUR=9;UNTIL=20260602T090010",
+                                 "20260601T224317",
+                                 false,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=MINUTELY;INTERVAL=2;BYYEARDAY=153;BYHOUR=12",
+                                 "20260601T224317",
+                                 false,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=SECONDLY;INTERVAL=11;BYMINUTE=7,59;BYSECOND=1,58",
+                                 "20260602T054317",
+                                 true,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=SECONDLY;BYHOUR=9;BYMINUTE=0;BYSETPOS=1",
+                                 "20260601T224317",
+                                 false,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=MINUTELY;BYDAY=TU;BYHOUR=9,10",
+                                 "20260601T224317",
+                                 true,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=MINUTELY;INTERVAL=7;BYHOUR=8",
+                                 "20260530T010203",
+                                 false,
+                                 {2026, 6, 2},
+                                 {2026, 6, 3}},
+                      WindowCase{"FREQ=MINUTELY;INTERVAL=5;BYHOUR=9;BYMINUTE=0,30,31;BYSECOND=15",
+                                 "20260601T224317",
+                                 false,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=MINUTELY;BYMINUTE=0;BYMONTHDAY=2",
+                                 "20260601T224317",
+                                 true,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=MINUTELY;BYHOUR=9;BYSECOND=0,20,40;COUNT=100",
+                                 "20260601T224317",
+                                 false,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=MINUTELY;INTERVAL=11;BYMONTH=6;BYHOUR=23",
+                                 "20260529T224317",
+                                 true,
+                                 {2026, 6, 1},
+                                 {2026, 6, 3}},
+                      WindowCase{"FREQ=HOURLY;BYDAY=TU;BYMINUTE=0,30",
+                                 "20260601T224317",
+                                 true,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=HOURLY;INTERVAL=5;BYMONTHDAY=1,2;BYMINUTE=10;BYSECOND=5",
+                                 "20260520T224317",
+                                 false,
+                                 {2026, 6, 1},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=HOURLY;BYHOUR=9,17;BYDAY=TU",
+                                 "20260601T224317",
+                                 true,
+                                 {2026, 6, 2},
+                                 {2026, 6, 2}},
+                      WindowCase{"FREQ=HOURLY;INTERVAL=3;BYMONTH=6;COUNT=20",
+                                 "20260530T224317",
+                                 false,
+                                 {2026, 6, 1},
+                                 {2026, 6, 2}}));
+
 // Rules that would take hours from their start take no time from the range; a counted rule
 // with BY parts is given up after its step limit instead of running for hours.
 TEST_F(RuleWalkTest, EndlessRulesAreWalkedOnlyOverTheRange) {
@@ -179,6 +314,25 @@ TEST_F(RuleWalkTest, EndlessRulesAreWalkedOnlyOverTheRange) {
       {"FREQ=MINUTELY;COUNT=60", 1990, {2026, 6, 1}, {2026, 6, 1}, 0, false},
       {"FREQ=MONTHLY;COUNT=2000", 1900, {2026, 6, 1}, {2026, 6, 30}, 1, false},
       {"FREQ=SECONDLY;BYMONTH=12;COUNT=2000000000", 1990, {2026, 6, 1}, {2026, 6, 1}, 0, true},
+      // Ten rules like this one took 99 s for a month; libical walks them second by second.
+      {"FREQ=SECONDLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYHOUR=9;BYMINUTE=0",
+       1900,
+       {2026, 1, 1},
+       {2026, 12, 31},
+       845,
+       false},
+      {"FREQ=SECONDLY;INTERVAL=7;BYMONTH=6;BYHOUR=9,17;BYMINUTE=0",
+       1900,
+       {2026, 1, 1},
+       {2026, 12, 31},
+       514,
+       false},
+      {"FREQ=MINUTELY;BYDAY=TU;BYHOUR=9", 1900, {2026, 1, 1}, {2026, 12, 31}, 845, false},
+      {"FREQ=SECONDLY;BYMINUTE=0;BYSECOND=0", 1900, {2026, 6, 1}, {2026, 6, 30}, 720, false},
+      // libical never matches a day counted from the end in a rule of minutes: it walks
+      // every minute up to the year 2582.
+      {"FREQ=MINUTELY;BYMONTHDAY=-1;BYHOUR=1", 1900, {2026, 6, 1}, {2026, 6, 30}, 0, false},
+      {"FREQ=HOURLY;BYDAY=-1MO", 1900, {2026, 6, 1}, {2026, 6, 30}, 0, false},
   };
   icaltimezone* berlin = icaltimezone_get_builtin_timezone("Europe/Berlin");
   for (const Case& c : cases) {

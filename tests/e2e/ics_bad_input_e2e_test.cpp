@@ -69,6 +69,14 @@ TEST(BadInput, EndlessICalendarRepeatRules) {
     rule += freqs[i % 4];
     manyRules += RuleEvent(uid, start, rule);
   }
+  // Ten rules of seconds limited to days, an hour and a minute, from 1900 (98 s for one of
+  // them over a year, 99 s for ten over a month).
+  std::string secondRules;
+  for (int i = 0; i < 10; ++i) {
+    secondRules += RuleEvent(
+        "d" + std::to_string(i), "19000101T000000",
+        "FREQ=SECONDLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYHOUR=" + std::to_string(8 + i) + ";BYMINUTE=0");
+  }
   struct Case {
     const char* name;
     std::string ics;
@@ -87,6 +95,10 @@ TEST(BadInput, EndlessICalendarRepeatRules) {
       {"seconds from 1900, one week",
        Calendar(RuleEvent("s", "19000101T000000", "FREQ=SECONDLY")),
        {"/B", "06/01/26", "/W"},
+       "Appointment Records Skipped!"},
+      {"ten rules of seconds with day, hour and minute parts from 1900, a year of days",
+       Calendar(secondRules),
+       {"/B", "01/01/26", "/E", "12/31/26", "/D"},
        "Appointment Records Skipped!"},
       {"2,000 yearly to daily rules from 1900-2019",
        Calendar(manyRules),
