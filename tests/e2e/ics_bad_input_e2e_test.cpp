@@ -36,6 +36,19 @@ ProgramRun Solmek(const TempDir& dir, const std::string& ics, std::vector<std::s
                     {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
 }
 
+// The same under a bound of CPU time: a run that used to take minutes is killed (SIGXCPU).
+ProgramRun SolmekWithin(int cpuSeconds, const TempDir& dir, const std::string& ics,
+                        const std::vector<std::string>& args) {
+  WriteFile(dir.File("cal.ics"), ics);
+  std::vector<std::string> shell = {
+      "-c",
+      "ulimit -t " + std::to_string(cpuSeconds) + " && exec \"$0\" /C cal.ics \"$@\" /F out.rpt",
+      kSolmek};
+  shell.insert(shell.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shell,
+                    {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
+}
+
 // 70,000 events nested in one another (1.8 MB): the warning, then the report of the events
 // beside the nest.
 TEST(BadInput, DeeplyNestedICalendarComponents) {
@@ -107,7 +120,7 @@ TEST(BadInput, EndlessICalendarRepeatRules) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    ProgramRun r = Solmek(dir, c.ics, c.args);
+    ProgramRun r = SolmekWithin(30, dir, c.ics, c.args);
     EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.err;
     EXPECT_TRUE(Contains(r.err, "  *** Warning: Appointment Limit Exceeded.")) << c.name << r.err;
     EXPECT_TRUE(Contains(r.err, c.skipped)) << c.name << "\n" << r.err;
@@ -143,6 +156,37 @@ TEST(BadInput, LargeICalendarFile) {
   EXPECT_TRUE(Contains(report, "Kept"));
   EXPECT_FALSE(Contains(report, "Moved away"));
   EXPECT_FALSE(Contains(report, "Other years"));
+}
+
+// 100,000 zones that no event names (14 MB), or 100,000 copies of the one zone the events
+// name: read in a moment, where libical took 51 s to free them. The events keep their zone.
+TEST(BadInput, ManyUnusedICalendarTimeZones) {
+  auto zone = [](const std::string& name) {
+    return "BEGIN:VTIMEZONE\r\nTZID:" + name +
+           "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0530\r\n"
+           "TZOFFSETTO:+0530\r\nTZNAME:IST\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  };
+  const std::string events =
+      "BEGIN:VEVENT\r\nUID:z1\r\nDTSTART;TZID=Test/Used:20261214T090000\r\n"
+      "SUMMARY:Zoned\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:z2\r\nDTSTART;TZID=Test/Used:20261214T100000\r\n"
+      "RRULE:FREQ=DAILY\r\nSUMMARY:Zoned daily\r\nEND:VEVENT\r\n";
+  std::string distinct;
+  std::string copies;
+  for (int i = 0; i < 100000; ++i) {
+    distinct += zone("Unused/Zone_" + std::to_string(i));
+    if (i == 50000) distinct += zone("Test/Used");
+    copies += zone("Test/Used");
+  }
+  for (const std::string& zones : {distinct, copies}) {
+    TempDir dir;
+    ProgramRun r = SolmekWithin(30, dir, Calendar(zones + events), {"/B", "12/14/26", "/D"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(Contains(r.err, "Warning")) << r.err;
+    std::string report = ReadFile(dir.File("out.rpt"));
+    EXPECT_TRUE(Contains(report, "|03:30a Zoned ")) << report;
+    EXPECT_TRUE(Contains(report, "|04:30a Zoned daily ")) << report;
+  }
 }
 
 // 40,000 repeating events (7.7 MB) read in an address space of 100 MB: each is parsed at its
