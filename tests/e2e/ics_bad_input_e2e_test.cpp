@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,29 @@ TEST(BadInput, ManyUnusedICalendarTimeZones) {
     EXPECT_TRUE(Contains(report, "|03:30a Zoned ")) << report;
     EXPECT_TRUE(Contains(report, "|04:30a Zoned daily ")) << report;
   }
+}
+
+// Memory that runs out while an iCalendar file is read names the file, not the table: a
+// file of 1 GB (sparse: it takes no disk) in an address space of 100 MB, with the table of
+// 845 entries had at once.
+TEST(BadInput, MemoryRunningOutWhileAnICalendarFileIsRead) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no address space limit under the address sanitizer";
+#else
+  TempDir dir;
+  WriteFile(dir.File("cal.ics"), Calendar(""));
+  std::filesystem::resize_file(dir.File("cal.ics"), std::uintmax_t{1} << 30);
+  ProgramRun r = RunProgram(
+      "/bin/sh",
+      {"-c", "ulimit -v 100000 && exec \"$0\" /C cal.ics /B 12/14/26 /D /F out.rpt", kSolmek},
+      {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(Contains(r.err,
+                       "  *** ERROR! - cal.ics: Insufficient Memory Reading iCalendar File. "
+                       "Processing TERMINATED!\n"))
+      << r.err;
+  EXPECT_FALSE(Contains(r.err, "Appointment Entries")) << r.err;
+#endif
 }
 
 // 40,000 repeating events (7.7 MB) read in an address space of 100 MB: each is parsed at its
