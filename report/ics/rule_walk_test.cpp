@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -295,6 +296,55 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  {2026, 6, 1},
                                  {2026, 6, 2}}));
+
+// Random rules of seconds and minutes with BYHOUR, BYMINUTE and BYSECOND (each in order),
+// INTERVAL, day parts, COUNT and UNTIL, from a random time of the day before the range, in
+// Berlin, in UTC and floating, against the walk from the start.
+TEST_F(RuleWalkTest, RandomRulesInWindowsAsAWalkFromTheStart) {
+  std::mt19937 random(26);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto values = [&](const char* name, int max) {
+    std::set<int> chosen;
+    for (int k = 1 + pick(3); k > 0; --k) chosen.insert(pick(max));
+    std::string part = std::string(";") + name + "=";
+    for (int v : chosen) part += std::to_string(v) + ",";
+    part.pop_back();
+    return part;
+  };
+  icaltimezone* berlin = icaltimezone_get_builtin_timezone("Europe/Berlin");
+  for (int i = 0; i < 40; ++i) {
+    std::string text = pick(2) == 0 ? "FREQ=SECONDLY" : "FREQ=MINUTELY";
+    if (pick(2) == 0) text += ";INTERVAL=" + std::to_string(2 + pick(90));
+    bool hours = pick(3) != 0;
+    if (hours) text += values("BYHOUR", 24);
+    if (!hours || pick(2) == 0) text += values("BYMINUTE", 60);
+    if (pick(3) == 0) text += values("BYSECOND", 60);
+    if (pick(3) == 0) text += ";BYDAY=MO,TU,TH";
+    if (pick(5) == 0) text += ";BYMONTHDAY=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16";
+    if (pick(5) == 0) {
+      text += ";COUNT=" + std::to_string(1 + pick(3000));
+    } else if (pick(5) == 0) {
+      text += ";UNTIL=20260602T" + std::to_string(10 + pick(13)) + "0000";
+    }
+    icalrecurrencetype rule = icalrecurrencetype_from_string(text.c_str());
+    ASSERT_NE(rule.freq, ICAL_NO_RECURRENCE) << text;
+    icaltimetype start = icaltime_null_time();
+    start.year = 2026;
+    start.month = 6;
+    start.day = 1;
+    start.hour = pick(24);
+    start.minute = pick(60);
+    start.second = pick(60);
+    int kind = pick(3);
+    if (kind == 0) start.zone = berlin;
+    if (kind == 1) start.zone = icaltimezone_get_utc_timezone();
+    RuleWalk walk = WalkOf(start, {2026, 6, 2}, {2026, 6, 2}, 1 + pick(2) * 20000);
+    RuleOccurrences walked = WalkRule(rule, start, walk);
+    EXPECT_FALSE(walked.cut) << text;
+    EXPECT_EQ(Text(walked.starts), Text(WalkFromTheStart(rule, start, walk)))
+        << text << " from " << icaltime_as_ical_string(start) << " zone " << kind;
+  }
+}
 
 // Rules that would take hours from their start take no time from the range; a counted rule
 // with BY parts is given up after its step limit instead of running for hours.
