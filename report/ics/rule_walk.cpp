@@ -286,9 +286,10 @@ bool Among(const short* parts, int size, int value) {
 // The length of the windows in which a rule of seconds, minutes or hours is walked: a minute
 // for seconds limited by BYMINUTE, an hour for seconds or minutes limited by BYHOUR, else a
 // day. libical would step through every second (or minute) of the times outside them. A rule
-// with BYSETPOS, or of dates, keeps the windows of a day.
+// of dates keeps the windows of a day. (libical 3.0 leaves BYSETPOS unused in such rules; it
+// stays in the rule that libical walks within a window.)
 int64_t WindowSeconds(const icalrecurrencetype& rule, const icaltimetype& start) {
-  if (!Unset(rule.by_set_pos) || start.is_date) return 86400;
+  if (start.is_date) return 86400;
   bool seconds = rule.freq == ICAL_SECONDLY_RECURRENCE;
   if (seconds && !Unset(rule.by_minute)) return 60;
   if ((seconds || rule.freq == ICAL_MINUTELY_RECURRENCE) && !Unset(rule.by_hour)) return 3600;

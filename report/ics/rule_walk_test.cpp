@@ -246,6 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  {2026, 6, 2},
                                  {2026, 6, 2}},
+                      WindowCase{
+                          "FREQ=MINUTELY;INTERVAL=7;BYDAY=TU;BYHOUR=9;BYSECOND=1,2;BYSETPOS=2",
+                          "20260601T224317",
+                          false,
+                          {2026, 6, 2},
+                          {2026, 6, 2}},
                       WindowCase{"FREQ=MINUTELY;BYDAY=TU;BYHOUR=9,10",
                                  "20260601T224317",
                                  true,
@@ -378,6 +384,12 @@ TEST_F(RuleWalkTest, EndlessRulesAreWalkedOnlyOverTheRange) {
        514,
        false},
       {"FREQ=MINUTELY;BYDAY=TU;BYHOUR=9", 1900, {2026, 1, 1}, {2026, 12, 31}, 845, false},
+      {"FREQ=SECONDLY;BYHOUR=9;BYMINUTE=0;BYSETPOS=-1",
+       1900,
+       {2026, 1, 1},
+       {2026, 12, 31},
+       845,
+       false},
       {"FREQ=SECONDLY;BYMINUTE=0;BYSECOND=0", 1900, {2026, 6, 1}, {2026, 6, 30}, 720, false},
       // libical never matches a day counted from the end in a rule of minutes: it walks
       // every minute up to the year 2582.
