@@ -64,6 +64,10 @@ inline constexpr std::string_view kInvalidEntries =
     " Invalid --entries Count Specified (1-10000000).";
 inline constexpr std::string_view kNoMemoryForTable =
     " Appointment Entries: Insufficient Memory. Processing TERMINATED!";
+// Memory that ran out while an iCalendar file (or a server's calendar) was read, after the
+// name of the file or the URL; the table's places were all taken before.
+inline constexpr std::string_view kNoMemoryForICalendar =
+    ": Insufficient Memory Reading iCalendar File. Processing TERMINATED!";
 inline constexpr std::string_view kRecordTooLarge =
     "SK+ Record Size Exceeded VEDNIX Limit. Processing TERMINATED!";
 

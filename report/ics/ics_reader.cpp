@@ -1011,6 +1011,10 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
                                      ICalendarReadStats& stats) {
   ICalendarResult result;
   if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
+  // Zones that no event names would only cost time (libical frees them in the square of their
+  // count): the file is read without them.
+  std::optional<std::string> needed = WithoutUnusedZones(content);
+  if (needed) content = *needed;
   icalerror_set_errors_are_fatal(0);
   tzset();
 

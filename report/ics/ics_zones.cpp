@@ -10,7 +10,12 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
 #include <utility>
+
+#include "platform/text.h"
 
 namespace solmek {
 namespace {
@@ -293,6 +298,141 @@ icaltimetype EndAfter(const icaltimetype& start, const icaldurationtype& length)
   nominal.weeks = length.weeks;
   std::int64_t end = MomentOf(icaltime_add(start, nominal)) + (length.is_neg ? -exact : exact);
   return icaltime_from_timet_with_zone(static_cast<std::time_t>(end), 0, Utc());
+}
+
+namespace {
+
+// One logical line of a file: its bytes (folds included) and its text unfolded.
+struct LogicalLine {
+  size_t begin = 0;
+  size_t end = 0;  // after its last line break
+  std::string text;
+};
+
+// The next logical line from `at`; false at the end of the text.
+bool NextLogicalLine(std::string_view content, size_t& at, LogicalLine& line) {
+  if (at >= content.size()) return false;
+  line.begin = at;
+  line.text.clear();
+  do {
+    size_t end = content.find('\n', at);
+    size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    std::string_view piece = content.substr(at, next - at);
+    while (!piece.empty() && (piece.back() == '\n' || piece.back() == '\r')) {
+      piece.remove_suffix(1);
+    }
+    if (at != line.begin) piece.remove_prefix(1);
+    line.text += piece;
+    at = next;
+  } while (at < content.size() && (content[at] == ' ' || content[at] == '\t'));
+  line.end = at;
+  return true;
+}
+
+// Whether a line is "BEGIN:" or "END:" (any case) followed by `name` (any case).
+bool IsBoundary(std::string_view line, std::string_view keyword, std::string_view name) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line.size() == keyword.size() + name.size() && StartsWithNoCase(line, keyword) &&
+         StartsWithNoCase(line.substr(keyword.size()), name);
+}
+
+// The values of the TZID parameters of a property line (quotes taken off).
+void TzidParameters(std::string_view line, std::vector<std::string>& names) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == ':') return;
+    if (c != ';' || !StartsWithNoCase(line.substr(i + 1), "TZID=")) continue;
+    size_t from = i + 6;
+    std::string name;
+    bool inQuotes = false;
+    for (i = from; i < line.size(); ++i) {
+      if (line[i] == '"') {
+        inQuotes = !inQuotes;
+        continue;
+      }
+      if (!inQuotes && (line[i] == ';' || line[i] == ':' || line[i] == ',')) break;
+      name += line[i];
+    }
+    names.push_back(std::move(name));
+    --i;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> WithoutUnusedZones(std::string_view content) {
+  // A zone of the file: its bytes, its name and the calendar it lies in.
+  struct Zone {
+    size_t begin, end;
+    std::string name;
+    size_t calendar;
+  };
+  std::vector<Zone> zones;
+  std::unordered_set<std::string> named;
+  std::vector<std::string> found;
+  LogicalLine line;
+  size_t at = 0;
+  size_t calendars = 0;
+  int depth = 0;  // within a zone
+  Zone zone{};
+  while (NextLogicalLine(content, at, line)) {
+    if (depth == 0) {
+      if (IsBoundary(line.text, "BEGIN:", "VTIMEZONE")) {
+        zone = Zone{line.begin, 0, "", calendars};
+        depth = 1;
+        continue;
+      }
+      if (IsBoundary(line.text, "BEGIN:", "VCALENDAR")) ++calendars;
+      found.clear();
+      TzidParameters(line.text, found);
+      for (const std::string& name : found) named.emplace(Trimmed(name));
+      continue;
+    }
+    if (StartsWithNoCase(line.text, "BEGIN:")) {
+      ++depth;
+    } else if (StartsWithNoCase(line.text, "END:")) {
+      if (--depth == 0) {
+        zone.end = line.end;
+        zones.push_back(zone);
+      }
+    } else if (depth == 1 && StartsWithNoCase(line.text, "TZID") && line.text.size() > 4 &&
+               (line.text[4] == ':' || line.text[4] == ';')) {
+      bool quoted = false;
+      for (size_t i = 0; i < line.text.size(); ++i) {
+        if (line.text[i] == '"') quoted = !quoted;
+        if (line.text[i] == ':' && !quoted) {
+          zone.name = line.text.substr(i + 1);
+          break;
+        }
+      }
+    }
+  }
+  std::set<std::pair<size_t, std::string_view>> kept;
+  std::vector<bool> drop(zones.size(), false);
+  size_t dropped = 0;
+  for (size_t i = 0; i < zones.size(); ++i) {
+    const Zone& z = zones[i];
+    bool needed = named.contains(std::string(Trimmed(z.name))) &&
+                  kept.emplace(z.calendar, std::string_view(z.name)).second;
+    if (!needed) {
+      drop[i] = true;
+      ++dropped;
+    }
+  }
+  if (dropped < kZonesDroppedAtLeast) return std::nullopt;
+  std::string text;
+  text.reserve(content.size());
+  size_t from = 0;
+  for (size_t i = 0; i < zones.size(); ++i) {
+    if (!drop[i]) continue;
+    text.append(content.substr(from, zones[i].begin - from));
+    from = zones[i].end;
+  }
+  text.append(content.substr(from));
+  return text;
 }
 
 icalrecur_iterator* NewClockIterator(icalrecurrencetype rule, icaltimetype start) {

@@ -50,6 +50,15 @@ class ZoneNames {
   std::unique_ptr<Resolver> resolver_;
 };
 
+/// The text of an iCalendar file without the VTIMEZONEs that it does not need: those whose
+/// name (without trailing punctuation or blanks) no TZID parameter outside the zones gives,
+/// and every later copy of a name in the same calendar. libical frees a tree's zones in time
+/// that grows with the square of their count (100,000 unused zones took 51 s). None when
+/// fewer than `kZonesDroppedAtLeast` zones would go: the file is read as it stands.
+std::optional<std::string> WithoutUnusedZones(std::string_view content);
+
+inline constexpr size_t kZonesDroppedAtLeast = 100;
+
 /// Days from 1 January 1970 to a date (proleptic Gregorian calendar).
 std::int64_t CivilDays(int year, int month, int day);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,52 @@ TEST(IcsZones, ThisAndFutureChangesAndOverrideRecurrenceDates) {
                              {kRepeatEnd, "12/16/26 08:00:56", "09:30a Review (Wednesdays)"},
                              {kRepeatEnd, "12/23/26 08:00:56", "09:30a Review (Wednesdays)"},
                              {kRepeatEnd, "12/30/26 08:00:56", "09:30a Review (Wednesdays)"}}}});
+}
+
+// Zones that no TZID names go before parsing, and later copies of a name in one calendar;
+// a name with trailing punctuation, a reference folded across lines and a quoted one keep
+// theirs; a file with fewer zones to leave out is read as it stands.
+TEST(WithoutUnusedZones, KeepsTheZonesTheEventsName) {
+  auto zone = [](const std::string& name) {
+    return "BEGIN:VTIMEZONE\r\nTZID:" + name +
+           "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\n"
+           "TZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  };
+  auto count = [](const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  const std::string events =
+      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;TZID=Europe/Berlin:20261214T090000\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;TZID=Fol\r\n ded/Name:20261214T090000\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:c\r\nDTSTART;X-A=\"a;TZID=No/Zone\";tzid=\"Quoted/Name\":20261214T"
+      "090000\r\nEND:VEVENT\r\n";
+  std::string zones;
+  for (int i = 0; i < 150; ++i) zones += zone("Unused/" + std::to_string(i));
+  for (int i = 0; i < 3; ++i) {
+    zones += zone("Europe/Berlin.") + zone("Folded/Name") + zone("Quoted/Name");
+  }
+  std::string file = "BEGIN:VCALENDAR\r\n" + zones + events + "END:VCALENDAR\r\n";
+  std::optional<std::string> kept = WithoutUnusedZones(file);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(count(*kept, "BEGIN:VTIMEZONE"), 3u);
+  EXPECT_EQ(count(*kept, "TZID:Europe/Berlin.\r\n"), 1u);
+  EXPECT_EQ(count(*kept, "TZID:Folded/Name\r\n"), 1u);
+  EXPECT_EQ(count(*kept, "TZID:Quoted/Name\r\n"), 1u);
+  EXPECT_EQ(count(*kept, "Unused/"), 0u);
+  EXPECT_TRUE(kept->ends_with(events + "END:VCALENDAR\r\n"));
+
+  // Each calendar keeps its own copy.
+  std::string two = file + file;
+  kept = WithoutUnusedZones(two);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(count(*kept, "BEGIN:VTIMEZONE"), 6u);
+
+  std::string few = "BEGIN:VCALENDAR\r\n";
+  for (int i = 0; i < 99; ++i) few += zone("Unused/" + std::to_string(i));
+  few += events + "END:VCALENDAR\r\n";
+  EXPECT_FALSE(WithoutUnusedZones(few).has_value());
 }
 
 }  // namespace

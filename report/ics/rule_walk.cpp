@@ -133,8 +133,10 @@ int FirstWeekBegins(int year, int weekStart) {
   return into <= 3 ? 1 - into : 8 - into;
 }
 
-// Whether a day is one of the rule's days: every day part given matches (negative values
-// count from the end of the month, the year or the weeks of the year).
+// Whether a day is one of the rule's days: every day part given matches. As libical has it
+// for rules of seconds, minutes and hours, a value of BYMONTHDAY or BYYEARDAY counted from the
+// end (negative) and a weekday with a number (BYDAY=-1MO) match no day; negative week numbers
+// count from the end of the weeks of the year.
 bool DayMatches(const icalrecurrencetype& rule, int year, int month, int day) {
   auto any = [](const short* parts, int size, auto&& match) {
     if (Unset(parts)) return true;
@@ -143,7 +145,6 @@ bool DayMatches(const icalrecurrencetype& rule, int year, int month, int day) {
     }
     return false;
   };
-  int monthDays = icaltime_days_in_month(month, year);
   int yearDays = DaysInYear(year);
   int yearDay = static_cast<int>(DaysFromCivil(year, month, day) - DaysFromCivil(year, 1, 1)) + 1;
   int weekday = WeekdayOf(year, month, day);
@@ -151,16 +152,15 @@ bool DayMatches(const icalrecurrencetype& rule, int year, int month, int day) {
            [&](short v) { return icalrecurrencetype_month_month(v) == month; })) {
     return false;
   }
-  if (!any(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE,
-           [&](short v) { return v > 0 ? v == day : monthDays + 1 + v == day; })) {
+  if (!any(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE, [&](short v) { return v == day; })) {
     return false;
   }
-  if (!any(rule.by_year_day, ICAL_BY_YEARDAY_SIZE,
-           [&](short v) { return v > 0 ? v == yearDay : yearDays + 1 + v == yearDay; })) {
+  if (!any(rule.by_year_day, ICAL_BY_YEARDAY_SIZE, [&](short v) { return v == yearDay; })) {
     return false;
   }
   if (!any(rule.by_day, ICAL_BY_DAY_SIZE, [&](short v) {
-        return static_cast<int>(icalrecurrencetype_day_day_of_week(v)) - 1 == weekday;
+        return icalrecurrencetype_day_position(v) == 0 &&
+               static_cast<int>(icalrecurrencetype_day_day_of_week(v)) - 1 == weekday;
       })) {
     return false;
   }
@@ -274,50 +274,147 @@ RuleOccurrences WalkByArithmetic(const icalrecurrencetype& rule, const icaltimet
   return found;
 }
 
-// A rule of seconds, minutes or hours that limits its days, walked one matching day at a
-// time: libical walks each such day by the rule without its day parts, from the start's own
-// place in the periods, and never the days in between. A counted rule is walked from its
-// start, counting its occurrences, within the step limit.
-RuleOccurrences WalkByDays(const icalrecurrencetype& rule, const icaltimetype& start,
-                           const RuleWalk& walk) {
+// Whether a value is among a rule's parts (none given: every value is).
+bool Among(const short* parts, int size, int value) {
+  if (Unset(parts)) return true;
+  for (int i = 0; i < size && parts[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+    if (parts[i] == value) return true;
+  }
+  return false;
+}
+
+// The length of the windows in which a rule of seconds, minutes or hours is walked: a minute
+// for seconds limited by BYMINUTE, an hour for seconds or minutes limited by BYHOUR, else a
+// day. libical would step through every second (or minute) of the times outside them. A rule
+// of dates keeps the windows of a day. (libical 3.0 leaves BYSETPOS unused in such rules; it
+// stays in the rule that libical walks within a window.)
+int64_t WindowSeconds(const icalrecurrencetype& rule, const icaltimetype& start) {
+  if (start.is_date) return 86400;
+  bool seconds = rule.freq == ICAL_SECONDLY_RECURRENCE;
+  if (seconds && !Unset(rule.by_minute)) return 60;
+  if ((seconds || rule.freq == ICAL_MINUTELY_RECURRENCE) && !Unset(rule.by_hour)) return 3600;
+  return 86400;
+}
+
+// Whether a rule of seconds, minutes or hours limits the times of its occurrences so that
+// libical steps through many times between them: by days (BYMONTH, BYWEEKNO, BYYEARDAY,
+// BYMONTHDAY, BYDAY), hours or, for seconds, minutes.
+bool WalkedInWindows(const icalrecurrencetype& rule, const icaltimetype& start) {
+  return SubDaily(rule) && (LimitsDays(rule) || WindowSeconds(rule, start) < 86400);
+}
+
+// A clock reading moved by a number of seconds.
+icaltimetype Moved(icaltimetype t, int64_t seconds) {
+  icaltime_adjust(&t, static_cast<int>(seconds / 86400), 0, 0, static_cast<int>(seconds % 86400));
+  return t;
+}
+
+// A rule of seconds, minutes or hours walked one matching window at a time (a day, an hour or
+// a minute, as `WindowSeconds` has it): the days, hours and minutes that the rule's parts
+// limit are found by arithmetic, and libical walks each window by the rule without those
+// parts, never the times in between. In windows of a day the walk begins a whole number of
+// periods after the start, as before. In windows of an hour or a minute it follows libical's
+// own steps: libical puts the first BYHOUR (and, for seconds, BYMINUTE) value into the start's
+// clock and steps from there, INTERVAL counted from that time; with BYSECOND (for seconds) or
+// BYMINUTE (for minutes) it steps a minute (an hour) at a time and INTERVAL goes unused. Each
+// window's walk begins a whole step (or more) before the window from that time, so that libical
+// reaches the window as the walk from the start would. A counted rule is walked from its
+// start, counting every occurrence, within the step limit.
+RuleOccurrences WalkByWindows(const icalrecurrencetype& rule, const icaltimetype& start,
+                              const RuleWalk& walk) {
   RuleOccurrences found;
-  icalrecurrencetype inDay = rule;
+  const int64_t window = WindowSeconds(rule, start);
+  icalrecurrencetype inner = rule;
   for (short* parts :
-       {inDay.by_month, inDay.by_week_no, inDay.by_year_day, inDay.by_month_day, inDay.by_day}) {
+       {inner.by_month, inner.by_week_no, inner.by_year_day, inner.by_month_day, inner.by_day}) {
     parts[0] = ICAL_RECURRENCE_ARRAY_MAX;
   }
-  inDay.count = 0;
-  bool counted = rule.count > 0;
+  inner.count = 0;
+  // Where libical's steps begin, and how long one step is, for windows shorter than a day.
+  icaltimetype anchor = start;
+  int64_t interval = rule.interval > 0 ? rule.interval : 1;
+  int64_t step = 0;
+  if (window < 86400) {
+    if (!Unset(rule.by_hour)) anchor.hour = rule.by_hour[0];
+    inner.by_hour[0] = ICAL_RECURRENCE_ARRAY_MAX;
+    if (window < 3600) {
+      anchor.minute = rule.by_minute[0];
+      inner.by_minute[0] = ICAL_RECURRENCE_ARRAY_MAX;
+    }
+    if (rule.freq == ICAL_SECONDLY_RECURRENCE) {
+      step = Unset(rule.by_second) ? interval : 60;
+    } else {
+      step = Unset(rule.by_minute) ? 60 * interval : 3600;
+    }
+  }
+  const int64_t anchorSeconds = ClockSeconds(anchor);
+  // The walk of a window begins here: a day's as before; a shorter one's at the anchor, or
+  // a whole number of steps after it and at least one step before the window.
+  auto walkStart = [&](const icaltimetype& windowFrom) {
+    if (step == 0) return ShiftStart(inner, start, windowFrom);
+    int64_t gap = ClockSeconds(windowFrom) - step - anchorSeconds;
+    if (gap <= 0) return anchor;
+    return Moved(anchor, gap / step * step);
+  };
+  const bool counted = rule.count > 0;
+  const bool later = !counted && icaltime_compare(walk.from, start) > 0;
+  const int64_t startSeconds = ClockSeconds(start);
+  const int64_t fromSeconds = later ? ClockSeconds(walk.from) : startSeconds;
   int left = rule.count;
   size_t steps = 0;
-  icaltimetype day = counted || icaltime_compare(walk.from, start) <= 0 ? start : walk.from;
+  icaltimetype day = later ? walk.from : start;
   day.hour = day.minute = day.second = 0;
   day.is_date = 0;
   icaltimetype previous = icaltime_null_time();
-  for (; !walk.pastRange(day); icaltime_adjust(&day, 1, 0, 0, 0)) {
-    if (!DayMatches(rule, day.year, day.month, day.day)) continue;
-    icaltimetype dayFrom = day;
-    if (icaltime_compare(walk.from, dayFrom) > 0 && !counted) dayFrom = walk.from;
-    IteratorPtr it(NewClockIterator(inDay, ShiftStart(inDay, start, dayFrom)),
-                   icalrecur_iterator_free);
-    if (it == nullptr) return found;
+  // Walks one window from its first second; false when the walk is over.
+  auto walkWindow = [&](const icaltimetype& opens) {
+    int64_t opensSeconds = ClockSeconds(opens);
+    if (opensSeconds + window <= fromSeconds) return true;
+    icaltimetype windowFrom = opens;
+    if (opensSeconds < fromSeconds) windowFrom = later ? walk.from : start;
+    IteratorPtr it(NewClockIterator(inner, walkStart(windowFrom)), icalrecur_iterator_free);
+    if (it == nullptr) return false;
+    int64_t windowFromSeconds = ClockSeconds(windowFrom);
     for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t);
          t = icalrecur_iterator_next(it.get())) {
       t.zone = start.zone;
-      if (icaltime_compare(t, start) < 0 || ClockSeconds(t) < ClockSeconds(dayFrom)) continue;
-      if (t.year != day.year || t.month != day.month || t.day != day.day) break;
+      int64_t seconds = ClockSeconds(t);
+      if (seconds < startSeconds || seconds < windowFromSeconds) continue;
+      if (seconds >= opensSeconds + window) break;
       if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) continue;
       previous = t;
-      if (!icaltime_is_null_time(rule.until) && icaltime_compare(t, rule.until) > 0) return found;
-      if (walk.pastRange(t)) return found;
+      if (!icaltime_is_null_time(rule.until) && icaltime_compare(t, rule.until) > 0) return false;
+      if (walk.pastRange(t)) return false;
       if (walk.reaches(t)) {
         found.starts.push_back(t);
-        if (found.starts.size() >= walk.keep) return found;
+        if (found.starts.size() >= walk.keep) return false;
       } else if (counted && ++steps > kCountedWalkLimit) {
         found.cut = true;
-        return found;
+        return false;
       }
-      if (counted && --left == 0) return found;
+      if (counted && --left == 0) return false;
+    }
+    return true;
+  };
+  for (; !walk.pastRange(day); icaltime_adjust(&day, 1, 0, 0, 0)) {
+    if (!DayMatches(rule, day.year, day.month, day.day)) continue;
+    if (window == 86400) {
+      if (!walkWindow(day)) return found;
+      continue;
+    }
+    for (int hour = 0; hour < 24; ++hour) {
+      if (!Among(rule.by_hour, ICAL_BY_HOUR_SIZE, hour)) continue;
+      icaltimetype opens = day;
+      opens.hour = hour;
+      if (window == 3600) {
+        if (!walkWindow(opens)) return found;
+        continue;
+      }
+      for (int minute = 0; minute < 60; ++minute) {
+        if (!Among(rule.by_minute, ICAL_BY_MINUTE_SIZE, minute)) continue;
+        opens.minute = minute;
+        if (!walkWindow(opens)) return found;
+      }
     }
   }
   return found;
@@ -367,7 +464,7 @@ RuleOccurrences WalkRule(const icalrecurrencetype& given, const icaltimetype& st
   const icalrecurrencetype rule = WithWeekdayOfWeeks(given, start);
   RuleOccurrences found;
   if (walk.keep == 0) return found;
-  if (SubDaily(rule) && LimitsDays(rule)) return WalkByDays(rule, start, walk);
+  if (WalkedInWindows(rule, start)) return WalkByWindows(rule, start, walk);
   if (OnePerPeriod(rule, start) && icaltime_is_null_time(rule.until)) {
     return WalkByArithmetic(rule, start, walk);
   }

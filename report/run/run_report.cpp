@@ -153,6 +153,17 @@ class ReportRun {
     }
   }
 
+  // Memory that runs out while an iCalendar file or a server's calendar is read is the
+  // reading's, not the table's (its places are all taken before): the error names the file.
+  template <typename Step>
+  void WithReadingMemory(Step step) {
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      FatalError(calendarShownName_ + std::string(msg::kNoMemoryForICalendar));
+    }
+  }
+
   // A warning and the one key wait after it.
   void Warn(std::string_view line) { WarnLines({std::string(line)}); }
 
@@ -378,10 +389,13 @@ class ReportRun {
   void ReadCalendarStage() {
     if (calendar_ == nullptr) return ReadICalendarStage(serverDocument_);
     if (IsICalendarFile()) {
-      std::string content(calendar_->Size(), '\0');
-      size_t n = calendar_->ReadAt(0, reinterpret_cast<uint8_t*>(content.data()), content.size());
-      content.resize(n);
       calendarShownName_ = settings_.calendarPath;
+      std::string content;
+      WithReadingMemory([&] {
+        content.assign(calendar_->Size(), '\0');
+        size_t n = calendar_->ReadAt(0, reinterpret_cast<uint8_t*>(content.data()), content.size());
+        content.resize(n);
+      });
       return ReadICalendarStage(content);
     }
     terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
@@ -425,7 +439,8 @@ class ReportRun {
                           .printNotes = settings_.printNotes,
                           .hours24 = settings_.Hours24(),
                           .tasksFirst = settings_.tasksFirst};
-    ICalendarResult result = ReadICalendar(content, ics, table_);
+    ICalendarResult result;
+    WithReadingMemory([&] { result = ReadICalendar(content, ics, table_); });
     if (result.notesMemoryShort) {
       terminal_->WriteLine(msg::kNoMemoryNotes);
       settings_.printNotes = false;

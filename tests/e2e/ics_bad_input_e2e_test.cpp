@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,19 @@ ProgramRun Solmek(const TempDir& dir, const std::string& ics, std::vector<std::s
   args.insert(args.begin(), {"/C", "cal.ics"});
   args.insert(args.end(), {"/F", "out.rpt"});
   return RunProgram(kSolmek, args,
+                    {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
+}
+
+// The same under a bound of CPU time: a run that used to take minutes is killed (SIGXCPU).
+ProgramRun SolmekWithin(int cpuSeconds, const TempDir& dir, const std::string& ics,
+                        const std::vector<std::string>& args) {
+  WriteFile(dir.File("cal.ics"), ics);
+  std::vector<std::string> shell = {
+      "-c",
+      "ulimit -t " + std::to_string(cpuSeconds) + " && exec \"$0\" /C cal.ics \"$@\" /F out.rpt",
+      kSolmek};
+  shell.insert(shell.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shell,
                     {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
 }
 
@@ -69,6 +84,14 @@ TEST(BadInput, EndlessICalendarRepeatRules) {
     rule += freqs[i % 4];
     manyRules += RuleEvent(uid, start, rule);
   }
+  // Ten rules of seconds limited to days, an hour and a minute, from 1900 (98 s for one of
+  // them over a year, 99 s for ten over a month).
+  std::string secondRules;
+  for (int i = 0; i < 10; ++i) {
+    secondRules += RuleEvent(
+        "d" + std::to_string(i), "19000101T000000",
+        "FREQ=SECONDLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYHOUR=" + std::to_string(8 + i) + ";BYMINUTE=0");
+  }
   struct Case {
     const char* name;
     std::string ics;
@@ -88,6 +111,10 @@ TEST(BadInput, EndlessICalendarRepeatRules) {
        Calendar(RuleEvent("s", "19000101T000000", "FREQ=SECONDLY")),
        {"/B", "06/01/26", "/W"},
        "Appointment Records Skipped!"},
+      {"ten rules of seconds with day, hour and minute parts from 1900, a year of days",
+       Calendar(secondRules),
+       {"/B", "01/01/26", "/E", "12/31/26", "/D"},
+       "Appointment Records Skipped!"},
       {"2,000 yearly to daily rules from 1900-2019",
        Calendar(manyRules),
        {"/B", "06/01/26", "/M"},
@@ -95,7 +122,7 @@ TEST(BadInput, EndlessICalendarRepeatRules) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    ProgramRun r = Solmek(dir, c.ics, c.args);
+    ProgramRun r = SolmekWithin(30, dir, c.ics, c.args);
     EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r.err;
     EXPECT_TRUE(Contains(r.err, "  *** Warning: Appointment Limit Exceeded.")) << c.name << r.err;
     EXPECT_TRUE(Contains(r.err, c.skipped)) << c.name << "\n" << r.err;
@@ -131,6 +158,60 @@ TEST(BadInput, LargeICalendarFile) {
   EXPECT_TRUE(Contains(report, "Kept"));
   EXPECT_FALSE(Contains(report, "Moved away"));
   EXPECT_FALSE(Contains(report, "Other years"));
+}
+
+// 100,000 zones that no event names (14 MB), or 100,000 copies of the one zone the events
+// name: read in a moment, where libical took 51 s to free them. The events keep their zone.
+TEST(BadInput, ManyUnusedICalendarTimeZones) {
+  auto zone = [](const std::string& name) {
+    return "BEGIN:VTIMEZONE\r\nTZID:" + name +
+           "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0530\r\n"
+           "TZOFFSETTO:+0530\r\nTZNAME:IST\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  };
+  const std::string events =
+      "BEGIN:VEVENT\r\nUID:z1\r\nDTSTART;TZID=Test/Used:20261214T090000\r\n"
+      "SUMMARY:Zoned\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:z2\r\nDTSTART;TZID=Test/Used:20261214T100000\r\n"
+      "RRULE:FREQ=DAILY\r\nSUMMARY:Zoned daily\r\nEND:VEVENT\r\n";
+  std::string distinct;
+  std::string copies;
+  for (int i = 0; i < 100000; ++i) {
+    distinct += zone("Unused/Zone_" + std::to_string(i));
+    if (i == 50000) distinct += zone("Test/Used");
+    copies += zone("Test/Used");
+  }
+  for (const std::string& zones : {distinct, copies}) {
+    TempDir dir;
+    ProgramRun r = SolmekWithin(30, dir, Calendar(zones + events), {"/B", "12/14/26", "/D"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(Contains(r.err, "Warning")) << r.err;
+    std::string report = ReadFile(dir.File("out.rpt"));
+    EXPECT_TRUE(Contains(report, "|03:30a Zoned ")) << report;
+    EXPECT_TRUE(Contains(report, "|04:30a Zoned daily ")) << report;
+  }
+}
+
+// Memory that runs out while an iCalendar file is read names the file, not the table: a
+// file of 1 GB (sparse: it takes no disk) in an address space of 100 MB, with the table of
+// 845 entries had at once.
+TEST(BadInput, MemoryRunningOutWhileAnICalendarFileIsRead) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no address space limit under the address sanitizer";
+#else
+  TempDir dir;
+  WriteFile(dir.File("cal.ics"), Calendar(""));
+  std::filesystem::resize_file(dir.File("cal.ics"), std::uintmax_t{1} << 30);
+  ProgramRun r = RunProgram(
+      "/bin/sh",
+      {"-c", "ulimit -v 100000 && exec \"$0\" /C cal.ics /B 12/14/26 /D /F out.rpt", kSolmek},
+      {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(Contains(r.err,
+                       "  *** ERROR! - cal.ics: Insufficient Memory Reading iCalendar File. "
+                       "Processing TERMINATED!\n"))
+      << r.err;
+  EXPECT_FALSE(Contains(r.err, "Appointment Entries")) << r.err;
+#endif
 }
 
 // 40,000 repeating events (7.7 MB) read in an address space of 100 MB: each is parsed at its
