@@ -21,11 +21,13 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/sample_report.h"
+#include "tests/support/sanitizers.h"
 
 namespace solmek {
 namespace {
 
 using testing::CompareTextLayer;
+using testing::kAddressSanitizer;
 using testing::PdfPageCount;
 
 constexpr int kPageLength = testing::kSamplePageLength;
@@ -425,18 +427,6 @@ TEST(PdfOutput, File) {
   EXPECT_FALSE(full->Close());
   EXPECT_EQ(full->Error(), "/dev/full: No space left on device");
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Peak memory (kB) of a child that writes `pages` daily pages, one at a time, to a PDF file.
 long PeakKilobytesOfPdfPages(const std::string& path, int pages) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/calendar_builder.h"
+#include "tests/support/local_server.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/task_builder.h"
 #include "tests/support/tmux_session.h"
@@ -198,65 +199,19 @@ TEST(CalendarNames, UnicodeNamesInMessagesAndHeader) {
 // A plain HTTP server of one folder on a free port of 127.0.0.1, stopped by the destructor.
 class FolderServer {
  public:
-  explicit FolderServer(const std::string& folder) {
-    port_ = FreePort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      const std::string log = folder + "/../server.log";
-      FILE* out = std::fopen(log.c_str(), "w");
-      if (out != nullptr) {
-        dup2(fileno(out), 1);
-        dup2(fileno(out), 2);
-      }
-      const std::string port = std::to_string(port_);
-      execlp("python3", "python3", "-m", "http.server", port.c_str(), "--bind", "127.0.0.1",
-             "--directory", folder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 200 && !Answers(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+  explicit FolderServer(const std::string& folder) : port_(FreePort()) {
+    server_.Start({"python3", "-m", "http.server", std::to_string(port_), "--bind", "127.0.0.1",
+                   "--directory", folder},
+                  folder + "/../server.log", port_);
   }
-  ~FolderServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  FolderServer(const FolderServer&) = delete;
-  FolderServer& operator=(const FolderServer&) = delete;
-
-  bool Answers() const {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = Loopback(port_);
-    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-  }
+  bool Answers() const { return solmek::testing::Answers(port_); }
   std::string Url(const std::string& file) const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + file;
   }
 
  private:
-  static sockaddr_in Loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-  }
-  // A port that was free a moment ago.
-  static int FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = Loopback(0);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    close(s);
-    return ntohs(a.sin_port);
-  }
-
-  int port_ = 0;
-  pid_t pid_ = -1;
+  int port_;
+  LocalServer server_;
 };
 
 // An iCalendar document with one event on 14 May 1995, named `name` when one is given.

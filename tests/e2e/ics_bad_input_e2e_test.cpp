@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/program_runner.h"
+#include "tests/support/sanitizers.h"
 
 namespace solmek::testing {
 namespace {
@@ -195,9 +196,7 @@ TEST(BadInput, ManyUnusedICalendarTimeZones) {
 // file of 1 GB (sparse: it takes no disk) in an address space of 100 MB, with the table of
 // 845 entries had at once.
 TEST(BadInput, MemoryRunningOutWhileAnICalendarFileIsRead) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "no address space limit under the address sanitizer";
-#else
+  if (kAddressSanitizer) GTEST_SKIP() << "no address space limit under the address sanitizer";
   TempDir dir;
   WriteFile(dir.File("cal.ics"), Calendar(""));
   std::filesystem::resize_file(dir.File("cal.ics"), std::uintmax_t{1} << 30);
@@ -211,15 +210,12 @@ TEST(BadInput, MemoryRunningOutWhileAnICalendarFileIsRead) {
                        "Processing TERMINATED!\n"))
       << r.err;
   EXPECT_FALSE(Contains(r.err, "Appointment Entries")) << r.err;
-#endif
 }
 
 // 40,000 repeating events (7.7 MB) read in an address space of 100 MB: each is parsed at its
 // turn and freed, where one tree of them all took 230 MB (and libical crashed under the limit).
 TEST(BadInput, LargeICalendarFileOfRepeatingEventsInLittleMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "no address space limit under the address sanitizer";
-#else
+  if (kAddressSanitizer) GTEST_SKIP() << "no address space limit under the address sanitizer";
   std::string body;
   for (int i = 0; i < 40000; ++i) {
     char start[32];
@@ -240,7 +236,6 @@ TEST(BadInput, LargeICalendarFileOfRepeatingEventsInLittleMemory) {
   // 5,713 events fall on Mondays; the table holds 845 of them.
   EXPECT_TRUE(Contains(r.err, "4868 Appointment Records Skipped!")) << r.err;
   EXPECT_TRUE(Contains(ReadFile(dir.File("out.rpt")), "|09:00a Weekly meeting "));
-#endif
 }
 
 }  // namespace

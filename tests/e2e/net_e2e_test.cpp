@@ -16,6 +16,7 @@
 #include <regex>
 #include <thread>
 
+#include "tests/support/local_server.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_runner.h"
 
@@ -23,65 +24,6 @@ namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-
-// A port on 127.0.0.1 that was free a moment ago.
-int FreePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
-bool Answers(int port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(s);
-  return ok;
-}
-
-// A server process of a test, its output in a log file, stopped by the destructor.
-class Server {
- public:
-  ~Server() { Stop(); }
-  bool Start(const std::vector<std::string>& argv, const std::string& log, int port) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      FILE* out = std::fopen(log.c_str(), "w");
-      if (out != nullptr) {
-        dup2(fileno(out), 1);
-        dup2(fileno(out), 2);
-      }
-      std::vector<char*> a;
-      for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-      a.push_back(nullptr);
-      execvp(a[0], a.data());
-      _exit(127);
-    }
-    for (int i = 0; i < 200; ++i) {
-      if (Answers(port)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 // The calendar of the tests: a timed event, an all-day event, a weekly event with a moved
 // and a removed occurrence, an event in a zone of its own, a to-do, and an event far outside
@@ -212,7 +154,7 @@ class Radicale : public ::testing::Test {
   std::string Log() const { return ReadFile(dir_.File("radicale.log")); }
 
   TempDir dir_;
-  Server server_;
+  LocalServer server_;
   int port_ = 0;
 };
 
@@ -371,7 +313,7 @@ class HttpsServer : public ::testing::Test {
     return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
   }
   TempDir dir_;
-  Server server_;
+  LocalServer server_;
   int port_ = 0;
 };
 
@@ -465,7 +407,7 @@ TEST(DavServerWithErrors, AQueryAnsweredWithAnErrorEndsTheRun) {
       "      '<status>HTTP/1.1 404 Not Found</status></propstat></response>')\n"
       "http.server.HTTPServer(('127.0.0.1',int(sys.argv[1])),H).serve_forever()\n";
   const int port = FreePort();
-  Server server;
+  LocalServer server;
   ASSERT_TRUE(
       server.Start({"python3", "-c", script, std::to_string(port)}, dir.File("dav.log"), port))
       << ReadFile(dir.File("dav.log"));
@@ -535,7 +477,7 @@ class BasicAuthServer : public ::testing::Test {
     return "";
   }
   TempDir dir_;
-  Server server_;
+  LocalServer server_;
   int port_ = 0;
 };
 

@@ -17,23 +17,12 @@
 #include "tests/support/as_nobody.h"
 #include "tests/support/local_server.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/sanitizers.h"
 
 namespace solmek::testing {
 namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // The address space a run may take: far above what a bounded fetch needs, far below what an
 // unbounded one takes. The sanitizer's runtime reserves more than this at start, so its

@@ -10,6 +10,7 @@
 #include "tests/support/calendar_builder.h"
 #include "tests/support/patched_program.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/tmux_session.h"
 
 namespace solmek::testing {
@@ -279,9 +280,7 @@ TEST(UserDefaultsRun, EntriesBeyondTheMemoryAreAClearError) {
 // A limit the memory does not hold ends the run with a clear error, not a crash (the
 // address sanitizer's shadow memory does not run under a small address space limit).
 TEST(UserDefaultsRun, ATableTheMemoryCannotHoldIsAClearError) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "no address space limit under the address sanitizer";
-#else
+  if (kAddressSanitizer) GTEST_SKIP() << "no address space limit under the address sanitizer";
   TempDir dir;
   const std::string cal = BusyCalendar(dir);
   ProgramRun r =
@@ -294,7 +293,6 @@ TEST(UserDefaultsRun, ATableTheMemoryCannotHoldIsAClearError) {
                   "  *** ERROR! - 10000000 Appointment Entries: Insufficient Memory. "
                   "Processing TERMINATED!\n"))
       << r.err;
-#endif
 }
 
 // solinst --user: the form filled from the program and the file, F10 writes the file alone;
