@@ -89,9 +89,13 @@ TEST(BadInput, EndlessICalendarRepeatRules) {
   // them over a year, 99 s for ten over a month).
   std::string secondRules;
   for (int i = 0; i < 10; ++i) {
-    secondRules += RuleEvent(
-        "d" + std::to_string(i), "19000101T000000",
-        "FREQ=SECONDLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYHOUR=" + std::to_string(8 + i) + ";BYMINUTE=0");
+    // Built by appending (g++ 12's false -Wrestrict on a literal plus a string at -O3).
+    std::string uid = "d";
+    uid += std::to_string(i);
+    std::string rule = "FREQ=SECONDLY;BYDAY=MO,TU,WE,TH,FR,SA,SU;BYHOUR=";
+    rule += std::to_string(8 + i);
+    rule += ";BYMINUTE=0";
+    secondRules += RuleEvent(uid, "19000101T000000", rule);
   }
   struct Case {
     const char* name;
