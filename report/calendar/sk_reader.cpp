@@ -22,14 +22,43 @@ std::span<const uint8_t> NoteBody(const uint8_t* record, size_t length) {
 std::vector<uint8_t> NoteText(std::span<const uint8_t> body) {
   // The block's 16-bit size counts its two size bytes too.
   constexpr size_t kLimit = 0xFFFF - 2;
-  std::string text =
-      Cp437TextToUtf8(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
-  if (text.size() > kLimit) {
+  constexpr uint8_t kCarriageReturn = 13;
+  // The lines are found in the file's bytes, as the notes box finds them in a block of
+  // size n + 2: a line ends at each carriage return and the next begins two bytes after it
+  // (past the line feed of a pair, or whatever byte stands there), the last runs to the end
+  // of the body unless its last but one byte is a carriage return, and every line ends at
+  // the body's first NUL. Decoding the whole body first would make the skipped byte the
+  // first byte of a character's UTF-8 sequence, leaving the rest of it on the page.
+  const size_t n = body.size();
+  // Too short for a line: the box shows one empty line whatever the bytes are, and a NUL of
+  // each keeps the block's size.
+  if (n < 2) return std::vector<uint8_t>(n, 0);
+  const size_t len = AsciizLength(body.data(), n);
+  std::string text;
+  size_t start = 0;  // offset of the current line's first byte
+  bool first = true;
+  auto nextLine = [&](size_t end) {
+    if (!first) text += "\r\n";
+    first = false;
+    size_t from = std::min(start, len);
+    size_t to = std::clamp(end, from, len);
+    text += Cp437TextToUtf8(
+        std::string_view(reinterpret_cast<const char*>(body.data()) + from, to - from));
+  };
+  for (size_t q = 0; q < n; ++q) {
+    if (body[q] != kCarriageReturn) continue;
+    nextLine(q);
+    start = q + 2;
+  }
+  if (body[n - 2] != kCarriageReturn) nextLine(n);
+  // The decoded lines joined by CR LF and NUL-ended: the box splits this text into the same
+  // lines, as many as the file's bytes give.
+  if (text.size() + 1 > kLimit) {
     size_t cut = kLimit - 1;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     text.resize(cut);
-    text += '\0';
   }
+  text += '\0';
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 

@@ -23,8 +23,8 @@
 // end hour and minute (1 each, when 0x80), text (NUL-ended).
 //
 // Note sub-record: length L (2, these bytes included), 6 bytes not read, the note body from
-// offset 8 (lines separated by CR, NUL-ended). A note becomes a NotesBlock of L - 6 bytes:
-// the size L - 6, then the bytes from offset 8 on.
+// offset 8 (lines separated by CR, NUL-ended). A note becomes a NotesBlock of its lines,
+// found in the body's bytes and then decoded (NoteText).
 #pragma once
 
 #include <cstddef>
@@ -95,9 +95,12 @@ CalendarReadResult ReadCalendar(ByteFile& file, std::span<uint8_t> window,
 /// and so has no body.
 std::span<const uint8_t> NoteBody(const uint8_t* record, size_t length);
 
-/// A note body's CP437 text as UTF-8 (Cp437TextToUtf8), its carriage returns and NULs kept;
-/// cut before a character that would make it longer than a note block can hold, and then
-/// NUL-ended.
+/// A note body's CP437 text as the text of a note block: split into lines by its bytes, as
+/// the notes box splits a block (each line ends at a carriage return and the next begins two
+/// bytes after it; a line ends at the first NUL), then each line as UTF-8 (Cp437TextToUtf8),
+/// the lines joined by CR LF and NUL-ended. The box finds the same lines in it, as many as in
+/// the body. Cut before a character that would make it longer than a note block can hold. A
+/// body too short for a line (under 2 bytes) becomes as many NULs.
 std::vector<uint8_t> NoteText(std::span<const uint8_t> body);
 
 }  // namespace solmek

@@ -247,6 +247,32 @@ TEST(ReadCalendar, NoteOf4096BytesIsAttachedAndOf4097SteppedOver) {
   }
 }
 
+// A note's lines are found in its bytes, then decoded: the byte after each carriage return
+// is skipped whole, and the box finds the same lines in the text kept.
+TEST(ReadCalendar, NoteTextSplitsTheBytesBeforeDecoding) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> body;
+    std::string text;
+  } cases[] = {
+      {"bare CR, then an upper-half byte", {'a', 13, 0x94, 'b', 0}, std::string("a\r\nb\0", 5)},
+      {"no NUL", {'a', 13, 0x94, 'b'}, std::string("a\r\nb\0", 5)},
+      {"CR the last byte: an empty last line", {'a', 13}, std::string("a\r\n\0", 4)},
+      {"two CRs, the byte after the second skipped too",
+       {0x94, 13, 13, 0x94, 'x', 0},
+       std::string("\xC3\xB6\r\n\r\nx\0", 8)},
+      {"text after the NUL is no line's",
+       {'a', 0, 0x94, 13, 'b', 'c', 0},
+       std::string("a\r\n\0", 4)},
+      {"one byte: the block keeps its size", {0x94}, std::string(1, '\0')},
+      {"no byte", {}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> text = NoteText(c.body);
+    EXPECT_EQ(std::string(text.begin(), text.end()), c.text) << c.name;
+  }
+}
+
 // A day block of exactly `size` bytes (its note fills it up), in range on 14 May 1995.
 std::vector<uint8_t> DayBlockOfSize(size_t size) {
   DayRecord d{.text = "Big", .dayNote = "x"};
