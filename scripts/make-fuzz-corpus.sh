@@ -58,6 +58,7 @@ cal "$(event m 19000101T000000Z FREQ=MINUTELY)" >"$ics/minutes-from-1900.ics"
 cal "$(event c 19700101T000000 'FREQ=SECONDLY;BYMONTH=12;COUNT=2000000000')" >"$ics/counted-seconds.ics"
 cal "$(event h 20261201T090000 'FREQ=HOURLY;BYDAY=SA,SU;BYHOUR=9,17')" >"$ics/hours-on-weekends.ics"
 cal "$(event w 19960817 'FREQ=YEARLY;BYWEEKNO=2')" >"$ics/weeks-without-days.ics"
+cal "$(event n 20030102T100000 'FREQ=YEARLY;WKST=SU;BYWEEKNO=1,-1;BYDAY=MO,TH,SA;COUNT=40')" >"$ics/weeks-across-new-year.ics"
 weeks_zone='BEGIN:VTIMEZONE\r\nTZID:Odd\r\nBEGIN:STANDARD\r\nDTSTART:19700817T030000\r\nRRULE:FREQ=YEARLY;BYWEEKNO=2\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n'
 cal "$(printf "$weeks_zone"; event z 20260817T100000 FREQ=YEARLY)" >"$ics/zone-of-weeks.ics"
 rules=""

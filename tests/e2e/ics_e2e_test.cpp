@@ -125,6 +125,48 @@ TEST(ICalendarRun, EndsPeriodsAndResentCopiesOnTheDailyPages) {
   }
 }
 
+// Week 1 of 2004 begins on Monday 29 December 2003: a yearly rule of its Monday and Thursday
+// from Thursday 2 January 2003 (10:00 Berlin, 04:00 New York) falls on 29 December and 1
+// January, nowhere else in the week, on the weekly page of the disk file.
+TEST(ICalendarRun, WeekOneAcrossNewYearOnTheWeeklyPage) {
+  const std::string ics =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n"
+      "BEGIN:VEVENT\r\nUID:w1\r\nDTSTART;TZID=Europe/Berlin:20030102T100000\r\n"
+      "RRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO,TH\r\nSUMMARY:Week one\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  // Two day cells side by side, each 38 columns.
+  auto row = [](const std::string& left, const std::string& right) {
+    return "|" + left + std::string(38 - left.size(), ' ') + "|" + right +
+           std::string(38 - right.size(), ' ') + "|\r\n";
+  };
+  const std::string rule = "|" + std::string(38, '-') + "+" + std::string(38, '-') + "|\r\n";
+  for (const auto& [zone, entry] :
+       {std::pair<const char*, const char*>{"Europe/Berlin", "  10:00a Week one"},
+        {"America/New_York", "  04:00a Week one"}}) {
+    std::string expected = "|Week of: 12/29/03" + std::string(60, ' ') + "|\r\n" + "|" +
+                           std::string(77, '-') + "|\r\n" + row("Mon 12/29", "Tue 12/30") +
+                           row(entry, "");
+    for (int i = 0; i < 6; ++i) expected += row("", "");
+    expected += rule + row("Wed 12/31", "Thu 01/01") + row("", entry);
+    for (int i = 0; i < 6; ++i) expected += row("", "");
+    expected += rule + row("Fri 01/02", "Sat 01/03");
+    for (int i = 0; i < 3; ++i) expected += row("", "");
+    expected += row("", "Sun 01/04");
+    for (int i = 0; i < 3; ++i) expected += row("", "");
+    expected += " " + std::string(77, '-') + " \r\n";
+    TempDir dir;
+    WriteFile(dir.File("cal.ics"), ics);
+    ProgramRun r = RunProgram(kSolmek, {"/C", "cal.ics", "/W", "/B", "12/29/03", "/F", "w.rpt"},
+                              {.workingDirectory = dir.Path(), .env = {{"TZ", zone}}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+    std::string page = ReadFile(dir.File("w.rpt"));
+    size_t at = page.find("|Week of: ");
+    ASSERT_NE(at, std::string::npos) << page;
+    EXPECT_EQ(page.substr(at, expected.size()), expected) << zone;
+  }
+}
+
 // Exports of real calendar programs: a monthly report of each, of a month that holds some of
 // its events, without a warning.
 TEST(ICalendarRun, ExportsOfCalendarPrograms) {
