@@ -491,6 +491,7 @@ class EventReader {
 
   // Takes what the entries of one event show.
   void Load(icalcomponent* event, const icaltimetype& start) {
+    DropDurationBesideEnd(event);
     event_ = event;
     note_ = nullptr;
     noteMade_ = false;
@@ -503,6 +504,16 @@ class EventReader {
     alarm_ = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT) != nullptr;
     noteBody_ = NoteBody(icalcomponent_get_description(event));
     hasNote_ = noteBody_.has_value();
+  }
+
+  // DTEND and DURATION together are not allowed, yet several exporters write both; libical then
+  // gives the event neither an end nor a length. The DTEND counts: the DURATION goes.
+  static void DropDurationBesideEnd(icalcomponent* event) {
+    if (icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) == nullptr) return;
+    while (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+      icalcomponent_remove_property(event, p);
+      icalproperty_free(p);
+    }
   }
 
   // The length of a timed event whose DTSTART and DTEND both name a zone (or UTC), as the

@@ -413,6 +413,53 @@ TEST_F(IcsReader, ResentOverridesOfOneInstance) {
   }
 }
 
+// DTEND and DURATION together, which RFC 5545 forbids and several exporters write: DTEND
+// counts and DURATION is left aside, in either order of the two, for a timed event, a
+// repeating one and an all-day one.
+TEST_F(IcsReader, EndAndDurationTogether) {
+  auto event = [](const std::string& head, const std::string& first, const std::string& second,
+                  const std::string& summary) {
+    return "BEGIN:VEVENT\nUID:" + summary + "\n" + head + first + "\n" + second +
+           "\nSUMMARY:" + summary + "\nEND:VEVENT\n";
+  };
+  const std::string talk = "DTSTART;TZID=Europe/Berlin:20261214T093000\n";
+  const std::string talkEnd = "DTEND;TZID=Europe/Berlin:20261214T103000";
+  const std::string daily = "DTSTART;TZID=Europe/Berlin:20261215T160000\nRRULE:FREQ=DAILY\n";
+  const std::string dailyEnd = "DTEND;TZID=Europe/Berlin:20261215T163000";
+  const std::string fair = "DTSTART;VALUE=DATE:20261214\n";
+  const std::string fairEnd = "DTEND;VALUE=DATE:20261217";
+  for (bool endFirst : {true, false}) {
+    auto both = [&](const std::string& end, const std::string& duration) {
+      return endFirst ? std::pair{end, duration} : std::pair{duration, end};
+    };
+    auto [t1, t2] = both(talkEnd, "DURATION:PT2H");
+    auto [d1, d2] = both(dailyEnd, "DURATION:PT15M");
+    auto [f1, f2] = both(fairEnd, "DURATION:P1D");
+    std::string ics = Calendar(std::string(kBerlinZone) + event(talk, t1, t2, "Talk") +
+                               event(daily, d1, d2, "Tea") + event(fair, f1, f2, "Fair"));
+    const uint16_t kEnd = KindTimed | FlagEndTime;
+    const uint16_t kRepeatEnd = kEnd | FlagRepeat;
+    std::vector<ZoneCase> zones{
+        {"Europe/Berlin",
+         {{KindDay, "12/14/26 00:00:00", "Fair"},
+          {kEnd, "12/14/26 09:30:56", "10:30a Talk"},
+          {KindDay, "12/15/26 00:00:00", "Fair"},
+          {kRepeatEnd, "12/15/26 16:00:56", "04:30p Tea"},
+          {KindDay, "12/16/26 00:00:00", "Fair"},
+          {kRepeatEnd, "12/16/26 16:00:56", "04:30p Tea"}}},
+        {"America/New_York",
+         {{KindDay, "12/14/26 00:00:00", "Fair"},
+          {kEnd, "12/14/26 03:30:56", "04:30a Talk"},
+          {KindDay, "12/15/26 00:00:00", "Fair"},
+          {kRepeatEnd, "12/15/26 10:00:56", "10:30a Tea"},
+          {KindDay, "12/16/26 00:00:00", "Fair"},
+          {kRepeatEnd, "12/16/26 10:00:56", "10:30a Tea"}}},
+    };
+    ExpectOnEveryPath(ics, Date(12, 14, 2026), Date(12, 16, 2026), zones,
+                      endFirst ? "DTEND first" : "DURATION first");
+  }
+}
+
 // A to-do list without dates: its open to-dos are tasks of the report's first day, by
 // priority; a finished one stays out.
 TEST_F(IcsReader, TodosWithoutDueDateOnTheFirstDay) {
