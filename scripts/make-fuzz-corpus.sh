@@ -97,6 +97,16 @@ printf "${head}"'BEGIN:VEVENT\nUID:\n z\nDTSTART:20261214T090000\nSUMMARY:first\
   crlf >"$ics/zone-between-copies.ics"
 printf 'BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:e\nDTSTART:20261214T090000\nSUMMARY:early\nEND:VEVENT\nEND:VEVENT\n'"${office}"'END:VCALENDAR\n' |
   crlf >"$ics/zone-after-early-end.ics"
+# Re-sent overrides of one instance, in a zone and in UTC, in two calendars, of a master parsed
+# alone; and an event with both DTEND and DURATION.
+berlin='BEGIN:VTIMEZONE\nTZID:Europe/Berlin\nBEGIN:STANDARD\nDTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nEND:STANDARD\nBEGIN:DAYLIGHT\nDTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nEND:DAYLIGHT\nEND:VTIMEZONE\n'
+override() { printf 'BEGIN:VEVENT\nUID:r\nSEQUENCE:%s\nRECURRENCE-ID%s\nDTSTART;TZID=Europe/Berlin:20261215T%s\nSUMMARY:moved\nEND:VEVENT\n' "$1" "$2" "$3"; }
+{ printf "${head}${berlin}"'BEGIN:VEVENT\nUID:r\nDTSTART;TZID=Europe/Berlin:20261214T090000\nRRULE:FREQ=DAILY;COUNT=5\nSUMMARY:daily\nEND:VEVENT\n'
+  override 2 ';TZID=Europe/Berlin:20261215T090000' 140000
+  override 1 ':20261215T080000Z' 120000
+  printf 'BEGIN:VEVENT\nUID:e\nDTSTART:20261216T090000Z\nDURATION:PT2H\nDTEND:20261216T100000Z\nSUMMARY:ends\nEND:VEVENT\nEND:VCALENDAR\n'"${head}${berlin}"
+  override 3 ';RANGE=THISANDFUTURE;TZID=Europe/Berlin:20261215T090000' 160000
+  printf 'END:VCALENDAR\n'; } | crlf >"$ics/resent-overrides.ics"
 
 # net_fuzz: parts split at the byte 0x1E: a multistatus answer (or a copy's file, or a netrc
 # file), a URL and host, a name and login, a document; every part is also an object to join.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <compare>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -358,30 +359,47 @@ struct Instance {
 // One VEVENT's occurrences turned into entries.
 class EventReader {
  public:
-  EventReader(const ICalendarSettings& settings, AppointmentTable& table, bool& printNotes,
-              bool& ruleCut, ICalendarResult& result)
-      : settings_(settings),
-        table_(table),
-        printNotes_(printNotes),
-        ruleCut_(ruleCut),
-        result_(result) {}
+  // A RECURRENCE-ID;RANGE=THISANDFUTURE override: the instance it names and every later one
+  // of its master take its changes.
+  struct FutureChange {
+    icaltimetype from;  // the instance it names
+    icalcomponent* event;
+    int shift;  // its start less that instance's, in seconds on the clock
+  };
 
-  // Remembers the overrides of a calendar, so that their masters leave those instances out.
-  void NoteOverride(icalcomponent* event) {
+  // The overrides of the file by UID (one UID names one event in all its calendars), so that
+  // their masters leave those instances out.
+  struct Overrides {
+    std::map<std::string, std::vector<icaltimetype>> instances;
+    std::map<std::string, std::vector<FutureChange>> futures;
+  };
+
+  // Remembers an override in `overrides`.
+  static void NoteOverride(icalcomponent* event, Overrides& overrides) {
     icalproperty* rid = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
     const char* uid = icalcomponent_get_uid(event);
     if (rid == nullptr || uid == nullptr) return;
     icaltimetype when = icalproperty_get_datetime_with_component(rid, event);
     if (icaltime_is_null_time(when)) return;
-    overrides_[uid].push_back(when);
+    overrides.instances[uid].push_back(when);
     icalparameter* range = icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER);
     if (range != nullptr && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE) {
       icaltimetype start = icalcomponent_get_dtstart(event);
       if (!icaltime_is_null_time(start)) {
-        futures_[uid].push_back(FutureChange{when, event, ShiftBetween(when, start)});
+        overrides.futures[uid].push_back(FutureChange{when, event, ShiftBetween(when, start)});
       }
     }
   }
+
+  EventReader(const ICalendarSettings& settings, AppointmentTable& table, bool& printNotes,
+              bool& ruleCut, ICalendarResult& result, const Overrides& overrides)
+      : settings_(settings),
+        table_(table),
+        printNotes_(printNotes),
+        ruleCut_(ruleCut),
+        result_(result),
+        overrides_(overrides.instances),
+        futures_(overrides.futures) {}
 
   void Read(icalcomponent* event) {
     if (IsCancelled(event)) return;
@@ -422,14 +440,6 @@ class EventReader {
   }
 
  private:
-  // A RECURRENCE-ID;RANGE=THISANDFUTURE override: the instance it names and every later one
-  // of its master take its changes.
-  struct FutureChange {
-    icaltimetype from;  // the instance it names
-    icalcomponent* event;
-    int shift;  // its start less that instance's, in seconds on the clock
-  };
-
   // The clock time from an instance to the start an override gives it, read in the
   // instance's zone.
   static int ShiftBetween(const icaltimetype& instance, icaltimetype start) {
@@ -481,6 +491,7 @@ class EventReader {
 
   // Takes what the entries of one event show.
   void Load(icalcomponent* event, const icaltimetype& start) {
+    DropDurationBesideEnd(event);
     event_ = event;
     note_ = nullptr;
     noteMade_ = false;
@@ -493,6 +504,16 @@ class EventReader {
     alarm_ = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT) != nullptr;
     noteBody_ = NoteBody(icalcomponent_get_description(event));
     hasNote_ = noteBody_.has_value();
+  }
+
+  // DTEND and DURATION together are not allowed, yet several exporters write both; libical then
+  // gives the event neither an end nor a length. The DTEND counts: the DURATION goes.
+  static void DropDurationBesideEnd(icalcomponent* event) {
+    if (icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) == nullptr) return;
+    while (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+      icalcomponent_remove_property(event, p);
+      icalproperty_free(p);
+    }
   }
 
   // The length of a timed event whose DTSTART and DTEND both name a zone (or UTC), as the
@@ -724,8 +745,8 @@ class EventReader {
   bool& printNotes_;
   bool& ruleCut_;  // a rule was given up
   ICalendarResult& result_;
-  std::map<std::string, std::vector<icaltimetype>> overrides_;
-  std::map<std::string, std::vector<FutureChange>> futures_;
+  const std::map<std::string, std::vector<icaltimetype>>& overrides_;
+  const std::map<std::string, std::vector<FutureChange>>& futures_;
   // Occurrences beyond what the table can take are walked, to be counted as skipped, only up
   // to this many in all: an endless rule then costs no more than a bounded walk.
   size_t overflowLeft_ = kOverflowCounted;
@@ -870,8 +891,34 @@ struct Older {
   std::vector<bool> deferred;
 };
 
-// Calendar programs re-send an invitation as a new copy of the whole event under the same UID;
-// of the events (and of the to-dos) that share a UID without a RECURRENCE-ID, only the newest
+// Which instance of its event a component is, as copies of it are told apart: the event itself
+// (without a RECURRENCE-ID), or the instance its RECURRENCE-ID names, by the instant named: a
+// date by its day, a floating time by its clock reading, a time of a zone or UTC by its moment
+// (one instance written in UTC and in a zone is one). RANGE is no part of it: an override of an
+// instance re-sent with THISANDFUTURE or without replaces the earlier one, range and all. None
+// when the RECURRENCE-ID cannot be read.
+struct InstanceName {
+  int form = 0;  // 0 the event itself, 1 a date, 2 a floating time, 3 a moment
+  std::int64_t at = 0;
+  auto operator<=>(const InstanceName&) const = default;
+};
+
+std::optional<InstanceName> InstanceOf(icalcomponent* c) {
+  icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+  if (rid == nullptr) return InstanceName{};
+  icaltimetype t = icalproperty_get_datetime_with_component(rid, c);
+  if (icaltime_is_null_time(t)) return std::nullopt;
+  std::int64_t day = CivilDays(t.year, t.month, t.day);
+  if (t.is_date) return InstanceName{1, day};
+  if (IsFloating(t)) {
+    return InstanceName{2, day * 86400 + t.hour * 3600 + t.minute * 60 + t.second};
+  }
+  return InstanceName{3, MomentOf(t)};
+}
+
+// Calendar programs re-send an invitation as a new copy of the whole event under the same UID,
+// and a changed instance as a new copy of its override; of the events (and of the to-dos) that
+// share a UID and the instance they name, in all the calendars of the file, only the newest
 // counts: the highest SEQUENCE, then the latest DTSTAMP, then the last in the file. The others
 // are returned, to be left out.
 Older OlderCopies(const std::vector<CalendarEvents>& calendars,
@@ -888,7 +935,8 @@ Older OlderCopies(const std::vector<CalendarEvents>& calendars,
   };
   Older older;
   older.deferred.assign(deferred.size(), false);
-  std::map<std::pair<icalcomponent_kind, std::string_view>, Copy> newest;
+  using Key = std::tuple<icalcomponent_kind, std::string_view, InstanceName>;
+  std::map<Key, Copy> newest;
   auto newer = [](const Copy& a, const Copy& b) {
     if (a.sequence != b.sequence) return a.sequence > b.sequence;
     return icaltime_compare(a.stamp, b.stamp) >= 0;
@@ -900,8 +948,8 @@ Older OlderCopies(const std::vector<CalendarEvents>& calendars,
       older.deferred[c.held] = true;
     }
   };
-  auto consider = [&](icalcomponent_kind kind, std::string_view uid, const Copy& c) {
-    auto [at, first] = newest.try_emplace({kind, uid}, c);
+  auto consider = [&](const Key& key, const Copy& c) {
+    auto [at, first] = newest.try_emplace(key, c);
     if (first) return;
     if (newer(c, at->second)) {
       leaveOut(at->second);
@@ -912,18 +960,17 @@ Older OlderCopies(const std::vector<CalendarEvents>& calendars,
   };
   auto parsed = [&](icalcomponent* c) {
     const char* uid = icalcomponent_get_uid(c);
-    if (uid == nullptr || *uid == '\0' ||
-        icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
-      return;
-    }
-    consider(icalcomponent_isa(c), uid,
+    std::optional<InstanceName> instance = InstanceOf(c);
+    if (uid == nullptr || *uid == '\0' || !instance) return;
+    consider(Key{icalcomponent_isa(c), uid, *instance},
              Copy{icalcomponent_get_sequence(c), icalcomponent_get_dtstamp(c), c, 0});
   };
   for (const CalendarEvents& events : calendars) {
     ForEachEvent(events, deferred, parsed, [&](size_t i) {
       const SkippedCopy& copy = deferred[i].copy;
       if (copy.uid.empty()) return;
-      consider(ICAL_VEVENT_COMPONENT, copy.uid,
+      // No override is parsed alone.
+      consider(Key{ICAL_VEVENT_COMPONENT, copy.uid, InstanceName{}},
                Copy{copy.sequence, stampOf(copy.stamp), nullptr, i});
     });
     for (icalcomponent* t =
@@ -937,13 +984,14 @@ Older OlderCopies(const std::vector<CalendarEvents>& calendars,
   // read one makes them all older; on a full tie the read copy stays.
   std::vector<uint32_t> read;
   for (const auto& [key, copy] : newest) {
-    if (key.first == ICAL_VEVENT_COMPONENT) read.push_back(UidHash(key.second));
+    const auto& [kind, uid, instance] = key;
+    if (kind == ICAL_VEVENT_COMPONENT && instance == InstanceName{}) read.push_back(UidHash(uid));
   }
   std::sort(read.begin(), read.end());
   for (const SkippedEvent& event : lines.Skipped()) {
     if (!std::binary_search(read.begin(), read.end(), event.uidHash)) continue;
     SkippedCopy copy = lines.CopyOf(event);
-    auto at = newest.find({ICAL_VEVENT_COMPONENT, copy.uid});
+    auto at = newest.find(Key{ICAL_VEVENT_COMPONENT, copy.uid, InstanceName{}});
     if (at == newest.end()) continue;
     // Newer unless the read copy is as new (a full tie keeps the read one).
     Copy outside{copy.sequence, stampOf(copy.stamp), nullptr, 0};
@@ -1069,15 +1117,19 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
     }
   }
   Older older = OlderCopies(calendars, deferred, lines);
-  for (size_t i = 0; i < calendars.size(); ++i) {
-    const CalendarEvents& events = calendars[i];
-    EventReader reader(settings, table, printNotes, ruleCut, result);
+  // The overrides that count, of every calendar (none is parsed alone).
+  EventReader::Overrides overrides;
+  for (const CalendarEvents& events : calendars) {
     for (icalcomponent* e =
              icalcomponent_get_first_component(events.calendar, ICAL_VEVENT_COMPONENT);
          e != nullptr;
          e = icalcomponent_get_next_component(events.calendar, ICAL_VEVENT_COMPONENT)) {
-      reader.NoteOverride(e);
+      if (!older.parsed.contains(e)) EventReader::NoteOverride(e, overrides);
     }
+  }
+  for (size_t i = 0; i < calendars.size(); ++i) {
+    const CalendarEvents& events = calendars[i];
+    EventReader reader(settings, table, printNotes, ruleCut, result, overrides);
     // An event held back is parsed alone at its turn, put with its calendar (for its zones),
     // read, and freed.
     auto alone = [&](size_t d) {

@@ -263,6 +263,203 @@ TEST_F(IcsReader, NewestCopyOfAnEventCounts) {
   }
 }
 
+// The entries a file gives on each clock of `zones`, with its events parsed alone where they can
+// be and with all of them in one tree: the same on both paths.
+void ExpectOnEveryPath(const std::string& ics, DayNumber begin, DayNumber end,
+                       const std::vector<ZoneCase>& zones, const std::string& name) {
+  ICalendarSettings settings{.beginDate = begin, .endDate = end};
+  for (const ZoneCase& z : zones) {
+    UseZone(z.zone);
+    for (bool alone : {true, false}) {
+      AppointmentTable table;
+      ICalendarReadStats stats;
+      ICalendarResult r = ReadICalendarCounted(ics, settings, table, alone, stats);
+      EXPECT_FALSE(r.problem) << name << ": " << *r.problem;
+      EXPECT_EQ(Entries(table), z.expected) << name << ", " << z.zone << (alone ? ", alone" : "");
+    }
+  }
+  UseZone("Europe/Berlin");
+}
+
+// Re-sent overrides: components of one UID and one RECURRENCE-ID name one instance, and only
+// the highest SEQUENCE, then the latest DTSTAMP, then the last in the file counts, also across
+// the calendars of a file. RECURRENCE-IDs name the same instance when they name the same moment
+// (in UTC or in a zone); RANGE is no part of it. Read with the master parsed alone and in one
+// tree, on a Berlin and a New York clock.
+TEST_F(IcsReader, ResentOverridesOfOneInstance) {
+  // Daily at 09:00 Berlin from Monday 14 December, three times.
+  const std::string daily =
+      "BEGIN:VEVENT\nUID:s\nDTSTART;TZID=Europe/Berlin:20261214T090000\n"
+      "RRULE:FREQ=DAILY;COUNT=3\nSUMMARY:Standup\nEND:VEVENT\n";
+  const std::string dailyExcept15 =
+      "BEGIN:VEVENT\nUID:s\nDTSTART;TZID=Europe/Berlin:20261214T090000\n"
+      "RRULE:FREQ=DAILY;COUNT=3\nEXDATE;TZID=Europe/Berlin:20261215T090000\n"
+      "SUMMARY:Standup\nEND:VEVENT\n";
+  // An override of 15 December 09:00 Berlin (or `rid` as written) to `hour` on that day.
+  auto moved = [](const std::string& head, const std::string& hour,
+                  const std::string& rid = ";TZID=Europe/Berlin:20261215T090000") {
+    return "BEGIN:VEVENT\nUID:s\n" + head + "RECURRENCE-ID" + rid +
+           "\nDTSTART;TZID=Europe/Berlin:20261215T" + hour + "0000\nSUMMARY:Standup\nEND:VEVENT\n";
+  };
+  const std::string zone(kBerlinZone);
+  const uint16_t kRepeat = KindTimed | FlagRepeat;
+  // The entries of 14-16 December: the series with 15 December at `berlin` o'clock on a
+  // Berlin clock, six hours earlier in New York; none that day for -1.
+  auto series = [&](int berlin, int sixteenth = 9) {
+    auto at = [](int day, int hour) {
+      char when[32];
+      std::snprintf(when, sizeof when, "12/%02d/26 %02d:00:56", day, hour);
+      return std::string(when);
+    };
+    std::vector<ZoneCase> cases;
+    for (auto [name, shift] : {std::pair{"Europe/Berlin", 0}, {"America/New_York", -6}}) {
+      std::vector<Seen> seen{{kRepeat, at(14, 9 + shift), "Standup"}};
+      if (berlin >= 0) seen.push_back({kRepeat, at(15, berlin + shift), "Standup"});
+      seen.push_back({kRepeat, at(16, sixteenth + shift), "Standup"});
+      cases.push_back({name, seen});
+    }
+    return cases;
+  };
+  struct Case {
+    const char* name;
+    std::string ics;
+    std::vector<ZoneCase> zones;
+  } cases[] = {
+      {"SEQUENCE 1, then 2",
+       Calendar(zone + daily + moved("SEQUENCE:1\n", "12") + moved("SEQUENCE:2\n", "14")),
+       series(14)},
+      {"SEQUENCE 2, then 1",
+       Calendar(zone + daily + moved("SEQUENCE:2\n", "14") + moved("SEQUENCE:1\n", "12")),
+       series(14)},
+      {"the overrides before their master",
+       Calendar(zone + moved("SEQUENCE:2\n", "14") + moved("SEQUENCE:1\n", "12") + daily),
+       series(14)},
+      {"equal SEQUENCE, the later DTSTAMP first",
+       Calendar(zone + daily + moved("SEQUENCE:1\nDTSTAMP:20261210T100000Z\n", "14") +
+                moved("SEQUENCE:1\nDTSTAMP:20261205T100000Z\n", "12")),
+       series(14)},
+      {"equal SEQUENCE and DTSTAMP: the last in the file",
+       Calendar(zone + daily + moved("SEQUENCE:1\nDTSTAMP:20261205T100000Z\n", "12") +
+                moved("SEQUENCE:1\nDTSTAMP:20261205T100000Z\n", "14")),
+       series(14)},
+      {"neither SEQUENCE nor DTSTAMP: the last in the file",
+       Calendar(zone + daily + moved("", "12") + moved("", "14")), series(14)},
+      {"an instance also excluded",
+       Calendar(zone + dailyExcept15 + moved("SEQUENCE:1\n", "12") + moved("SEQUENCE:2\n", "14")),
+       series(14)},
+      {"the newest cancels the instance",
+       Calendar(zone + daily + moved("SEQUENCE:1\n", "12") +
+                moved("SEQUENCE:2\nSTATUS:CANCELLED\n", "14")),
+       series(-1)},
+      {"one instance, in a zone and in UTC",
+       Calendar(zone + daily + moved("SEQUENCE:1\n", "12") +
+                moved("SEQUENCE:2\n", "14", ":20261215T080000Z")),
+       series(14)},
+      {"this and future, then this one only",
+       Calendar(
+           zone + daily +
+           moved("SEQUENCE:1\n", "12", ";RANGE=THISANDFUTURE;TZID=Europe/Berlin:20261215T090000") +
+           moved("SEQUENCE:2\n", "14")),
+       series(14)},
+      {"this one only, then this and future",
+       Calendar(
+           zone + daily + moved("SEQUENCE:1\n", "12") +
+           moved("SEQUENCE:2\n", "14", ";RANGE=THISANDFUTURE;TZID=Europe/Berlin:20261215T090000")),
+       series(14, 14)},
+      {"two instances: both count",
+       Calendar(zone + daily + moved("SEQUENCE:1\n", "12") +
+                moved("SEQUENCE:2\n", "14", ";TZID=Europe/Berlin:20261216T090000")),
+       {{"Europe/Berlin",
+         {{kRepeat, "12/14/26 09:00:56", "Standup"},
+          {kRepeat, "12/15/26 12:00:56", "Standup"},
+          {kRepeat, "12/15/26 14:00:56", "Standup"}}},
+        {"America/New_York",
+         {{kRepeat, "12/14/26 03:00:56", "Standup"},
+          {kRepeat, "12/15/26 06:00:56", "Standup"},
+          {kRepeat, "12/15/26 08:00:56", "Standup"}}}}},
+      {"the newer override in a second calendar",
+       Calendar(zone + daily + moved("SEQUENCE:1\n", "12")) +
+           Calendar(zone + moved("SEQUENCE:2\n", "14")),
+       series(14)},
+      {"the master's override in a second calendar",
+       Calendar(zone + daily) + Calendar(zone + moved("SEQUENCE:1\n", "14")), series(14)},
+      {"floating times",
+       Calendar("BEGIN:VEVENT\nUID:f\nDTSTART:20261214T090000\nRRULE:FREQ=DAILY;COUNT=2\n"
+                "SUMMARY:Walk\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:f\nSEQUENCE:2\nRECURRENCE-ID:20261215T090000\n"
+                "DTSTART:20261215T140000\nSUMMARY:Walk\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:f\nSEQUENCE:1\nRECURRENCE-ID:20261215T090000\n"
+                "DTSTART:20261215T120000\nSUMMARY:Walk\nEND:VEVENT\n"),
+       {{"Europe/Berlin",
+         {{kRepeat, "12/14/26 09:00:56", "Walk"}, {kRepeat, "12/15/26 14:00:56", "Walk"}}},
+        {"America/New_York",
+         {{kRepeat, "12/14/26 09:00:56", "Walk"}, {kRepeat, "12/15/26 14:00:56", "Walk"}}}}},
+      {"all-day instances",
+       Calendar("BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE:20261214\nRRULE:FREQ=DAILY;COUNT=2\n"
+                "SUMMARY:Fair\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:a\nSEQUENCE:1\nRECURRENCE-ID;VALUE=DATE:20261215\n"
+                "DTSTART;VALUE=DATE:20261215\nSUMMARY:Fair, hall A\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:a\nSEQUENCE:2\nRECURRENCE-ID;VALUE=DATE:20261215\n"
+                "DTSTART;VALUE=DATE:20261215\nSUMMARY:Fair, hall B\nEND:VEVENT\n"),
+       {{"Europe/Berlin",
+         {{KindDay | FlagRepeat, "12/14/26 00:00:00", "Fair"},
+          {KindDay | FlagRepeat, "12/15/26 00:00:00", "Fair, hall B"}}},
+        {"America/New_York",
+         {{KindDay | FlagRepeat, "12/14/26 00:00:00", "Fair"},
+          {KindDay | FlagRepeat, "12/15/26 00:00:00", "Fair, hall B"}}}}},
+  };
+  for (const Case& c : cases) {
+    ExpectOnEveryPath(c.ics, Date(12, 14, 2026), Date(12, 16, 2026), c.zones, c.name);
+  }
+}
+
+// DTEND and DURATION together, which RFC 5545 forbids and several exporters write: DTEND
+// counts and DURATION is left aside, in either order of the two, for a timed event, a
+// repeating one and an all-day one.
+TEST_F(IcsReader, EndAndDurationTogether) {
+  auto event = [](const std::string& head, const std::string& first, const std::string& second,
+                  const std::string& summary) {
+    return "BEGIN:VEVENT\nUID:" + summary + "\n" + head + first + "\n" + second +
+           "\nSUMMARY:" + summary + "\nEND:VEVENT\n";
+  };
+  const std::string talk = "DTSTART;TZID=Europe/Berlin:20261214T093000\n";
+  const std::string talkEnd = "DTEND;TZID=Europe/Berlin:20261214T103000";
+  const std::string daily = "DTSTART;TZID=Europe/Berlin:20261215T160000\nRRULE:FREQ=DAILY\n";
+  const std::string dailyEnd = "DTEND;TZID=Europe/Berlin:20261215T163000";
+  const std::string fair = "DTSTART;VALUE=DATE:20261214\n";
+  const std::string fairEnd = "DTEND;VALUE=DATE:20261217";
+  for (bool endFirst : {true, false}) {
+    auto both = [&](const std::string& end, const std::string& duration) {
+      return endFirst ? std::pair{end, duration} : std::pair{duration, end};
+    };
+    auto [t1, t2] = both(talkEnd, "DURATION:PT2H");
+    auto [d1, d2] = both(dailyEnd, "DURATION:PT15M");
+    auto [f1, f2] = both(fairEnd, "DURATION:P1D");
+    std::string ics = Calendar(std::string(kBerlinZone) + event(talk, t1, t2, "Talk") +
+                               event(daily, d1, d2, "Tea") + event(fair, f1, f2, "Fair"));
+    const uint16_t kEnd = KindTimed | FlagEndTime;
+    const uint16_t kRepeatEnd = kEnd | FlagRepeat;
+    std::vector<ZoneCase> zones{
+        {"Europe/Berlin",
+         {{KindDay, "12/14/26 00:00:00", "Fair"},
+          {kEnd, "12/14/26 09:30:56", "10:30a Talk"},
+          {KindDay, "12/15/26 00:00:00", "Fair"},
+          {kRepeatEnd, "12/15/26 16:00:56", "04:30p Tea"},
+          {KindDay, "12/16/26 00:00:00", "Fair"},
+          {kRepeatEnd, "12/16/26 16:00:56", "04:30p Tea"}}},
+        {"America/New_York",
+         {{KindDay, "12/14/26 00:00:00", "Fair"},
+          {kEnd, "12/14/26 03:30:56", "04:30a Talk"},
+          {KindDay, "12/15/26 00:00:00", "Fair"},
+          {kRepeatEnd, "12/15/26 10:00:56", "10:30a Tea"},
+          {KindDay, "12/16/26 00:00:00", "Fair"},
+          {kRepeatEnd, "12/16/26 10:00:56", "10:30a Tea"}}},
+    };
+    ExpectOnEveryPath(ics, Date(12, 14, 2026), Date(12, 16, 2026), zones,
+                      endFirst ? "DTEND first" : "DURATION first");
+  }
+}
+
 // A to-do list without dates: its open to-dos are tasks of the report's first day, by
 // priority; a finished one stays out.
 TEST_F(IcsReader, TodosWithoutDueDateOnTheFirstDay) {

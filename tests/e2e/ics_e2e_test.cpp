@@ -167,6 +167,66 @@ TEST(ICalendarRun, WeekOneAcrossNewYearOnTheWeeklyPage) {
   }
 }
 
+// A re-sent override on the daily page: the instance of Tuesday 15 December, moved by
+// SEQUENCE 1 to 12:00 and by SEQUENCE 2 to 14:00 Berlin, is shown once, at 14:00 (08:00 in New
+// York). The page is compared byte for byte.
+TEST(ICalendarRun, ResentOverrideOnTheDailyPage) {
+  const std::string ics =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n"
+      "BEGIN:VEVENT\r\nUID:s\r\nDTSTART;TZID=Europe/Berlin:20261214T090000\r\n"
+      "DTEND;TZID=Europe/Berlin:20261214T093000\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+      "SUMMARY:Standup\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:s\r\nSEQUENCE:1\r\n"
+      "RECURRENCE-ID;TZID=Europe/Berlin:20261215T090000\r\n"
+      "DTSTART;TZID=Europe/Berlin:20261215T120000\r\n"
+      "DTEND;TZID=Europe/Berlin:20261215T123000\r\nSUMMARY:Standup\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:s\r\nSEQUENCE:2\r\n"
+      "RECURRENCE-ID;TZID=Europe/Berlin:20261215T090000\r\n"
+      "DTSTART;TZID=Europe/Berlin:20261215T140000\r\n"
+      "DTEND;TZID=Europe/Berlin:20261215T143000\r\nSUMMARY:Standup\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  // The day's half hours from 08:00a to 07:30p; the to-do column beside them.
+  auto page = [](const std::string& slot, const std::string& entry) {
+    std::string text =
+        " ==========0===========================0==========================0=========== \r\n"
+        "|SOLMEK 1.04 : SK+ Formatted SOLMEK                                           |\r\n"
+        "|Calendar: cal.ics                                     As Of: 12/14/26 08:30am|\r\n"
+        "|Tue 15-Dec-26                                                                |\r\n"
+        "|_____________________________________________________________________________|\r\n";
+    for (int half = 0; half < 24; ++half) {
+      int hour = 8 + half / 2;
+      char time[8];
+      std::snprintf(time, sizeof time, "%02d:%02d%c", hour > 12 ? hour - 12 : hour, half % 2 * 30,
+                    hour < 12 ? 'a' : 'p');
+      std::string line = "|" + std::string(time) + " ";
+      line += time == slot ? entry : std::string(39, '_');
+      line += half == 0 ? " |            To Do's          |" : " | ___________________________ |";
+      text += line + "\r\n";
+    }
+    text +=
+        "|_____________________________________________________________________________|\r\n"
+        "\r\n\r\n"
+        " ========================= N O T E S   &   T A S K S ========================= \r\n";
+    for (int i = 0; i < 25; ++i) text += "|" + std::string(77, ' ') + "|\r\n";
+    text += "|_____________________________________________________________________________|\r\n\f";
+    return text;
+  };
+  const std::pair<const char*, std::string> zones[] = {
+      {"Europe/Berlin", page("02:00p", "02:30p Standup                       R ")},
+      {"America/New_York", page("08:00a", "08:30a Standup                       R ")},
+  };
+  for (const auto& [zone, expected] : zones) {
+    TempDir dir;
+    WriteFile(dir.File("cal.ics"), ics);
+    ProgramRun r = RunProgram(
+        kSolmek, {"/C", "cal.ics", "/D", "1", "/B", "12/15/26", "/F", "d.rpt"},
+        {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00", .env = {{"TZ", zone}}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string actual = ReadFile(dir.File("d.rpt"));
+    EXPECT_EQ(actual, expected) << zone << "\n" << ShortDiff(expected, actual);
+  }
+}
+
 // Exports of real calendar programs: a monthly report of each, of a month that holds some of
 // its events, without a warning.
 TEST(ICalendarRun, ExportsOfCalendarPrograms) {
