@@ -1,9 +1,14 @@
 // Walks of repeat rules that begin at the report's range and end with it.
 #include "report/ics/rule_walk.h"
 
+#include <strings.h>
+#include <unicode/ucal.h>
+
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "report/ics/ics_zones.h"
 
@@ -420,6 +425,124 @@ RuleOccurrences WalkByWindows(const icalrecurrencetype& rule, const icaltimetype
   return found;
 }
 
+// Whether a rule counts in another calendar than the Gregorian one (RSCALE).
+bool OtherScale(const icalrecurrencetype& rule) {
+  return rule.rscale != nullptr && strcasecmp(rule.rscale, "GREGORIAN") != 0;
+}
+
+// Whether libical, as built, can compute a calendar scale: one of its ICU calendars.
+bool ScaleKnown(const char* scale) {
+  static const std::vector<std::string> known = [] {
+    std::vector<std::string> names;
+    icalarray* calendars = icalrecurrencetype_rscale_supported_calendars();
+    if (calendars == nullptr) return names;
+    for (size_t i = 0; i < calendars->num_elements; ++i) {
+      const char* name = *static_cast<const char**>(icalarray_element_at(calendars, i));
+      if (name != nullptr) names.emplace_back(name);
+    }
+    icalarray_free(calendars);
+    return names;
+  }();
+  for (const std::string& name : known) {
+    if (strcasecmp(name.c_str(), scale) == 0) return true;
+  }
+  return false;
+}
+
+// Whether a rule's calendar scale changes its occurrences: it steps by months or years, or
+// limits the months, month days, year days or weeks. Rules of days and shorter steps without
+// such parts fall on the same times in every calendar.
+bool ScaleMatters(const icalrecurrencetype& rule) {
+  return rule.freq == ICAL_MONTHLY_RECURRENCE || rule.freq == ICAL_YEARLY_RECURRENCE ||
+         !Unset(rule.by_month) || !Unset(rule.by_month_day) || !Unset(rule.by_year_day) ||
+         !Unset(rule.by_week_no);
+}
+
+using CalendarPtr = std::unique_ptr<UCalendar, decltype(&ucal_close)>;
+
+// An ICU calendar of the scale, in UTC; none when ICU has no such calendar.
+CalendarPtr ScaleCalendar(const char* scale) {
+  std::string locale = "@calendar=";
+  for (const char* c = scale; *c != '\0'; ++c) {
+    locale += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  CalendarPtr calendar(ucal_open(u"UTC", -1, locale.c_str(), UCAL_DEFAULT, &status), ucal_close);
+  if (U_FAILURE(status)) calendar.reset();
+  return calendar;
+}
+
+// The year, counted on without a break (ICU's extended year), in which a calendar has a day.
+int ScaleYear(UCalendar* calendar, const icaltimetype& t) {
+  UErrorCode status = U_ZERO_ERROR;
+  double noon = (static_cast<double>(DaysFromCivil(t.year, t.month, t.day)) + 0.5) * 86400000.0;
+  ucal_setMillis(calendar, noon, &status);
+  return ucal_get(calendar, UCAL_EXTENDED_YEAR, &status);
+}
+
+// A rule of another calendar scale, walked by libical in that calendar: the Gregorian
+// arithmetic of the other walks does not hold there. Without COUNT and INTERVAL libical's
+// iterator starts at `walk.from` itself (with INTERVAL it would count the periods from
+// there, not from the start); else the rule is walked from its start, within the step limit.
+RuleOccurrences WalkInScale(const icalrecurrencetype& given, const icaltimetype& start,
+                            const RuleWalk& walk) {
+  RuleOccurrences found;
+  icalrecurrencetype rule = given;
+  // libical counts a yearly INTERVAL in these calendars from the year after the start's; the
+  // rule is walked every year then, and the years of the interval are kept here.
+  CalendarPtr years(nullptr, ucal_close);
+  int interval = 1;
+  int firstYear = 0;
+  int left = 0;
+  if (rule.freq == ICAL_YEARLY_RECURRENCE && rule.interval > 1) {
+    years = ScaleCalendar(rule.rscale);
+    if (years == nullptr) {
+      found.unknownScale = rule.rscale;
+      return found;
+    }
+    interval = rule.interval;
+    firstYear = ScaleYear(years.get(), start);
+    left = rule.count;
+    rule.interval = 1;
+    rule.count = 0;
+  }
+  IteratorPtr it(NewClockIterator(rule, start), icalrecur_iterator_free);
+  if (it == nullptr) return found;
+  bool jumped = false;
+  if (icaltime_compare(walk.from, start) > 0 && rule.count == 0 && rule.interval <= 1 &&
+      left == 0) {
+    icaltimetype from = walk.from;
+    from.zone = nullptr;
+    jumped = icalrecur_iterator_set_start(it.get(), from) != 0;
+    if (!jumped) it.reset(NewClockIterator(rule, start));
+    if (it == nullptr) return found;
+  }
+  icaltimetype previous = icaltime_null_time();
+  size_t steps = 0;
+  int repeats = 0;
+  for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t);
+       t = icalrecur_iterator_next(it.get())) {
+    t.zone = start.zone;
+    if (walk.pastRange(t)) break;
+    if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) {
+      if (icaltime_compare(t, previous) < 0 || ++repeats > 1) break;
+      continue;
+    }
+    repeats = 0;
+    previous = t;
+    if (interval > 1 && (ScaleYear(years.get(), t) - firstYear) % interval != 0) continue;
+    if (walk.reaches(t)) {
+      found.starts.push_back(t);
+      if (found.starts.size() >= walk.keep) break;
+    } else if (!jumped && ++steps > kCountedWalkLimit) {
+      found.cut = true;
+      break;
+    }
+    if (left > 0 && --left == 0) break;
+  }
+  return found;
+}
+
 }  // namespace
 
 icaltimetype WalkStart(const icaltimetype& start, const std::tm& firstDay, int daysCovered) {
@@ -461,8 +584,21 @@ icalrecurrencetype WithWeekdayOfWeeks(icalrecurrencetype rule, const icaltimetyp
 
 RuleOccurrences WalkRule(const icalrecurrencetype& given, const icaltimetype& start,
                          const RuleWalk& walk) {
-  const icalrecurrencetype rule = WithWeekdayOfWeeks(given, start);
+  icalrecurrencetype rule = WithWeekdayOfWeeks(given, start);
   RuleOccurrences found;
+  if (OtherScale(rule)) {
+    if (!ScaleKnown(rule.rscale)) {
+      found.unknownScale = rule.rscale;
+      return found;
+    }
+    if (ScaleMatters(rule)) {
+      if (walk.keep == 0) return found;
+      return WalkInScale(rule, start, walk);
+    }
+    // Its days fall as in the Gregorian calendar, which the walks below count by.
+    rule.rscale = nullptr;
+    rule.skip = ICAL_SKIP_OMIT;
+  }
   if (walk.keep == 0) return found;
   if (WalkedInWindows(rule, start)) return WalkByWindows(rule, start, walk);
   if (OnePerPeriod(rule, start) && icaltime_is_null_time(rule.until)) {
