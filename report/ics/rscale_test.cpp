@@ -124,6 +124,28 @@ const ScaleCase kScaleCases[] = {
      Date(1, 1, 2014),
      Date(12, 31, 2017),
      {"03/02/14", "03/10/16"}},
+    // The Chinese leap sixth month (2017 and 2025 have one; 2020 and 2023 an earlier leap
+    // month): in the years without it the seventh month (FORWARD), the sixth (BACKWARD), or
+    // none. The months of 2018-2025 begin, by their Ghost Festivals (the 15th of the seventh
+    // month) and Dragon Boat days: seventh on 11 August 2018, 1 August 2019, 19 August 2020,
+    // 8 August 2021, 29 July 2022, 16 August 2023, 4 August 2024; sixth on 21 July 2020,
+    // 10 July 2021, 29 June 2022, 18 July 2023; leap sixth on 23 July 2017, 25 July 2025.
+    {"RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=6L;BYMONTHDAY=1;SKIP=FORWARD",
+     "20170723",
+     Date(1, 1, 2018),
+     Date(12, 31, 2025),
+     {"08/11/18", "08/01/19", "08/19/20", "08/08/21", "07/29/22", "08/16/23", "08/04/24",
+      "07/25/25"}},
+    {"RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=6L;BYMONTHDAY=1;SKIP=BACKWARD",
+     "20170723",
+     Date(1, 1, 2020),
+     Date(12, 31, 2023),
+     {"07/21/20", "07/10/21", "06/29/22", "07/18/23"}},
+    {"RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=6L;BYMONTHDAY=1",
+     "20170723",
+     Date(1, 1, 2017),
+     Date(12, 31, 2025),
+     {"07/23/17", "07/25/25"}},
     // The Gregorian calendar with SKIP: 29 February and the 31st.
     {"RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=FORWARD",
      "20160229",

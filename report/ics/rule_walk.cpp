@@ -4,9 +4,11 @@
 #include <strings.h>
 #include <unicode/ucal.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -480,6 +482,72 @@ int ScaleYear(UCalendar* calendar, const icaltimetype& t) {
   return ucal_get(calendar, UCAL_EXTENDED_YEAR, &status);
 }
 
+// The civil date (proleptic Gregorian) of a day counted from 1 January 1970.
+void CivilFromDays(int64_t days, icaltimetype& t) {
+  days += 719468;
+  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  int64_t doe = days - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  t.year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+  t.month = static_cast<int>(month);
+  t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+}
+
+// Whether a calendar numbers its leap months as the month before them, with ICU's
+// UCAL_IS_LEAP_MONTH, as RFC 7529's "5L": the Chinese and the Korean one.
+bool LeapMonthsMarked(const char* scale) {
+  return strcasecmp(scale, "CHINESE") == 0 || strcasecmp(scale, "DANGI") == 0;
+}
+
+// Whether a rule limits its months to a leap month and moves the years without it (SKIP).
+bool SkipsLeapMonths(const icalrecurrencetype& rule) {
+  if (rule.skip != ICAL_SKIP_FORWARD && rule.skip != ICAL_SKIP_BACKWARD) return false;
+  for (int i = 0; i < ICAL_BY_MONTH_SIZE && rule.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+    if (icalrecurrencetype_month_is_leap(rule.by_month[i]) != 0) return true;
+  }
+  return false;
+}
+
+// Whether a day of the calendar lies in a month of the rule, or in the month that SKIP puts
+// for a leap month of the rule: the month after it (FORWARD) or its own month (BACKWARD).
+bool InRuleMonths(UCalendar* calendar, const icalrecurrencetype& rule) {
+  UErrorCode status = U_ZERO_ERROR;
+  int month = ucal_get(calendar, UCAL_MONTH, &status) + 1;
+  bool leap = ucal_get(calendar, UCAL_IS_LEAP_MONTH, &status) != 0;
+  if (U_FAILURE(status)) return false;
+  for (int i = 0; i < ICAL_BY_MONTH_SIZE && rule.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+    int wanted = icalrecurrencetype_month_month(rule.by_month[i]);
+    bool wantedLeap = icalrecurrencetype_month_is_leap(rule.by_month[i]) != 0;
+    if (wanted == month && wantedLeap == leap) return true;
+    if (!wantedLeap || leap) continue;
+    int instead = rule.skip == ICAL_SKIP_FORWARD ? wanted % 12 + 1 : wanted;
+    if (instead == month) return true;
+  }
+  return false;
+}
+
+// An occurrence of a rule of a leap month with SKIP in the Chinese or Korean calendar, as
+// it should be: libical puts the month that SKIP names a month early in years with another
+// leap month before it. One in its month stands; one a month before it moves there (same
+// day, or the month's last); none otherwise.
+std::optional<icaltimetype> InLeapSkipMonth(UCalendar* calendar, const icalrecurrencetype& rule,
+                                            icaltimetype t) {
+  UErrorCode status = U_ZERO_ERROR;
+  double noon = (static_cast<double>(DaysFromCivil(t.year, t.month, t.day)) + 0.5) * 86400000.0;
+  ucal_setMillis(calendar, noon, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  if (InRuleMonths(calendar, rule)) return t;
+  ucal_add(calendar, UCAL_MONTH, 1, &status);
+  if (U_FAILURE(status) || !InRuleMonths(calendar, rule)) return std::nullopt;
+  double moved = ucal_getMillis(calendar, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  CivilFromDays(static_cast<int64_t>(std::floor(moved / 86400000.0)), t);
+  return t;
+}
+
 // A rule of another calendar scale, walked by libical in that calendar: the Gregorian
 // arithmetic of the other walks does not hold there. Without COUNT and INTERVAL libical's
 // iterator starts at `walk.from` itself (with INTERVAL it would count the periods from
@@ -506,6 +574,14 @@ RuleOccurrences WalkInScale(const icalrecurrencetype& given, const icaltimetype&
     rule.interval = 1;
     rule.count = 0;
   }
+  CalendarPtr leapMonths(nullptr, ucal_close);
+  if (LeapMonthsMarked(rule.rscale) && SkipsLeapMonths(rule)) {
+    leapMonths = ScaleCalendar(rule.rscale);
+    if (leapMonths == nullptr) {
+      found.unknownScale = rule.rscale;
+      return found;
+    }
+  }
   IteratorPtr it(NewClockIterator(rule, start), icalrecur_iterator_free);
   if (it == nullptr) return found;
   bool jumped = false;
@@ -530,6 +606,12 @@ RuleOccurrences WalkInScale(const icalrecurrencetype& given, const icaltimetype&
     }
     repeats = 0;
     previous = t;
+    if (leapMonths != nullptr) {
+      std::optional<icaltimetype> moved = InLeapSkipMonth(leapMonths.get(), rule, t);
+      if (!moved) continue;
+      t = *moved;
+      if (walk.pastRange(t)) break;
+    }
     if (interval > 1 && (ScaleYear(years.get(), t) - firstYear) % interval != 0) continue;
     if (walk.reaches(t)) {
       found.starts.push_back(t);

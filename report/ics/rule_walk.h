@@ -62,7 +62,8 @@ icalrecurrencetype WithWeekdayOfWeeks(icalrecurrencetype rule, const icaltimetyp
 /// their start. It stops past the range, on a rule that no longer moves forward, and once
 /// `walk.keep` occurrences reach the range. A rule of another calendar scale than the
 /// Gregorian one (RSCALE) has its years, months and month days counted in that calendar, as
-/// libical's ICU calendars have them: it begins at `walk.from` when it has neither COUNT nor
+/// libical's ICU calendars have them (with a yearly INTERVAL and the SKIP of a Chinese or
+/// Korean leap month set right): it begins at `walk.from` when it has neither COUNT nor
 /// INTERVAL, else it is walked from its start.
 RuleOccurrences WalkRule(const icalrecurrencetype& rule, const icaltimetype& start,
                          const RuleWalk& walk);
