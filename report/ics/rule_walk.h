@@ -64,7 +64,7 @@ icalrecurrencetype WithWeekdayOfWeeks(icalrecurrencetype rule, const icaltimetyp
 /// Gregorian one (RSCALE) has its years, months and month days counted in that calendar, as
 /// libical's ICU calendars have them (with a yearly INTERVAL and the SKIP of a Chinese or
 /// Korean leap month set right): it begins at `walk.from` when it has neither COUNT nor
-/// INTERVAL, else it is walked from its start.
+/// a monthly INTERVAL, else it is walked from its start.
 RuleOccurrences WalkRule(const icalrecurrencetype& rule, const icaltimetype& start,
                          const RuleWalk& walk);
 
