@@ -3,6 +3,7 @@
 // gives, and a calendar this build cannot compute is a warning, never a date.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,7 @@ TEST(IcsRscale, RangeWalkSameAsAWalkFromTheStart) {
         EXPECT_EQ(ranged, whole) << text << " from " << startText << ", range from " << first;
       }
     }
+    std::free(rule.rscale);  // the parser's copy of the name
   }
   UseZone("UTC");
 }
