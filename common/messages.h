@@ -128,5 +128,10 @@ inline constexpr std::string_view kICalendarError =
 // Warning of the iCalendar reader for a time zone it cannot resolve: the name in between.
 inline constexpr std::string_view kUnknownTimeZone = "  *** Warning: - Unknown Time Zone ";
 inline constexpr std::string_view kTimesShownAsWritten = ", times shown as written";
+// Warning of the iCalendar reader for a repeat rule's calendar scale (RSCALE) it cannot
+// compute: the scale's name in between.
+inline constexpr std::string_view kUnknownCalendarScale =
+    "  *** Warning: - Unknown Calendar Scale ";
+inline constexpr std::string_view kRepeatsLeftOut = ", its repeats left out";
 
 }  // namespace solmek::msg

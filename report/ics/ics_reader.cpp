@@ -35,7 +35,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Task fields, as the task file holds them.
 constexpr size_t kTaskDescriptionLimit = 50;
 constexpr size_t kTaskShortTextLimit = 10;
-// At most this much of a zone name that could not be resolved is shown in its warning.
+// At most this much of a zone or calendar scale name that could not be resolved is shown in its
+// warning.
 constexpr size_t kZoneNameShown = 64;
 // A note line shows 64 characters on the page; longer lines are wrapped to that width.
 constexpr size_t kNoteLineWidth = 64;
@@ -392,11 +393,13 @@ class EventReader {
   }
 
   EventReader(const ICalendarSettings& settings, AppointmentTable& table, bool& printNotes,
-              bool& ruleCut, ICalendarResult& result, const Overrides& overrides)
+              bool& ruleCut, std::vector<std::string>& unknownScales, ICalendarResult& result,
+              const Overrides& overrides)
       : settings_(settings),
         table_(table),
         printNotes_(printNotes),
         ruleCut_(ruleCut),
+        unknownScales_(unknownScales),
         result_(result),
         overrides_(overrides.instances),
         futures_(overrides.futures) {}
@@ -616,6 +619,11 @@ class EventReader {
          p != nullptr; p = icalcomponent_get_next_property(event_, ICAL_RRULE_PROPERTY)) {
       RuleOccurrences walked = WalkRule(icalproperty_get_rrule(p), start, walk);
       if (walked.cut) ruleCut_ = true;
+      const std::string& scale = walked.unknownScale;
+      if (!scale.empty() &&
+          std::find(unknownScales_.begin(), unknownScales_.end(), scale) == unknownScales_.end()) {
+        unknownScales_.push_back(scale);
+      }
       for (const icaltimetype& t : walked.starts) found.push_back(Instance{t, std::nullopt});
       if (walked.starts.size() > room) {
         overflowLeft_ -= std::min(overflowLeft_, walked.starts.size() - room);
@@ -743,7 +751,8 @@ class EventReader {
   const ICalendarSettings& settings_;
   AppointmentTable& table_;
   bool& printNotes_;
-  bool& ruleCut_;  // a rule was given up
+  bool& ruleCut_;                            // a rule was given up
+  std::vector<std::string>& unknownScales_;  // calendar scales not computed, in order found
   ICalendarResult& result_;
   const std::map<std::string, std::vector<icaltimetype>>& overrides_;
   const std::map<std::string, std::vector<FutureChange>>& futures_;
@@ -1095,6 +1104,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
 
   bool printNotes = settings.printNotes;
   bool ruleCut = false;
+  std::vector<std::string> unknownScales;
   std::vector<Task> tasks;
   PlacedNames unknownZones;
   std::vector<std::unique_ptr<ZoneNames>> zoneNames;
@@ -1129,7 +1139,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
   }
   for (size_t i = 0; i < calendars.size(); ++i) {
     const CalendarEvents& events = calendars[i];
-    EventReader reader(settings, table, printNotes, ruleCut, result, overrides);
+    EventReader reader(settings, table, printNotes, ruleCut, unknownScales, result, overrides);
     // An event held back is parsed alone at its turn, put with its calendar (for its zones),
     // read, and freed.
     auto alone = [&](size_t d) {
@@ -1175,6 +1185,12 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
     std::string line(msg::kUnknownTimeZone);
     line += Cut(OneLine(name.c_str()), kZoneNameShown);
     line += msg::kTimesShownAsWritten;
+    result.warnings.push_back(std::move(line));
+  }
+  for (const std::string& scale : unknownScales) {
+    std::string line(msg::kUnknownCalendarScale);
+    line += Cut(OneLine(scale.c_str()), kZoneNameShown);
+    line += msg::kRepeatsLeftOut;
     result.warnings.push_back(std::move(line));
   }
   if (lines.TooDeep()) result.problem = std::string(kTooDeepReason);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct RuleOccurrences {
   /// A rule with COUNT whose walk from its start to the range took more than
   /// `kCountedWalkLimit` steps was given up there.
   bool cut = false;
+  /// The calendar scale (RSCALE) of a rule that this build cannot compute, as written; such a
+  /// rule gives no occurrences.
+  std::string unknownScale;
 };
 
 /// How many steps a rule that counts its occurrences from its start (COUNT, with BY parts) may
@@ -56,7 +60,11 @@ icalrecurrencetype WithWeekdayOfWeeks(icalrecurrencetype rule, const icaltimetyp
 /// where libical's iterator can start there (a rule without COUNT); a counted rule of one
 /// occurrence per period jumps there by whole periods; other counted rules are walked from
 /// their start. It stops past the range, on a rule that no longer moves forward, and once
-/// `walk.keep` occurrences reach the range.
+/// `walk.keep` occurrences reach the range. A rule of another calendar scale than the
+/// Gregorian one (RSCALE) has its years, months and month days counted in that calendar, as
+/// libical's ICU calendars have them (with a yearly INTERVAL and the SKIP of a Chinese or
+/// Korean leap month set right): it begins at `walk.from` when it has neither COUNT nor
+/// a monthly INTERVAL, else it is walked from its start.
 RuleOccurrences WalkRule(const icalrecurrencetype& rule, const icaltimetype& start,
                          const RuleWalk& walk);
 
