@@ -76,6 +76,12 @@ std::string_view Trimmed(std::string_view name) {
   return name;
 }
 
+// Whether a VTIMEZONE gives a zone at all: one without any STANDARD or DAYLIGHT part is none,
+// and its name is resolved as if the file had no VTIMEZONE of it.
+bool HasObservance(icalcomponent* zone) {
+  return icalcomponent_get_first_component(zone, ICAL_XSTANDARD_COMPONENT) != nullptr ||
+         icalcomponent_get_first_component(zone, ICAL_XDAYLIGHT_COMPONENT) != nullptr;
+}
 
 // Whether a name can be a zone of the system's zone data: the library opens a file of that
 // name below the zone folder, so only plain zone names go to it, never a path of the file's
@@ -135,6 +141,10 @@ class ZoneNames::Resolver {
       icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
       const char* tzid = id == nullptr ? nullptr : icalproperty_get_tzid(id);
       if (tzid == nullptr || *tzid == '\0') continue;
+      if (!HasObservance(z)) {
+        noZones_.emplace(tzid);
+        continue;
+      }
       // Without any observance the file gives no rules at all.
       FileZone zone{tzid, INT64_MAX, SystemZone(tzid)};
       for (icalcomponent* part = icalcomponent_get_first_component(z, ICAL_ANY_COMPONENT);
@@ -195,8 +205,9 @@ class ZoneNames::Resolver {
       if (windows) system = SystemZone(std::string(*windows));
     }
     if (system != nullptr) {
+      // The library would take a VTIMEZONE of the name as it stands, also one that is none.
       const char* location = icaltimezone_get_location(system);
-      if (location == nullptr || name != location) {
+      if (location == nullptr || name != location || noZones_.contains(name)) {
         icalparameter_set_tzid(param, icaltimezone_get_tzid(system));
       }
       return;
@@ -254,6 +265,7 @@ class ZoneNames::Resolver {
 
   std::vector<std::string>* unknown_ = nullptr;
   std::map<std::string, FileZone> fileZones_;
+  std::set<std::string> noZones_;  // the names of VTIMEZONEs without any observance
   std::map<std::string, icaltimezone*> systemZones_;
 };
 

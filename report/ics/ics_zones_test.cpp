@@ -208,9 +208,10 @@ TEST(IcsZones, ZoneNamesResolvedOrWarnedOnce) {
                 "written"}));
 }
 
-// Values that begin with blanks keep them (Outlook names a zone " 1"), and a TZID finds its
-// zone exactly and then with blanks trimmed off both names. Each file is read on both clocks,
-// its events parsed one at a time and as one tree.
+// Values that begin with blanks keep them (Outlook names a zone " 1"), a TZID finds its zone
+// exactly and then with blanks trimmed off both names, and a VTIMEZONE without any STANDARD or
+// DAYLIGHT is none: its name is resolved as one without a VTIMEZONE. Each file is read on both
+// clocks, its events parsed one at a time and as one tree.
 TEST(IcsZones, BlankLedValuesAndZonesWithoutObservances) {
   // " 1" keeps Berlin's rules, "1" is three hours ahead all year, " Hub " five and a half.
   auto zone = [](std::string_view tzid, std::string_view parts) {
@@ -227,6 +228,8 @@ TEST(IcsZones, BlankLedValuesAndZonesWithoutObservances) {
   const std::string blankOne = zone(" 1", berlinRules);
   const std::string plainOne = zone("1", fixed("+0300"));
   const std::string hub = zone(" Hub ", fixed("+0530"));
+  const std::string mars =
+      "  *** Warning: - Unknown Time Zone Mars/Olympus_Mons, times shown as written";
   struct Row {
     const char* name;
     std::string body;
@@ -275,6 +278,27 @@ TEST(IcsZones, BlankLedValuesAndZonesWithoutObservances) {
        {{kTimed, "12/14/26 09:00:56", "Plain one"}, {kTimed, "12/14/26 11:00:56", "Blank one"}},
        {{kTimed, "12/14/26 03:00:56", "Plain one"}, {kTimed, "12/14/26 05:00:56", "Blank one"}},
        {}},
+      // 13:00 in Auckland in December is 00:00 UTC (NZDT, 13 hours ahead).
+      {"empty zone of a Windows name",
+       zone("New Zealand Standard Time", "") +
+           Event("w", "DTSTART;TZID=New Zealand Standard Time:20261214T130000\nSUMMARY:NZ\n"),
+       {{kTimed, "12/14/26 01:00:56", "NZ"}},
+       {{kTimed, "12/13/26 19:00:56", "NZ"}},
+       {}},
+      {"empty zone of a system zone's name",
+       zone("Pacific/Auckland", "") +
+           Event("i",
+                 "DTSTART;TZID=Pacific/Auckland:20261214T130000\n"
+                 "DTEND;TZID=Pacific/Auckland:20261214T140000\nSUMMARY:Auckland\n"),
+       {{kEnd, "12/14/26 01:00:56", "02:00a Auckland"}},
+       {{kEnd, "12/13/26 19:00:56", "08:00p Auckland"}},
+       {}},
+      {"empty zone of an unknown name",
+       zone("Mars/Olympus_Mons", "") +
+           Event("m", "DTSTART;TZID=Mars/Olympus_Mons:20261214T130000\nSUMMARY:Mars\n"),
+       {{kTimed, "12/14/26 13:00:56", "Mars"}},
+       {{kTimed, "12/14/26 13:00:56", "Mars"}},
+       {mars}},
   };
   ICalendarSettings settings;
   settings.beginDate = Date(12, 13, 2026);
