@@ -107,6 +107,11 @@ override() { printf 'BEGIN:VEVENT\nUID:r\nSEQUENCE:%s\nRECURRENCE-ID%s\nDTSTART;
   printf 'BEGIN:VEVENT\nUID:e\nDTSTART:20261216T090000Z\nDURATION:PT2H\nDTEND:20261216T100000Z\nSUMMARY:ends\nEND:VEVENT\nEND:VCALENDAR\n'"${head}${berlin}"
   override 3 ';RANGE=THISANDFUTURE;TZID=Europe/Berlin:20261215T090000' 160000
   printf 'END:VCALENDAR\n'; } | crlf >"$ics/resent-overrides.ics"
+# Values with blanks at their ends, which the parser would take off: a zone " 1" named with and
+# without its blank, copies of a UID " c" (the second read in the tree, its UID folded), and a
+# zone without observances.
+printf "${head}"'BEGIN:VTIMEZONE\nTZID: 1\nBEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0100\nEND:STANDARD\nEND:VTIMEZONE\nBEGIN:VTIMEZONE\nTZID:New Zealand Standard Time\nEND:VTIMEZONE\nBEGIN:VEVENT\nUID: c\nDTSTART;TZID= 1:20261214T090000\nSUMMARY:  old \nEND:VEVENT\nBEGIN:VEVENT\nUID:\n  c\nSEQUENCE:1\nDTSTART;TZID=1:20261214T100000\nSUMMARY:\t new\nEND:VEVENT\nBEGIN:VEVENT\nUID:n\nDTSTART;TZID=New Zealand Standard Time:20261215T130000\nCATEGORIES: x, y \nSUMMARY:NZ\nEND:VEVENT\nEND:VCALENDAR\n' |
+  crlf >"$ics/blank-led-values.ics"
 
 # net_fuzz: parts split at the byte 0x1E: a multistatus answer (or a copy's file, or a netrc
 # file), a URL and host, a name and login, a document; every part is also an object to join.

@@ -1,6 +1,8 @@
 // Content lines for the parser: folded lines kept together, nesting bounded.
 #include "report/ics/content_lines.h"
 
+#include <libical/ical.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -105,6 +107,115 @@ int DayOfValue(const std::string& value) {
   return date || time ? std::stoi(value.substr(0, 8)) : 0;
 }
 
+// Blanks the parser takes off the ends of every value, and that a text value can keep: each
+// is handed over as an escape that the parser keeps and reads back as that character.
+bool KeptBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-'; }
+
+// Whether a property's value is text, by its name: a property of the standard whose value is
+// TEXT (SUMMARY, DESCRIPTION, UID, TZID ...). `list` tells those whose value the parser splits
+// at commas.
+bool IsTextProperty(const std::string& upperName, bool& list) {
+  list = upperName == "CATEGORIES" || upperName == "RESOURCES";
+  if (upperName.starts_with("X-")) return false;
+  icalproperty_kind kind = icalproperty_string_to_kind(upperName.c_str());
+  return kind != ICAL_NO_PROPERTY && kind != ICAL_X_PROPERTY &&
+         icalproperty_kind_to_value_kind(kind) == ICAL_TEXT_VALUE;
+}
+
+// Where the value of a text property begins in an unfolded line, found as the parser finds
+// it; npos for another line, and for one where the parser could find it elsewhere (a
+// backslash or an unclosed quote among the parameters, a TZID parameter, whose value the
+// parser reads up to the last colon) or read it as another kind (a VALUE parameter).
+size_t TextValueStart(const std::string& line, bool& list) {
+  size_t end = 0;
+  while (end < line.size() && IsNameChar(line[end])) ++end;
+  if (end == 0 || end >= line.size() || !IsTextProperty(Upper(line.substr(0, end)), list)) {
+    return std::string::npos;
+  }
+  size_t at = end;
+  while (at < line.size() && line[at] == ';') {
+    size_t name = at + 1;
+    size_t equals = name;
+    while (equals < line.size() && IsNameChar(line[equals])) ++equals;
+    if (equals == name || equals >= line.size() || line[equals] != '=') return std::string::npos;
+    std::string parameter = Upper(line.substr(name, equals - name));
+    if (parameter == "TZID" || parameter == "VALUE") return std::string::npos;
+    size_t value = equals + 1;
+    if (value < line.size() && line[value] == '"') {
+      at = line.find('"', value + 1);
+      if (at == std::string::npos) return std::string::npos;
+      ++at;
+    } else {
+      at = line.find_first_of(";:\"", value);
+      if (at == std::string::npos || line[at] == '"') return std::string::npos;
+    }
+    if (line.substr(name, at - name).find('\\') != std::string::npos) return std::string::npos;
+  }
+  return at < line.size() && line[at] == ':' ? at + 1 : std::string::npos;
+}
+
+// A text property whose value begins or ends with blanks, as the parser keeps them: its first
+// and last blank escaped, its folds removed, its line end kept. False when there is nothing to
+// keep, or the line is not one whose value can be found surely.
+bool WithBlanksKept(std::string_view raw, std::string& mended) {
+  // Most lines have no blank after a colon or before their end: nothing to look at.
+  size_t last = raw.size();
+  while (last > 0 && (raw[last - 1] == '\n' || raw[last - 1] == '\r')) --last;
+  bool trailing = last > 0 && KeptBlank(raw[last - 1]);
+  bool leading = false;
+  for (size_t colon = raw.find(':'); colon != std::string_view::npos && !leading;
+       colon = raw.find(':', colon + 1)) {
+    leading = colon + 1 < raw.size() &&
+              (KeptBlank(raw[colon + 1]) || raw[colon + 1] == '\r' || raw[colon + 1] == '\n');
+  }
+  if (!leading && !trailing) return false;
+  if (raw.find('\0') != std::string_view::npos || HasLoneReturn(raw)) return false;
+  std::string line = Unfolded(raw);
+  bool list = false;
+  size_t from = TextValueStart(line, list);
+  if (from == std::string::npos || from >= line.size()) return false;
+  std::string_view value = std::string_view(line).substr(from);
+  bool keepFirst = KeptBlank(value.front()) && value.size() > 1;
+  // A list keeps its first blank only where the escape cannot change where the parser splits
+  // it (it takes a comma three bytes after a backslash as part of a value).
+  if (keepFirst && list &&
+      (value.find('\\') != std::string_view::npos || (value.size() > 2 && value[2] == ','))) {
+    keepFirst = false;
+  }
+  bool keepLast = KeptBlank(value.back());
+  if (!keepFirst && !keepLast) return false;
+  mended.assign(line, 0, from);
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    bool first = i == 0 && keepFirst;
+    bool lastByte = i + 1 == value.size() && keepLast;
+    if (!first && !lastByte) {
+      mended += c;
+      continue;
+    }
+    // An escape the parser keeps and reads back as the character: a tab and a form feed by
+    // their letters; a blank as itself at the start, and at the end (where a blank would be
+    // trimmed) as an escape the parser reads as a blank. A last blank already escaped only
+    // needs its escape's second byte changed.
+    size_t backslashes = 0;
+    while (backslashes < i && value[i - 1 - backslashes] == '\\') ++backslashes;
+    bool escaped = backslashes % 2 == 1;
+    if (escaped) {
+      mended += '_';
+    } else if (c == '\t') {
+      mended += "\\t";
+    } else if (c == '\f') {
+      mended += "\\f";
+    } else {
+      mended += lastByte ? "\\_" : "\\ ";
+    }
+  }
+  mended.append(raw.substr(last));
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -184,7 +295,15 @@ bool ScanEvent(std::string_view text, size_t at, EventScan& scan) {
     } else if (name == "DURATION") {
       scan.duration = true;
     } else if (name == "UID") {
-      if (value.find('\\') != std::string::npos || folded || ++uids > 1) return false;
+      // A UID as the parser reads it: one that loses bytes at its ends (a blank is kept, a
+      // vertical tab not) would not be the same UID.
+      auto lost = [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) != 0 && !KeptBlank(c);
+      };
+      if (value.find('\\') != std::string::npos || folded || ++uids > 1 ||
+          (!value.empty() && (lost(value.front()) || lost(value.back())))) {
+        return false;
+      }
       scan.copy.uid = inFile(raw, line);
     } else if (name == "SEQUENCE") {
       if (value.empty() || value.size() > 9 ||
@@ -297,6 +416,7 @@ void ContentLines::TakeLine() {
     // ours are.
     if (line.find('\0') != std::string_view::npos || HasLoneReturn(line)) defer_ = false;
     line_ = line;
+    if (kind == LineKind::kOther && WithBlanksKept(line, mended_)) line_ = mended_;
   }
 }
 

@@ -59,6 +59,8 @@ struct SkipWindow {
 /// with a blank or a tab) count as one content line, so a folded BEGIN line is seen as one.
 /// A BEGIN line that would open a component deeper than `kNestingLimit` is held back from the
 /// parser together with everything up to its own END line.
+/// A text value that begins or ends with blanks is handed over with those escaped, as the
+/// parser would otherwise take them off (`SUMMARY:  Two blanks`, a zone named " 1").
 /// With `defer`, the events of a calendar that can be parsed alone (nothing inside but alarms,
 /// no RECURRENCE-ID, every line a well-formed property) are held back too, and listed by
 /// `Deferred`: a tree of the whole file would take many times the file's size.
@@ -112,6 +114,7 @@ class ContentLines {
   std::string_view text_;
   size_t at_ = 0;                  // the first byte not yet taken as a content line
   std::string_view line_;          // the content line being handed out
+  std::string mended_;             // a line changed to keep its value's blanks, handed out
   std::vector<std::string> open_;  // the names of the open components, innermost last
   bool tooDeep_ = false;
   bool inCalendar_ = false;  // the outermost open component is a VCALENDAR

@@ -2,6 +2,7 @@
 #include "report/ics/content_lines.h"
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 
 #include <string>
 #include <vector>
@@ -123,6 +124,70 @@ TEST(ContentLines, AMegabyteLineIsHandedOverInOneWalk) {
   }
   EXPECT_EQ(seen, text);
   EXPECT_GT(parts, 20'000'000u / 79);
+}
+
+// What the parser makes of a value handed over by ours: a text value keeps every byte after
+// its colon (the parser takes blanks off both ends of every value), also after a fold and
+// behind parameters; other values and lines whose value the parser may find elsewhere stay as
+// the parser reads them.
+TEST(ContentLines, TextValuesKeepTheirBlanks) {
+  struct Row {
+    std::string line;
+    icalproperty_kind kind;
+    std::vector<std::string> values;  // of each property of that kind, in order
+  };
+  const Row rows[] = {
+      {"SUMMARY:  Two leading blanks", ICAL_SUMMARY_PROPERTY, {"  Two leading blanks"}},
+      {"SUMMARY:Two trailing  ", ICAL_SUMMARY_PROPERTY, {"Two trailing  "}},
+      {"SUMMARY: ", ICAL_SUMMARY_PROPERTY, {" "}},
+      {"SUMMARY:\t tab\t", ICAL_SUMMARY_PROPERTY, {"\t tab\t"}},
+      {"SUMMARY:\f", ICAL_SUMMARY_PROPERTY, {"\f"}},
+      {"SUMMARY:\r\n  folded", ICAL_SUMMARY_PROPERTY, {" folded"}},
+      {"SUMMARY:a\r\n  ", ICAL_SUMMARY_PROPERTY, {"a "}},
+      {"summary;LANGUAGE=de;X-A=\"a:b;c\": Zwei", ICAL_SUMMARY_PROPERTY, {" Zwei"}},
+      // A blank already escaped at the end, and escapes inside.
+      {"DESCRIPTION: a\\nb\\ ", ICAL_DESCRIPTION_PROPERTY, {" a\nb "}},
+      {"DESCRIPTION:  x\\\\ ", ICAL_DESCRIPTION_PROPERTY, {"  x\\ "}},
+      {"TZID: 1", ICAL_TZID_PROPERTY, {" 1"}},
+      {"UID: a ", ICAL_UID_PROPERTY, {" a "}},
+      // A list keeps the blanks at its ends; those around its commas stay the parser's.
+      {"CATEGORIES:  Work, Home ", ICAL_CATEGORIES_PROPERTY, {"  Work", "Home "}},
+      // ... but where an escape first would join "x" and "y" (the parser takes a comma three
+      // bytes after a backslash as part of a value), the parser's reading.
+      {"CATEGORIES: x,y", ICAL_CATEGORIES_PROPERTY, {"x", "y"}},
+      // A value the parser reads after its last colon, or as another kind: as before.
+      {"SUMMARY;X-A=a\\:b: Escaped", ICAL_SUMMARY_PROPERTY, {"Escaped"}},
+      {"SUMMARY;VALUE=TEXT: Typed", ICAL_SUMMARY_PROPERTY, {"Typed"}},
+      {"DTSTART: 20261214T090000 ", ICAL_DTSTART_PROPERTY, {"20261214T090000"}},
+      {"X-WR-CALNAME: Team", ICAL_X_PROPERTY, {"Team"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    std::string text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n" + row.line + "\r\nEND:VEVENT\r\n" +
+                       "END:VCALENDAR\r\n";
+    ContentLines lines(text);
+    icalparser* parser = icalparser_new();
+    icalparser_set_gen_data(parser, &lines);
+    icalcomponent* calendar = icalparser_parse(parser, ContentLines::Next);
+    icalparser_free(parser);
+    ASSERT_NE(calendar, nullptr);
+    icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+    ASSERT_NE(event, nullptr);
+    std::vector<std::string> values;
+    for (icalproperty* p = icalcomponent_get_first_property(event, row.kind); p != nullptr;
+         p = icalcomponent_get_next_property(event, row.kind)) {
+      icalvalue* value = icalproperty_get_value(p);
+      if (row.kind == ICAL_DTSTART_PROPERTY) {
+        values.emplace_back(icaltime_as_ical_string(icalvalue_get_datetime(value)));
+      } else if (row.kind == ICAL_X_PROPERTY) {
+        values.emplace_back(icalvalue_get_x(value));
+      } else {
+        values.emplace_back(icalvalue_get_text(value));
+      }
+    }
+    EXPECT_EQ(values, row.values);
+    icalcomponent_free(calendar);
+  }
 }
 
 }  // namespace

@@ -56,13 +56,31 @@ int OffsetAt(icaltimezone* zone, std::int64_t moment) {
   return icaltimezone_get_utc_offset_of_utc_time(zone, &utc, &daylight);
 }
 
-// The name without trailing punctuation and blanks ("Europe/Berlin." is "Europe/Berlin").
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The name without blanks before and after it (Outlook names a zone " 1").
+std::string_view BlanksTrimmed(std::string_view name) {
+  while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+  while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+  return name;
+}
+
+// The name without blanks before it and trailing punctuation and blanks ("Europe/Berlin." is
+// "Europe/Berlin").
 std::string_view Trimmed(std::string_view name) {
-  while (!name.empty() && (std::ispunct(static_cast<unsigned char>(name.back())) != 0 ||
-                           name.back() == ' ' || name.back() == '\t')) {
+  while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+  while (!name.empty() &&
+         (std::ispunct(static_cast<unsigned char>(name.back())) != 0 || IsBlank(name.back()))) {
     name.remove_suffix(1);
   }
   return name;
+}
+
+// Whether a VTIMEZONE gives a zone at all: one without any STANDARD or DAYLIGHT part is none,
+// and its name is resolved as if the file had no VTIMEZONE of it.
+bool HasObservance(icalcomponent* zone) {
+  return icalcomponent_get_first_component(zone, ICAL_XSTANDARD_COMPONENT) != nullptr ||
+         icalcomponent_get_first_component(zone, ICAL_XDAYLIGHT_COMPONENT) != nullptr;
 }
 
 // Whether a name can be a zone of the system's zone data: the library opens a file of that
@@ -123,6 +141,10 @@ class ZoneNames::Resolver {
       icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
       const char* tzid = id == nullptr ? nullptr : icalproperty_get_tzid(id);
       if (tzid == nullptr || *tzid == '\0') continue;
+      if (!HasObservance(z)) {
+        noZones_.emplace(tzid);
+        continue;
+      }
       // Without any observance the file gives no rules at all.
       FileZone zone{tzid, INT64_MAX, SystemZone(tzid)};
       for (icalcomponent* part = icalcomponent_get_first_component(z, ICAL_ANY_COMPONENT);
@@ -183,8 +205,9 @@ class ZoneNames::Resolver {
       if (windows) system = SystemZone(std::string(*windows));
     }
     if (system != nullptr) {
+      // The library would take a VTIMEZONE of the name as it stands, also one that is none.
       const char* location = icaltimezone_get_location(system);
-      if (location == nullptr || name != location) {
+      if (location == nullptr || name != location || noZones_.contains(name)) {
         icalparameter_set_tzid(param, icaltimezone_get_tzid(system));
       }
       return;
@@ -196,24 +219,28 @@ class ZoneNames::Resolver {
     }
   }
 
-  // The VTIMEZONE of that name, or of the same name without trailing punctuation.
+  // The VTIMEZONE of that name; else of the same name but for blanks before or after it;
+  // else but for trailing punctuation too.
   const FileZone* FileZoneNamed(const std::string& name) const {
     auto exact = fileZones_.find(name);
     if (exact != fileZones_.end()) return &exact->second;
-    std::string_view trimmed = Trimmed(name);
-    if (trimmed.empty()) return nullptr;
-    for (const auto& [tzid, zone] : fileZones_) {
-      if (Trimmed(tzid) == trimmed) return &zone;
+    for (auto trim : {BlanksTrimmed, Trimmed}) {
+      std::string_view trimmed = trim(name);
+      if (trimmed.empty()) return nullptr;
+      for (const auto& [tzid, zone] : fileZones_) {
+        if (trim(tzid) == trimmed) return &zone;
+      }
     }
     return nullptr;
   }
 
-  // The system zone of a name: as it stands, without trailing punctuation, or after a vendor
-  // prefix ("/mozilla.org/20070129_1/America/New_York", each leading part in turn).
+  // The system zone of a name: as it stands, without blanks around it or trailing
+  // punctuation, or after a vendor prefix ("/mozilla.org/20070129_1/America/New_York", each
+  // leading part in turn).
   icaltimezone* SystemZone(const std::string& name) {
     auto known = systemZones_.find(name);
     if (known != systemZones_.end()) return known->second;
-    std::string_view rest = name;
+    std::string_view rest = BlanksTrimmed(name);
     icaltimezone* zone = Plain(rest);
     // "/vendor/version/Area/Place": "version/Area/Place", then "Area/Place", ...
     while (zone == nullptr && rest.starts_with('/')) {
@@ -238,6 +265,7 @@ class ZoneNames::Resolver {
 
   std::vector<std::string>* unknown_ = nullptr;
   std::map<std::string, FileZone> fileZones_;
+  std::set<std::string> noZones_;  // the names of VTIMEZONEs without any observance
   std::map<std::string, icaltimezone*> systemZones_;
 };
 

@@ -24,10 +24,14 @@ std::optional<std::string_view> OlsonZoneOfWindowsName(std::string_view windowsN
 ///   - a VTIMEZONE of the calendar of that name, or a zone of the system's zone data: kept;
 ///     a time before the first observance of a VTIMEZONE whose name is a system zone is
 ///     given the system's rules of that zone;
-///   - a VTIMEZONE whose name differs only by trailing punctuation or blanks: that one;
+///   - a VTIMEZONE whose name differs only by blanks before or after it, else only by
+///     trailing punctuation too: that one;
 ///   - a vendor prefix (/mozilla.org/20070129_1/America/New_York) left off, or a Windows name
 ///     mapped to its Olson zone: that system zone;
 ///   - none of these: the parameter is removed, so the times stand as written (floating).
+///
+/// A VTIMEZONE without any STANDARD or DAYLIGHT gives no zone: its name is resolved as if the
+/// calendar had no VTIMEZONE of it.
 ///
 /// The names that could not be resolved are added to `unknown`, each once.
 void ResolveZoneNames(icalcomponent* calendar, std::vector<std::string>& unknown);

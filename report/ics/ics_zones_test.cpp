@@ -208,6 +208,121 @@ TEST(IcsZones, ZoneNamesResolvedOrWarnedOnce) {
                 "written"}));
 }
 
+// Values that begin with blanks keep them (Outlook names a zone " 1"), a TZID finds its zone
+// exactly and then with blanks trimmed off both names, and a VTIMEZONE without any STANDARD or
+// DAYLIGHT is none: its name is resolved as one without a VTIMEZONE. Each file is read on both
+// clocks, its events parsed one at a time and as one tree.
+TEST(IcsZones, BlankLedValuesAndZonesWithoutObservances) {
+  // " 1" keeps Berlin's rules, "1" is three hours ahead all year, " Hub " five and a half.
+  auto zone = [](std::string_view tzid, std::string_view parts) {
+    return "BEGIN:VTIMEZONE\nTZID:" + std::string(tzid) + "\n" + std::string(parts) +
+           "END:VTIMEZONE\n";
+  };
+  const std::string berlinRules(
+      kBerlinZone.substr(kBerlinZone.find("BEGIN:DAYLIGHT"),
+                         kBerlinZone.find("END:VTIMEZONE") - kBerlinZone.find("BEGIN:DAYLIGHT")));
+  auto fixed = [](std::string_view offset) {
+    return "BEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:" + std::string(offset) +
+           "\nTZOFFSETTO:" + std::string(offset) + "\nEND:STANDARD\n";
+  };
+  const std::string blankOne = zone(" 1", berlinRules);
+  const std::string plainOne = zone("1", fixed("+0300"));
+  const std::string hub = zone(" Hub ", fixed("+0530"));
+  const std::string mars =
+      "  *** Warning: - Unknown Time Zone Mars/Olympus_Mons, times shown as written";
+  struct Row {
+    const char* name;
+    std::string body;
+    std::vector<ics_test::Seen> berlin;
+    std::vector<ics_test::Seen> newYork;
+    std::vector<std::string> warnings;
+  };
+  const Row rows[] = {
+      {"summary with two leading blanks, and one after a fold",
+       Event("a", "DTSTART:20261214T090000\nSUMMARY:  Two leading blanks\n") +
+           Event("b", "DTSTART:20261214T100000\nSUMMARY:\n  Folded after a blank\n"),
+       {{kTimed, "12/14/26 09:00:56", "  Two leading blanks"},
+        {kTimed, "12/14/26 10:00:56", " Folded after a blank"}},
+       {{kTimed, "12/14/26 09:00:56", "  Two leading blanks"},
+        {kTimed, "12/14/26 10:00:56", " Folded after a blank"}},
+       {}},
+      // The newer copy is read in the tree (its UID is folded), the older one parsed alone.
+      {"copies of one blank-led UID",
+       Event(" c", "SEQUENCE:0\nDTSTART:20261214T090000\nSUMMARY:Old copy\n") +
+           "BEGIN:VEVENT\nUID:\n  c\nSEQUENCE:1\nDTSTART:20261214T100000\nSUMMARY:New copy\n"
+           "END:VEVENT\n",
+       {{kTimed, "12/14/26 10:00:56", "New copy"}},
+       {{kTimed, "12/14/26 10:00:56", "New copy"}},
+       {}},
+      {"zone \" 1\" named as TZID= 1",
+       blankOne + Event("o",
+                        "DTSTART;TZID= 1:20261214T110000\nDTEND;TZID= 1:20261214T120000\n"
+                        "SUMMARY:Outlook\n"),
+       {{kEnd, "12/14/26 11:00:56", "12:00p Outlook"}},
+       {{kEnd, "12/14/26 05:00:56", "06:00a Outlook"}},
+       {}},
+      {"zone \" 1\" named as TZID=1",
+       blankOne + Event("o", "DTSTART;TZID=1:20261214T110000\nSUMMARY:Outlook\n"),
+       {{kTimed, "12/14/26 11:00:56", "Outlook"}},
+       {{kTimed, "12/14/26 05:00:56", "Outlook"}},
+       {}},
+      {"zone \" Hub \" named without its blanks and with the first only",
+       hub + Event("h", "DTSTART;TZID=Hub:20261214T110000\nSUMMARY:Hub\n") +
+           Event("q", "DTSTART;TZID=\" Hub\":20261214T120000\nSUMMARY:Quoted hub\n"),
+       {{kTimed, "12/14/26 06:30:56", "Hub"}, {kTimed, "12/14/26 07:30:56", "Quoted hub"}},
+       {{kTimed, "12/14/26 00:30:56", "Hub"}, {kTimed, "12/14/26 01:30:56", "Quoted hub"}},
+       {}},
+      {"zones \"1\" and \" 1\", each named exactly",
+       plainOne + blankOne + Event("p", "DTSTART;TZID=1:20261214T110000\nSUMMARY:Plain one\n") +
+           Event("b", "DTSTART;TZID= 1:20261214T110000\nSUMMARY:Blank one\n"),
+       {{kTimed, "12/14/26 09:00:56", "Plain one"}, {kTimed, "12/14/26 11:00:56", "Blank one"}},
+       {{kTimed, "12/14/26 03:00:56", "Plain one"}, {kTimed, "12/14/26 05:00:56", "Blank one"}},
+       {}},
+      // 13:00 in Auckland in December is 00:00 UTC (NZDT, 13 hours ahead).
+      {"empty zone of a Windows name",
+       zone("New Zealand Standard Time", "") +
+           Event("w", "DTSTART;TZID=New Zealand Standard Time:20261214T130000\nSUMMARY:NZ\n"),
+       {{kTimed, "12/14/26 01:00:56", "NZ"}},
+       {{kTimed, "12/13/26 19:00:56", "NZ"}},
+       {}},
+      {"empty zone of a system zone's name",
+       zone("Pacific/Auckland", "") +
+           Event("i",
+                 "DTSTART;TZID=Pacific/Auckland:20261214T130000\n"
+                 "DTEND;TZID=Pacific/Auckland:20261214T140000\nSUMMARY:Auckland\n"),
+       {{kEnd, "12/14/26 01:00:56", "02:00a Auckland"}},
+       {{kEnd, "12/13/26 19:00:56", "08:00p Auckland"}},
+       {}},
+      {"empty zone of an unknown name",
+       zone("Mars/Olympus_Mons", "") +
+           Event("m", "DTSTART;TZID=Mars/Olympus_Mons:20261214T130000\nSUMMARY:Mars\n"),
+       {{kTimed, "12/14/26 13:00:56", "Mars"}},
+       {{kTimed, "12/14/26 13:00:56", "Mars"}},
+       {mars}},
+  };
+  ICalendarSettings settings;
+  settings.beginDate = Date(12, 13, 2026);
+  settings.endDate = Date(12, 15, 2026);
+  for (const Row& row : rows) {
+    std::string ics = Calendar(row.body);
+    for (const char* clock : {"Europe/Berlin", "America/New_York"}) {
+      ics_test::UseZone(clock);
+      for (bool oneAtATime : {true, false}) {
+        SCOPED_TRACE(std::string(row.name) + " on " + clock +
+                     (oneAtATime ? ", one at a time" : ", as one tree"));
+        AppointmentTable table;
+        ICalendarReadStats stats;
+        ICalendarResult r = ReadICalendarCounted(ics, settings, table, oneAtATime, stats);
+        EXPECT_FALSE(r.problem) << *r.problem;
+        EXPECT_EQ(r.warnings, row.warnings);
+        EXPECT_EQ(ics_test::Entries(table),
+                  std::string_view(clock) == "Europe/Berlin" ? row.berlin : row.newYork);
+      }
+    }
+  }
+  ics_test::UseZone("UTC");
+}
+
 // RECURRENCE-ID;RANGE=THISANDFUTURE changes that instance and every later one (start shift,
 // length, texts); a cancelled one ends the series there; an override's own RDATE list adds
 // its instances.

@@ -77,5 +77,58 @@ TEST(ICalendarZonesRun, DailyPagesOnBothClocks) {
   }
 }
 
+// Outlook's zone named " 1" (Berlin's rules), named by `TZID= 1`, and a summary with two
+// leading blanks; a VTIMEZONE without any observance under a Windows name, read as that
+// Windows zone (13:00 in Auckland in December is midnight UTC). The daily pages of the file
+// show each at its time on both clocks, the blanks kept, and no warning.
+TEST(ICalendarZonesRun, BlankLedZoneNameAndEmptyZone) {
+  const std::string ics =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n"
+      "BEGIN:VTIMEZONE\r\nTZID: 1\r\n"
+      "BEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\n"
+      "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+      "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\n"
+      "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+      "BEGIN:VTIMEZONE\r\nTZID:New Zealand Standard Time\r\nEND:VTIMEZONE\r\n"
+      "BEGIN:VEVENT\r\nUID:o\r\nDTSTART;TZID= 1:20261214T110000\r\n"
+      "SUMMARY:  Two leading blanks\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:n\r\nDTSTART;TZID=New Zealand Standard Time:20261214T130000\r\n"
+      "SUMMARY:Auckland\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  // A slot of a daily page: the time, the text in 39 columns, the cell's end.
+  auto slot = [](const std::string& time, const std::string& text) {
+    return "|" + time + " " + text + std::string(39 - text.size(), ' ') + " |";
+  };
+  const std::pair<const char*, std::vector<std::string>> zones[] = {
+      {"Europe/Berlin",
+       {"Sun 13-Dec-26", "Mon 14-Dec-26", slot("01:00a", "Auckland"),
+        slot("11:00a", "  Two leading blanks")}},
+      {"America/New_York",
+       {"Sun 13-Dec-26", slot("07:00p", "Auckland"), "Mon 14-Dec-26",
+        slot("05:00a", "  Two leading blanks")}},
+  };
+  for (const auto& [zone, expected] : zones) {
+    TempDir dir;
+    WriteFile(dir.File("cal.ics"), ics);
+    ProgramRun r =
+        RunProgram(kSolmek, {"/C", "cal.ics", "/D", "2", "/B", "12/13/26", "/F", "d.rpt"},
+                   {.workingDirectory = dir.Path(), .env = {{"TZ", zone}}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> seen;
+    std::istringstream page(ReadFile(dir.File("d.rpt")));
+    for (std::string line; std::getline(page, line);) {
+      if (line.starts_with("|Sun 13-Dec-26") || line.starts_with("|Mon 14-Dec-26")) {
+        seen.push_back(line.substr(1, 13));
+      } else if (line.find("Auckland") != std::string::npos ||
+                 line.find("Two leading blanks") != std::string::npos) {
+        seen.push_back(line.substr(0, line.find('|', 1) + 1));
+      }
+    }
+    EXPECT_EQ(seen, expected) << zone;
+    EXPECT_EQ(CountOccurrences(r.err, "Unknown Time Zone"), 0u) << r.err;
+    EXPECT_EQ(CountOccurrences(r.err, kKeyWait), 0u) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace solmek::testing
