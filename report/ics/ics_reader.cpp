@@ -43,6 +43,8 @@ constexpr size_t kNotesBlockLimit = 4096 - 6;
 // How many occurrences of repeat rules that find the table full are still walked, to count
 // them as skipped, in one calendar.
 constexpr size_t kOverflowCounted = 20000;
+// No all-day instance covers more days than day numbers count.
+constexpr std::int64_t kDaysInReach = DayNumber::kLastValid + 1;
 
 using ComponentPtr = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
 using ParserPtr = std::unique_ptr<icalparser, decltype(&icalparser_free)>;
@@ -474,7 +476,7 @@ class EventReader {
                       [&](const Instance& i) { return SameStart(i.start, instance.start); })) {
         continue;
       }
-      if (Reaches(instance.start)) more.push_back(instance);
+      if (Reaches(instance.start, instance.end)) more.push_back(instance);
     }
     for (const Instance& instance : more) Enter(instance.start, true, instance.end);
   }
@@ -517,12 +519,23 @@ class EventReader {
     return std::max(days, 1);
   }
 
-  // Whether an occurrence starting at `t` can give an entry in the range.
-  bool Reaches(const icaltimetype& t) const {
+  // Days an all-day instance covers: up to the day before the end date of its own period,
+  // at least one; else as many as the event.
+  int DaysCovered(const icaltimetype& start, const std::optional<icaltimetype>& ownEnd) const {
+    if (!ownEnd || !ownEnd->is_date) return DaysCovered();
+    std::int64_t days = CivilDays(ownEnd->year, ownEnd->month, ownEnd->day) -
+                        CivilDays(start.year, start.month, start.day);
+    return static_cast<int>(std::clamp<std::int64_t>(days, 1, kDaysInReach));
+  }
+
+  // Whether an occurrence starting at `t` (and ending at `ownEnd`, a period's) can give an
+  // entry in the range.
+  bool Reaches(const icaltimetype& t,
+               const std::optional<icaltimetype>& ownEnd = std::nullopt) const {
     if (!t.is_date && FarFromRange(t) != 0) return false;
     DayNumber first = ToLocal(t).day;
     if (!first.Valid()) return false;
-    DayNumber last = t.is_date ? AddDays(first, DaysCovered() - 1) : first;
+    DayNumber last = t.is_date ? AddDays(first, DaysCovered(t, ownEnd) - 1) : first;
     return last.Valid() && settings_.beginDate <= last && first <= settings_.endDate;
   }
 
@@ -579,7 +592,7 @@ class EventReader {
   std::vector<Instance> Occurrences(const icaltimetype& start) {
     std::vector<Instance> found;
     auto add = [&](const icaltimetype& t, std::optional<icaltimetype> end = std::nullopt) {
-      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(Instance{t, end});
+      if (!icaltime_is_null_time(t) && Reaches(t, end)) found.push_back(Instance{t, end});
     };
     add(start);
     std::vector<icaltimetype> excluded = Excluded();
@@ -624,7 +637,9 @@ class EventReader {
 
   // One RDATE: a date, a date and time, or a period, which brings its own end (given, or its
   // start and duration); a time without its own zone takes the zone that its TZID names, else
-  // the master's.
+  // the master's. A period of dates (which exporters write, though RFC 5545's periods start
+  // with a time) ends on its end date, or after the days of its duration, as DTEND and
+  // DURATION of an all-day event do: 20261214/20261216 covers 14 and 15 December.
   Instance RDateInstance(icalproperty* p, const icaltimetype& start) const {
     icaldatetimeperiodtype value = icalproperty_get_rdate(p);
     bool period = icaltime_is_null_time(value.time);
@@ -645,7 +660,14 @@ class EventReader {
         t.zone = start.zone;
       }
     }
-    if (!period || t.is_date) return instance;
+    if (!period) return instance;
+    if (t.is_date) {
+      // A period that mixes a date and a time, or a date and hours, was left out as broken.
+      instance.end = icaltime_is_null_time(value.period.end)
+                         ? icaltime_add(t, value.period.duration)
+                         : value.period.end;
+      return instance;
+    }
     icaltimetype end = value.period.end;
     if (icaltime_is_null_time(end)) {
       end = EndAfter(t, value.period.duration);
@@ -683,7 +705,11 @@ class EventReader {
     if (start.is_date) {
       DayNumber first = DayOf(start);
       if (NamesHoliday(categories_)) flags |= FlagHoliday;
-      for (int d = 0; d < DaysCovered(); ++d) {
+      int days = DaysCovered(start, ownEnd);
+      // The days before the range are stepped over at once: a period may span decades.
+      int d = first.Valid() && first < settings_.beginDate ? settings_.beginDate.value - first.value
+                                                           : 0;
+      for (; d < days; ++d) {
         DayNumber day = AddDays(first, d);
         if (!day.Valid() || settings_.endDate < day) break;
         if (!InRange(day, settings_)) continue;
@@ -782,6 +808,61 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root) {
   }
   if (!calendars.empty()) calendars.push_back(root);
   return calendars;
+}
+
+// Whether an RDATE period cannot name an instance: it mixes a date and a time, or a date and a
+// duration of hours, minutes or seconds.
+bool IsBrokenPeriod(icalproperty* p) {
+  if (icalproperty_isa(p) != ICAL_RDATE_PROPERTY) return false;
+  icalvalue* value = icalproperty_get_value(p);
+  if (value == nullptr || icalvalue_isa(value) != ICAL_PERIOD_VALUE) return false;
+  icalperiodtype period = icalvalue_get_period(value);
+  if (!icaltime_is_null_time(period.end)) return period.end.is_date != period.start.is_date;
+  const icaldurationtype& length = period.duration;
+  return period.start.is_date && (length.hours != 0 || length.minutes != 0 || length.seconds != 0);
+}
+
+// A broken RDATE period becomes the parser's own complaint about a value it cannot read, in
+// the property's place, so that it is the file's first reason where it comes first.
+void MarkBrokenPeriods(icalcomponent* event) {
+  std::vector<icalproperty*> properties;
+  bool broken = false;
+  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
+    properties.push_back(p);
+    broken = broken || IsBrokenPeriod(p);
+  }
+  if (!broken) return;
+  for (icalproperty* p : properties) icalcomponent_remove_property(event, p);
+  for (icalproperty* p : properties) {
+    if (IsBrokenPeriod(p)) {
+      std::string reason =
+          "Can't parse as PERIOD value in RDATE property. Removing entire property: ";
+      const char* text = icalproperty_get_value_as_string(p);
+      reason += text == nullptr ? "" : text;
+      icalproperty_free(p);
+      p = icalproperty_vanew_xlicerror(
+          reason.c_str(), icalparameter_new_xlicerrortype(ICAL_XLICERRORTYPE_VALUEPARSEERROR),
+          nullptr);
+      if (p == nullptr) continue;
+    }
+    icalcomponent_add_property(event, p);
+  }
+}
+
+// Marks the broken RDATE periods of the tree's events as the parser marks a value it cannot
+// read.
+void MarkWhatIsLeftOut(icalcomponent* root) {
+  std::vector<icalcomponent*> pending{root};
+  while (!pending.empty()) {
+    icalcomponent* c = pending.back();
+    pending.pop_back();
+    if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) MarkBrokenPeriods(c);
+    for (icalcompiter at = icalcomponent_begin_component(c, ICAL_ANY_COMPONENT);
+         icalcompiter_deref(&at) != nullptr; icalcompiter_next(&at)) {
+      pending.push_back(icalcompiter_deref(&at));
+    }
+  }
 }
 
 // Time zone rules change the clock once or twice a year. A STANDARD or DAYLIGHT rule that
@@ -1040,6 +1121,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
     // back cannot be placed, so the file is read again as one tree.
     return ReadICalendarCounted(content, settings, table, false, stats);
   }
+  MarkWhatIsLeftOut(root);
   // The first reason found in the tree, or in an event parsed alone before it in the file.
   std::optional<PlacedReason> parseError = FirstParseErrorPlaced(root);
   std::vector<icalcomponent*> calendarList = Calendars(root);
@@ -1090,6 +1172,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
       ComponentPtr event(icalparser_parse(eventParser.get(), ContentLines::Next),
                          icalcomponent_free);
       if (event == nullptr) return;
+      MarkBrokenPeriods(event.get());
       Place place = DeferredPlace(events.top, held, d);
       if (!parseError || place < parseError->place) {
         if (auto reason = FirstParseError(event.get())) {

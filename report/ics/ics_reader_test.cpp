@@ -190,6 +190,132 @@ TEST_F(IcsReader, RecurrencePeriodsKeepTheirOwnEnds) {
   ExpectEntriesInEachZone(ics, Date(12, 1, 2026), Date(12, 31, 2026), cases);
 }
 
+// A file of the tables below: its range, the reason it gives ("" for none) and its entries on
+// a Berlin and on a New York clock.
+struct FileCase {
+  const char* name;
+  std::string ics;
+  DayNumber begin;
+  DayNumber end;
+  std::string problem;
+  std::vector<Seen> berlin;
+  std::vector<Seen> newYork;
+};
+
+void ExpectFileCases(const std::vector<FileCase>& cases) {
+  for (const FileCase& c : cases) {
+    for (const auto& [zone, expected] :
+         {std::pair{"Europe/Berlin", &c.berlin}, std::pair{"America/New_York", &c.newYork}}) {
+      UseZone(zone);
+      ICalendarSettings settings{.beginDate = c.begin, .endDate = c.end};
+      AppointmentTable table;
+      ICalendarResult r = ReadICalendar(c.ics, settings, table);
+      EXPECT_EQ(r.problem.value_or(""), c.problem) << c.name << ", " << zone;
+      EXPECT_EQ(Entries(table), *expected) << c.name << ", " << zone;
+    }
+  }
+  UseZone("UTC");
+}
+
+// RDATE periods as exporters write them. A period of dates (not RFC 5545's form, whose periods
+// start with a time) is an all-day instance from its first date up to the day before its end
+// date, as DTEND of an all-day event, or over the whole days of its duration; a period that
+// mixes a date and a time is broken, as any value the parser cannot read. RFC 5545's own
+// periods of times end at their end or after their duration, on the next day too.
+TEST_F(IcsReader, PeriodsOfDatesAndOfTimes) {
+  const uint16_t kDay = KindDay | FlagRepeat;
+  const uint16_t kTimed = KindTimed | FlagRepeat | FlagEndTime;
+  const std::string kBroken =
+      "Can't parse as PERIOD value in RDATE property. Removing entire property: ";
+  const std::vector<Seen> datePeriods{
+      {kDay, "12/01/26 00:00:00", "Fair"},   {kDay, "12/02/26 00:00:00", "Fair"},
+      {kDay, "12/03/26 00:00:00", "Visit"},  {kDay, "12/04/26 00:00:00", "Visit"},
+      {kDay, "12/10/26 00:00:00", "Course"}, {kDay, "12/14/26 00:00:00", "Course"},
+      {kDay, "12/15/26 00:00:00", "Course"}, {kDay, "12/17/26 00:00:00", "Trip"},
+      {kDay, "12/18/26 00:00:00", "Trip"},   {kDay, "12/21/26 00:00:00", "Trip"},
+      {kDay, "12/28/26 00:00:00", "Course"}, {kDay, "12/29/26 00:00:00", "Visit"},
+      {kDay, "12/30/26 00:00:00", "Visit"},  {kDay, "12/31/26 00:00:00", "Visit"},
+  };
+  auto withVisit = [&](const char* when, const char* text) {
+    std::vector<Seen> all = datePeriods;
+    all.insert(all.begin() + 1, Seen{kTimed, when, text});  // after the day's banner
+    return all;
+  };
+  const std::vector<FileCase> cases = {
+      {"periods of dates",
+       Calendar(
+           // The period's own days, not the master's one day.
+           "BEGIN:VEVENT\nUID:c\nDTSTART;VALUE=DATE:20261210\nDTEND;VALUE=DATE:20261211\n"
+           "RDATE;VALUE=PERIOD:20261214/20261216,20261228/20261228\nSUMMARY:Course\nEND:VEVENT\n"
+           // Nor the master's two.
+           "BEGIN:VEVENT\nUID:t\nDTSTART;VALUE=DATE:20261217\nDTEND;VALUE=DATE:20261219\n"
+           "RDATE;VALUE=PERIOD:20261221/20261222\nSUMMARY:Trip\nEND:VEVENT\n"
+           // Begun before the range.
+           "BEGIN:VEVENT\nUID:f\nDTSTART;VALUE=DATE:20261120\n"
+           "RDATE;VALUE=PERIOD:20261129/20261203\nSUMMARY:Fair\nEND:VEVENT\n"
+           // Days of a duration, beside a timed master; the last week cut at the range's end.
+           "BEGIN:VEVENT\nUID:v\nDTSTART;TZID=Europe/Berlin:20261201T090000\n"
+           "DTEND;TZID=Europe/Berlin:20261201T100000\n"
+           "RDATE;VALUE=PERIOD:20261203/P2D,20261229/P1W\nSUMMARY:Visit\nEND:VEVENT\n"),
+       Date(12, 1, 2026), Date(12, 31, 2026), "", withVisit("12/01/26 09:00:56", "10:00a Visit"),
+       withVisit("12/01/26 03:00:56", "04:00a Visit")},
+      {"a period of times ending the next day",
+       Calendar("BEGIN:VEVENT\nUID:n\nDTSTART:19970101T090000Z\nDTEND:19970101T100000Z\n"
+                "RDATE;VALUE=PERIOD:19970101T180000Z/19970102T070000Z\nSUMMARY:Night shift\n"
+                "END:VEVENT\n"),
+       Date(1, 1, 1997),
+       Date(1, 2, 1997),
+       "",
+       {{kTimed, "01/01/97 10:00:56", "11:00a Night shift"},
+        {kTimed, "01/01/97 19:00:56", "08:00a Night shift"}},
+       {{kTimed, "01/01/97 04:00:56", "05:00a Night shift"},
+        {kTimed, "01/01/97 13:00:56", "02:00a Night shift"}}},
+      {"a period of a time and a duration",
+       Calendar("BEGIN:VEVENT\nUID:e\nDTSTART:19970101T090000Z\nDURATION:PT1H\n"
+                "RDATE;VALUE=PERIOD:19970101T180000Z/PT5H30M\nSUMMARY:Evening\nEND:VEVENT\n"),
+       Date(1, 1, 1997),
+       Date(1, 2, 1997),
+       "",
+       {{kTimed, "01/01/97 10:00:56", "11:00a Evening"},
+        {kTimed, "01/01/97 19:00:56", "12:30a Evening"}},
+       {{kTimed, "01/01/97 04:00:56", "05:00a Evening"},
+        {kTimed, "01/01/97 13:00:56", "06:30p Evening"}}},
+      {"a date and a time",
+       Calendar("BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:20261210\n"
+                "RDATE;VALUE=PERIOD:20261214/20261216T100000\nSUMMARY:Mixed\nEND:VEVENT\n"),
+       Date(12, 1, 2026),
+       Date(12, 31, 2026),
+       kBroken + "20261214/20261216T100000",
+       {{KindDay, "12/10/26 00:00:00", "Mixed"}},
+       {{KindDay, "12/10/26 00:00:00", "Mixed"}}},
+      {"a time and a date",
+       Calendar("BEGIN:VEVENT\nUID:b\nDTSTART:20261210T090000Z\n"
+                "RDATE;VALUE=PERIOD:20261214T090000Z/20261216\nSUMMARY:Mixed\nEND:VEVENT\n"),
+       Date(12, 1, 2026),
+       Date(12, 31, 2026),
+       kBroken + "20261214T090000Z/20261216",
+       {{KindTimed, "12/10/26 10:00:56", "Mixed"}},
+       {{KindTimed, "12/10/26 04:00:56", "Mixed"}}},
+      {"a date and hours",
+       Calendar("BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:20261210\n"
+                "RDATE;VALUE=PERIOD:20261214/PT5H\nSUMMARY:Hours\nEND:VEVENT\n"),
+       Date(12, 1, 2026),
+       Date(12, 31, 2026),
+       kBroken + "20261214/PT5H",
+       {{KindDay, "12/10/26 00:00:00", "Hours"}},
+       {{KindDay, "12/10/26 00:00:00", "Hours"}}},
+      {"no end, which the parser finds",
+       Calendar("BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:20261210\n"
+                "RDATE;VALUE=PERIOD:20261214/\nSUMMARY:Open\nEND:VEVENT\n"),
+       Date(12, 1, 2026),
+       Date(12, 31, 2026),
+       kBroken + "20261214/",
+       {{KindDay, "12/10/26 00:00:00", "Open"}},
+       {{KindDay, "12/10/26 00:00:00", "Open"}}},
+  };
+  ExpectFileCases(cases);
+}
+
 // Only identical instances are duplicates: a date-only RDATE on the day of a timed instance
 // is an all-day instance beside it; an RDATE repeating DTSTART or a rule's instance goes.
 TEST_F(IcsReader, DateAndTimeOnOneDayAreTwoInstances) {
