@@ -207,6 +207,19 @@ TEST_F(DeferredEvents, ReadAsTheWholeTreeReadsThem) {
            Event("a", "DTSTART:20261214T090000\nRRULE:FREQ=DAILY;COUNT=2\nSUMMARY:a\n"),
        {},
        ""},
+      {"a calendar nested between events parsed alone",
+       Calendar(Event("a", "DTSTART:20261214T090000\nSUMMARY:before\n") + "BEGIN:VCALENDAR\n" +
+                std::string(kOffice) +
+                Event("b", "DTSTART;TZID=Office:20261215T090000\nSUMMARY:inner\n") +
+                Event("c", "DTSTART;TZID=Mars/A:20261215T100000\nSUMMARY:unknown\n") +
+                "END:VCALENDAR\n" +
+                Event("d", "DTSTART;TZID=Mars/B:20261216T090000\nSUMMARY:after\n") +
+                Event("e", "DTSTART;TZID=Office:20261217T090000\nSUMMARY:outside\n")),
+       {"before", "inner", "unknown", "after", "outside"},
+       std::nullopt,
+       {"  *** Warning: - Unknown Time Zone Mars/A, times shown as written",
+        "  *** Warning: - Unknown Time Zone Mars/B, times shown as written",
+        "  *** Warning: - Unknown Time Zone Office, times shown as written"}},
       {"a period of dates in an event parsed alone",
        Calendar(Event("p",
                       "DTSTART;VALUE=DATE:20261214\nRDATE;VALUE=PERIOD:20261216/20261218\n"

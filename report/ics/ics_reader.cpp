@@ -649,10 +649,14 @@ class EventReader {
     if (!t.is_date && t.zone == nullptr) {
       icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
       if (tzid != nullptr) {
-        icalcomponent* root = event_;
-        while (icalcomponent_get_parent(root) != nullptr) root = icalcomponent_get_parent(root);
+        // The zones of the event's calendar, then of those around it, as the library looks
+        // them up.
         const char* name = icalparameter_get_tzid(tzid);
-        icaltimezone* zone = icalcomponent_get_timezone(root, name);
+        icaltimezone* zone = nullptr;
+        for (icalcomponent* around = icalcomponent_get_parent(event_);
+             around != nullptr && zone == nullptr; around = icalcomponent_get_parent(around)) {
+          zone = icalcomponent_get_timezone(around, name);
+        }
         if (zone == nullptr) zone = icaltimezone_get_builtin_timezone(name);
         if (zone == nullptr) zone = icaltimezone_get_builtin_timezone_from_tzid(name);
         t.zone = zone;
@@ -810,6 +814,44 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root) {
   return calendars;
 }
 
+// Walks the components of a calendar, and of the calendars nested in it (a calendar export
+// pasted into another), in the file's order: `calendar` at each nested VCALENDAR before what
+// it holds, `other` at each component that is neither a zone nor a calendar. The root of a
+// file of several calendars nests none: its VCALENDARs are read each on its own. Without
+// recursion, as calendars may nest as deep as the lines allow.
+template <typename Calendar, typename Other>
+void WalkNested(icalcomponent* top, Calendar calendar, Other other) {
+  bool nests = icalcomponent_isa(top) == ICAL_VCALENDAR_COMPONENT;
+  std::vector<icalcompiter> open{icalcomponent_begin_component(top, ICAL_ANY_COMPONENT)};
+  while (!open.empty()) {
+    icalcomponent* c = icalcompiter_deref(&open.back());
+    if (c == nullptr) {
+      open.pop_back();
+      continue;
+    }
+    icalcompiter_next(&open.back());
+    icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
+    if (kind == ICAL_VCALENDAR_COMPONENT) {
+      if (!nests) continue;
+      calendar(c);
+      open.push_back(icalcomponent_begin_component(c, ICAL_ANY_COMPONENT));
+      continue;
+    }
+    other(c);
+  }
+}
+
+// The components of one kind of a calendar and of the calendars nested in it.
+template <typename Each>
+void ForEachOfKind(icalcomponent* calendar, icalcomponent_kind kind, Each each) {
+  WalkNested(
+      calendar, [](icalcomponent*) {},
+      [&](icalcomponent* c) {
+        if (icalcomponent_isa(c) == kind) each(c);
+      });
+}
+
 // Whether an RDATE period cannot name an instance: it mixes a date and a time, or a date and a
 // duration of hours, minutes or seconds.
 bool IsBrokenPeriod(icalproperty* p) {
@@ -850,17 +892,32 @@ void MarkBrokenPeriods(icalcomponent* event) {
   }
 }
 
-// Marks the broken RDATE periods of the tree's events as the parser marks a value it cannot
-// read.
+// Marks what the entries cannot come from as the parser marks a value it cannot read: broken
+// RDATE periods of events, and a VCALENDAR inside anything but a calendar (its events are no
+// calendar's), which is left out.
 void MarkWhatIsLeftOut(icalcomponent* root) {
   std::vector<icalcomponent*> pending{root};
   while (!pending.empty()) {
     icalcomponent* c = pending.back();
     pending.pop_back();
-    if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) MarkBrokenPeriods(c);
+    icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VEVENT_COMPONENT) MarkBrokenPeriods(c);
+    bool holdsCalendars = kind == ICAL_VCALENDAR_COMPONENT || kind == ICAL_XROOT_COMPONENT;
     for (icalcompiter at = icalcomponent_begin_component(c, ICAL_ANY_COMPONENT);
          icalcompiter_deref(&at) != nullptr; icalcompiter_next(&at)) {
-      pending.push_back(icalcompiter_deref(&at));
+      icalcomponent* sub = icalcompiter_deref(&at);
+      if (icalcomponent_isa(sub) == ICAL_VCALENDAR_COMPONENT && !holdsCalendars) {
+        std::string reason = "A VCALENDAR inside a ";
+        const char* name = icalcomponent_kind_to_string(kind);
+        reason += name == nullptr ? "component" : name;
+        reason += " is left out";
+        icalproperty* p = icalproperty_vanew_xlicerror(
+            reason.c_str(), icalparameter_new_xlicerrortype(ICAL_XLICERRORTYPE_COMPONENTPARSEERROR),
+            nullptr);
+        if (p != nullptr) icalcomponent_add_property(c, p);
+        continue;
+      }
+      pending.push_back(sub);
     }
   }
 }
@@ -928,8 +985,9 @@ std::vector<CalendarEvents> WithDeferred(icalcomponent* root,
   return all;
 }
 
-// The events of a calendar in the file's order: those of the tree go to `parsed`, the
-// numbers of those held back to `alone`. Zones, which the parser puts first, take no place.
+// The events of a calendar in the file's order, with those of the calendars nested in it at
+// their place: those of the tree go to `parsed`, the numbers of those held back to `alone`.
+// Zones, which the parser puts first, take no place.
 template <typename Parsed, typename Alone>
 void ForEachEvent(const CalendarEvents& events, const std::vector<DeferredEvent>& deferred,
                   Parsed parsed, Alone alone) {
@@ -939,7 +997,13 @@ void ForEachEvent(const CalendarEvents& events, const std::vector<DeferredEvent>
        c != nullptr; c = icalcomponent_get_next_component(events.calendar, ICAL_ANY_COMPONENT)) {
     if (IsZone(c)) continue;
     for (; next < events.to && deferred[next].slot <= slot; ++next) alone(next);
-    if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) parsed(c);
+    icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VEVENT_COMPONENT) {
+      parsed(c);
+    } else if (kind == ICAL_VCALENDAR_COMPONENT &&
+               icalcomponent_isa(events.calendar) == ICAL_VCALENDAR_COMPONENT) {
+      ForEachOfKind(c, ICAL_VEVENT_COMPONENT, parsed);
+    }
     ++slot;
   }
   for (; next < events.to; ++next) alone(next);
@@ -1007,12 +1071,7 @@ Older OlderCopies(const std::vector<CalendarEvents>& calendars,
       consider(ICAL_VEVENT_COMPONENT, copy.uid,
                Copy{copy.sequence, stampOf(copy.stamp), nullptr, i});
     });
-    for (icalcomponent* t =
-             icalcomponent_get_first_component(events.calendar, ICAL_VTODO_COMPONENT);
-         t != nullptr;
-         t = icalcomponent_get_next_component(events.calendar, ICAL_VTODO_COMPONENT)) {
-      parsed(t);
-    }
+    ForEachOfKind(events.calendar, ICAL_VTODO_COMPONENT, parsed);
   }
   // A copy left out before parsing (it lies outside the range) that is newer than every
   // read one makes them all older; on a full tie the read copy stays.
@@ -1065,6 +1124,28 @@ class PlacedNames {
   };
   std::map<std::string, Entry> first_;
 };
+
+// Readies a calendar nested in another (and those nested in it) as that one's own are: its
+// zone rules mended, and the zone names of its components resolved against its own zones
+// first, then against those of the calendars around it, as the library looks them up. The
+// names not resolved go to `unknown` in the file's order.
+void ResolveNested(icalcomponent* nested, const ZoneNames& around,
+                   std::vector<std::string>& unknown, ICalendarReadStats& stats) {
+  std::map<icalcomponent*, std::unique_ptr<ZoneNames>> names;
+  auto enclosing = [&](icalcomponent* c) -> const ZoneNames& {
+    auto at = names.find(icalcomponent_get_parent(c));
+    return at == names.end() ? around : *at->second;
+  };
+  auto open = [&](icalcomponent* calendar) {
+    MendZoneRules(calendar);
+    names[calendar] = std::make_unique<ZoneNames>(calendar, enclosing(calendar));
+  };
+  open(nested);
+  WalkNested(nested, open, [&](icalcomponent* c) {
+    if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) ++stats.parsedEvents;
+    names[icalcomponent_get_parent(c)]->Resolve(c, unknown);
+  });
+}
 
 // The days outside which a plain event cannot give an entry: two days beyond the range
 // either way, for zones that move a time to another day.
@@ -1143,10 +1224,15 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
       icalcomponent_kind kind = icalcomponent_isa(c);
       if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
       ++slot;
-      if (kind == ICAL_VCALENDAR_COMPONENT) continue;
-      if (kind == ICAL_VEVENT_COMPONENT) ++stats.parsedEvents;
       found.clear();
-      zoneNames.back()->Resolve(c, found);
+      if (kind == ICAL_VCALENDAR_COMPONENT) {
+        if (icalcomponent_isa(calendar) == ICAL_VCALENDAR_COMPONENT) {
+          ResolveNested(c, *zoneNames.back(), found, stats);
+        }
+      } else {
+        if (kind == ICAL_VEVENT_COMPONENT) ++stats.parsedEvents;
+        zoneNames.back()->Resolve(c, found);
+      }
       unknownZones.Note(found, ParsedPlace(i, slot - 1));
     }
   }
@@ -1154,12 +1240,8 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
   for (size_t i = 0; i < calendars.size(); ++i) {
     const CalendarEvents& events = calendars[i];
     EventReader reader(settings, table, printNotes, ruleCut, result);
-    for (icalcomponent* e =
-             icalcomponent_get_first_component(events.calendar, ICAL_VEVENT_COMPONENT);
-         e != nullptr;
-         e = icalcomponent_get_next_component(events.calendar, ICAL_VEVENT_COMPONENT)) {
-      reader.NoteOverride(e);
-    }
+    ForEachOfKind(events.calendar, ICAL_VEVENT_COMPONENT,
+                  [&](icalcomponent* e) { reader.NoteOverride(e); });
     // An event held back is parsed alone at its turn, put with its calendar (for its zones),
     // read, and freed.
     auto alone = [&](size_t d) {
@@ -1194,13 +1276,10 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
           if (!older.parsed.contains(e)) reader.Read(e);
         },
         alone);
-    for (icalcomponent* t =
-             icalcomponent_get_first_component(events.calendar, ICAL_VTODO_COMPONENT);
-         t != nullptr;
-         t = icalcomponent_get_next_component(events.calendar, ICAL_VTODO_COMPONENT)) {
-      if (older.parsed.contains(t)) continue;
+    ForEachOfKind(events.calendar, ICAL_VTODO_COMPONENT, [&](icalcomponent* t) {
+      if (older.parsed.contains(t)) return;
       if (auto task = TaskOf(t, settings.beginDate)) tasks.push_back(std::move(*task));
-    }
+    });
   }
   for (const std::string& name : unknownZones.InOrder()) {
     std::string line(msg::kUnknownTimeZone);

@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/picture.h"
+#include "report/ics/content_lines.h"
 #include "report/ics/ics_test_calendar.h"
 
 namespace solmek {
@@ -314,6 +315,115 @@ TEST_F(IcsReader, PeriodsOfDatesAndOfTimes) {
        {{KindDay, "12/10/26 00:00:00", "Open"}}},
   };
   ExpectFileCases(cases);
+}
+
+// A zone of the file only: `offset` east of UTC all year.
+std::string FixedZone(std::string_view name, std::string_view offset) {
+  std::string text = "BEGIN:VTIMEZONE\nTZID:";
+  text += name;
+  text += "\nBEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:";
+  text += offset;
+  text += "\nTZOFFSETTO:";
+  text += offset;
+  text += "\nEND:STANDARD\nEND:VTIMEZONE\n";
+  return text;
+}
+
+// A calendar export pasted into another: the events of the inner VCALENDAR are the outer
+// calendar's (an override there moves an instance of the outer one), their zones the inner
+// calendar's, then the outer one's, as the library looks them up. A VCALENDAR inside anything
+// but a calendar is left out with a warning.
+TEST_F(IcsReader, CalendarsNestedInACalendar) {
+  const uint16_t kRepeat = KindTimed | FlagRepeat;
+  const std::vector<FileCase> cases = {
+      {"a calendar inside another",
+       Calendar(FixedZone("Office", "+0300") + FixedZone("Depot", "+0200") +
+                "BEGIN:VEVENT\nUID:o1\nDTSTART;TZID=Office:20261214T090000\n"
+                "SUMMARY:Outer before\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:w\nDTSTART:20261214T120000Z\nRRULE:FREQ=DAILY;COUNT=3\n"
+                "SUMMARY:Daily\nEND:VEVENT\n"
+                "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//pasted//EN\n" +
+                FixedZone("Office", "+0500") +
+                "BEGIN:VEVENT\nUID:i1\nDTSTART;TZID=Office:20261215T090000\n"
+                "SUMMARY:Inner office\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:i2\nDTSTART;TZID=Depot:20261215T120000\n"
+                "SUMMARY:Inner depot\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:i3\nDTSTART;VALUE=DATE:20261216\nSUMMARY:Inner day\n"
+                "END:VEVENT\n"
+                "BEGIN:VEVENT\nUID:w\nRECURRENCE-ID:20261215T120000Z\n"
+                "DTSTART:20261215T150000Z\nSUMMARY:Daily moved\nEND:VEVENT\n"
+                "END:VCALENDAR\n"
+                "BEGIN:VEVENT\nUID:o2\nDTSTART;TZID=Office:20261216T090000\n"
+                "SUMMARY:Outer after\nEND:VEVENT\n"),
+       Date(12, 14, 2026),
+       Date(12, 16, 2026),
+       "",
+       {{KindTimed, "12/14/26 07:00:56", "Outer before"},
+        {kRepeat, "12/14/26 13:00:56", "Daily"},
+        {KindTimed, "12/15/26 05:00:56", "Inner office"},
+        {KindTimed, "12/15/26 11:00:56", "Inner depot"},
+        {kRepeat, "12/15/26 16:00:56", "Daily moved"},
+        {KindDay, "12/16/26 00:00:00", "Inner day"},
+        {KindTimed, "12/16/26 07:00:56", "Outer after"},
+        {kRepeat, "12/16/26 13:00:56", "Daily"}},
+       {{KindTimed, "12/14/26 01:00:56", "Outer before"},
+        {kRepeat, "12/14/26 07:00:56", "Daily"},
+        {KindTimed, "12/14/26 23:00:56", "Inner office"},
+        {KindTimed, "12/15/26 05:00:56", "Inner depot"},
+        {kRepeat, "12/15/26 10:00:56", "Daily moved"},
+        {KindDay, "12/16/26 00:00:00", "Inner day"},
+        {KindTimed, "12/16/26 01:00:56", "Outer after"},
+        {kRepeat, "12/16/26 07:00:56", "Daily"}}},
+      {"a calendar inside a calendar inside another",
+       Calendar("BEGIN:VCALENDAR\nBEGIN:VCALENDAR\n" + FixedZone("Office", "+0500") +
+                "END:VCALENDAR\n"
+                "BEGIN:VEVENT\nUID:d\nDTSTART;TZID=Office:20261215T090000\nSUMMARY:Deep\n"
+                "END:VEVENT\nEND:VCALENDAR\n"),
+       // The innermost calendar's zone is not the middle one's: its name is unknown there.
+       Date(12, 14, 2026),
+       Date(12, 16, 2026),
+       "",
+       {{KindTimed, "12/15/26 09:00:56", "Deep"}},
+       {{KindTimed, "12/15/26 09:00:56", "Deep"}}},
+      {"a calendar inside an event",
+       Calendar("BEGIN:VEVENT\nUID:h\nDTSTART:20261214T090000Z\nSUMMARY:Host\n"
+                "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:l\nDTSTART:20261214T100000Z\n"
+                "SUMMARY:Lost\nEND:VEVENT\nEND:VCALENDAR\nEND:VEVENT\n"),
+       Date(12, 14, 2026),
+       Date(12, 16, 2026),
+       "A VCALENDAR inside a VEVENT is left out",
+       {{KindTimed, "12/14/26 10:00:56", "Host"}},
+       {{KindTimed, "12/14/26 04:00:56", "Host"}}},
+  };
+  ExpectFileCases(cases);
+}
+
+// Calendars nested up to the depth limit are all read, without recursion; the ones deeper are
+// left out with the depth's warning, and the events parsed alone agree with the whole tree.
+TEST_F(IcsReader, CalendarsNestedToTheDepthLimit) {
+  constexpr int kLevels = 70;
+  std::string ics;
+  for (int level = 0; level < kLevels; ++level) {
+    char event[160];
+    std::snprintf(event, sizeof event,
+                  "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:%d\r\nDTSTART:20261214T%02d%02d00Z\r\n"
+                  "SUMMARY:Level %d\r\nEND:VEVENT\r\n",
+                  level, 10 + level / 60, level % 60, level);
+    ics += event;
+  }
+  for (int level = 0; level < kLevels; ++level) ics += "END:VCALENDAR\r\n";
+  settings.beginDate = settings.endDate = Date(12, 14, 2026);
+  for (bool oneAtATime : {true, false}) {
+    AppointmentTable t;
+    ICalendarReadStats stats;
+    ICalendarResult r = ReadICalendarCounted(ics, settings, t, oneAtATime, stats);
+    EXPECT_EQ(r.problem.value_or(""), kTooDeepReason) << oneAtATime;
+    // The event of the 64th calendar would open the 65th level.
+    std::vector<Seen> seen = Entries(t);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kNestingLimit - 1)) << oneAtATime;
+    EXPECT_EQ(seen.front(), (Seen{KindTimed, "12/14/26 11:00:56", "Level 0"}));
+    EXPECT_EQ(seen.back(), (Seen{KindTimed, "12/14/26 12:02:56", "Level 62"}));
+  }
 }
 
 // Only identical instances are duplicates: a date-only RDATE on the day of a timed instance
