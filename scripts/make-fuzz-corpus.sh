@@ -113,6 +113,14 @@ override() { printf 'BEGIN:VEVENT\nUID:r\nSEQUENCE:%s\nRECURRENCE-ID%s\nDTSTART;
 printf "${head}"'BEGIN:VTIMEZONE\nTZID: 1\nBEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0100\nEND:STANDARD\nEND:VTIMEZONE\nBEGIN:VTIMEZONE\nTZID:New Zealand Standard Time\nEND:VTIMEZONE\nBEGIN:VEVENT\nUID: c\nDTSTART;TZID= 1:20261214T090000\nSUMMARY:  old \nEND:VEVENT\nBEGIN:VEVENT\nUID:\n  c\nSEQUENCE:1\nDTSTART;TZID=1:20261214T100000\nSUMMARY:\t new\nEND:VEVENT\nBEGIN:VEVENT\nUID:n\nDTSTART;TZID=New Zealand Standard Time:20261215T130000\nCATEGORIES: x, y \nSUMMARY:NZ\nEND:VEVENT\nEND:VCALENDAR\n' |
   crlf >"$ics/blank-led-values.ics"
 
+# A calendar export pasted into another: its events read as the outer calendar's, with its own
+# zones first (Office here five hours east, outside three) and an override of an outer event;
+# a calendar nested deeper, one inside an event (left out), and RDATE periods of dates, of a
+# date and a time (broken) and of a time.
+office3=${office//+0500/+0300}
+printf "${head}${office3}"'BEGIN:VEVENT\nUID:before\nDTSTART;TZID=Office:20261214T090000\nRRULE:FREQ=DAILY;COUNT=3\nSUMMARY:Before\nEND:VEVENT\nBEGIN:VCALENDAR\nVERSION:2.0\n'"${office}"'BEGIN:VEVENT\nUID:inner\nDTSTART;TZID=Office:20261215T090000\nSUMMARY:Inner\nEND:VEVENT\nBEGIN:VEVENT\nUID:before\nRECURRENCE-ID:20261215T060000Z\nDTSTART;TZID=Office:20261215T110000\nSUMMARY:Moved inside\nEND:VEVENT\nBEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:deeper\nDTSTART;VALUE=DATE:20261216\nRDATE;VALUE=PERIOD:20261220/20261223\nSUMMARY:Deeper\nEND:VEVENT\nEND:VCALENDAR\nBEGIN:VTODO\nUID:task\nDUE;VALUE=DATE:20261217\nSUMMARY:Inner task\nEND:VTODO\nEND:VCALENDAR\nBEGIN:VEVENT\nUID:after\nDTSTART;TZID=Office:20261216T090000\nSUMMARY:After\nBEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:lost\nDTSTART:20261216T100000Z\nSUMMARY:Lost\nEND:VEVENT\nEND:VCALENDAR\nEND:VEVENT\nBEGIN:VEVENT\nUID:period\nDTSTART;VALUE=DATE:20261201\nRDATE;VALUE=PERIOD:20261202/P2D,20261210/20261210T100000,20261211T090000Z/PT90M\nSUMMARY:Period\nEND:VEVENT\nEND:VCALENDAR\n' |
+  crlf >"$ics/nested-calendar.ics"
+
 # net_fuzz: parts split at the byte 0x1E: a multistatus answer (or a copy's file, or a netrc
 # file), a URL and host, a name and login, a document; every part is also an object to join.
 net="$out/net_fuzz"

@@ -207,6 +207,40 @@ TEST_F(DeferredEvents, ReadAsTheWholeTreeReadsThem) {
            Event("a", "DTSTART:20261214T090000\nRRULE:FREQ=DAILY;COUNT=2\nSUMMARY:a\n"),
        {},
        ""},
+      {"a calendar nested between events parsed alone",
+       Calendar(Event("a", "DTSTART:20261214T090000\nSUMMARY:before\n") + "BEGIN:VCALENDAR\n" +
+                std::string(kOffice) +
+                Event("b", "DTSTART;TZID=Office:20261215T090000\nSUMMARY:inner\n") +
+                Event("c", "DTSTART;TZID=Mars/A:20261215T100000\nSUMMARY:unknown\n") +
+                "END:VCALENDAR\n" +
+                Event("d", "DTSTART;TZID=Mars/B:20261216T090000\nSUMMARY:after\n") +
+                Event("e", "DTSTART;TZID=Office:20261217T090000\nSUMMARY:outside\n")),
+       {"before", "inner", "unknown", "after", "outside"},
+       std::nullopt,
+       {"  *** Warning: - Unknown Time Zone Mars/A, times shown as written",
+        "  *** Warning: - Unknown Time Zone Mars/B, times shown as written",
+        "  *** Warning: - Unknown Time Zone Office, times shown as written"}},
+      {"a period of dates in an event parsed alone",
+       Calendar(Event("p",
+                      "DTSTART;VALUE=DATE:20261214\nRDATE;VALUE=PERIOD:20261216/20261218\n"
+                      "SUMMARY:days\n")),
+       {"days", "days", "days"}},
+      {"the first broken value: a period of a date and a time, parsed alone",
+       Calendar(Event("p",
+                      "DTSTART:20261214T090000\nRDATE;VALUE=PERIOD:20261215/20261216T100000\n"
+                      "SUMMARY:a\n") +
+                Event("q", "DTSTART:20261215T090000\nGEO:nowhere\nSUMMARY:b\n", true)),
+       {"a", "b"},
+       "Can't parse as PERIOD value in RDATE property. Removing entire property: "
+       "20261215/20261216T100000"},
+      {"the first broken value: a period of the tree after one parsed alone",
+       Calendar(Event("q", "DTSTART:20261215T090000\nGEO:nowhere\nSUMMARY:b\n") +
+                Event("p",
+                      "DTSTART:20261214T090000\nRDATE;VALUE=PERIOD:20261215/PT1H\n"
+                      "SUMMARY:a\n",
+                      true)),
+       {"a", "b"},
+       ""},
       {"a file cut short",
        std::string(Calendar(Event("a", "DTSTART:20261214T090000\nSUMMARY:kept\n")), 0, 140),
        {"kept"}},

@@ -45,6 +45,8 @@ constexpr size_t kNotesBlockLimit = 4096 - 6;
 // How many occurrences of repeat rules that find the table full are still walked, to count
 // them as skipped, in one calendar.
 constexpr size_t kOverflowCounted = 20000;
+// No all-day instance covers more days than day numbers count.
+constexpr std::int64_t kDaysInReach = DayNumber::kLastValid + 1;
 
 using ComponentPtr = std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)>;
 using ParserPtr = std::unique_ptr<icalparser, decltype(&icalparser_free)>;
@@ -487,7 +489,7 @@ class EventReader {
                       [&](const Instance& i) { return SameStart(i.start, instance.start); })) {
         continue;
       }
-      if (Reaches(instance.start)) more.push_back(instance);
+      if (Reaches(instance.start, instance.end)) more.push_back(instance);
     }
     for (const Instance& instance : more) Enter(instance.start, true, instance.end);
   }
@@ -541,12 +543,23 @@ class EventReader {
     return std::max(days, 1);
   }
 
-  // Whether an occurrence starting at `t` can give an entry in the range.
-  bool Reaches(const icaltimetype& t) const {
+  // Days an all-day instance covers: up to the day before the end date of its own period,
+  // at least one; else as many as the event.
+  int DaysCovered(const icaltimetype& start, const std::optional<icaltimetype>& ownEnd) const {
+    if (!ownEnd || !ownEnd->is_date) return DaysCovered();
+    std::int64_t days = CivilDays(ownEnd->year, ownEnd->month, ownEnd->day) -
+                        CivilDays(start.year, start.month, start.day);
+    return static_cast<int>(std::clamp<std::int64_t>(days, 1, kDaysInReach));
+  }
+
+  // Whether an occurrence starting at `t` (and ending at `ownEnd`, a period's) can give an
+  // entry in the range.
+  bool Reaches(const icaltimetype& t,
+               const std::optional<icaltimetype>& ownEnd = std::nullopt) const {
     if (!t.is_date && FarFromRange(t) != 0) return false;
     DayNumber first = ToLocal(t).day;
     if (!first.Valid()) return false;
-    DayNumber last = t.is_date ? AddDays(first, DaysCovered() - 1) : first;
+    DayNumber last = t.is_date ? AddDays(first, DaysCovered(t, ownEnd) - 1) : first;
     return last.Valid() && settings_.beginDate <= last && first <= settings_.endDate;
   }
 
@@ -603,7 +616,7 @@ class EventReader {
   std::vector<Instance> Occurrences(const icaltimetype& start) {
     std::vector<Instance> found;
     auto add = [&](const icaltimetype& t, std::optional<icaltimetype> end = std::nullopt) {
-      if (!icaltime_is_null_time(t) && Reaches(t)) found.push_back(Instance{t, end});
+      if (!icaltime_is_null_time(t) && Reaches(t, end)) found.push_back(Instance{t, end});
     };
     add(start);
     std::vector<icaltimetype> excluded = Excluded();
@@ -653,7 +666,9 @@ class EventReader {
 
   // One RDATE: a date, a date and time, or a period, which brings its own end (given, or its
   // start and duration); a time without its own zone takes the zone that its TZID names, else
-  // the master's.
+  // the master's. A period of dates (which exporters write, though RFC 5545's periods start
+  // with a time) ends on its end date, or after the days of its duration, as DTEND and
+  // DURATION of an all-day event do: 20261214/20261216 covers 14 and 15 December.
   Instance RDateInstance(icalproperty* p, const icaltimetype& start) const {
     icaldatetimeperiodtype value = icalproperty_get_rdate(p);
     bool period = icaltime_is_null_time(value.time);
@@ -663,10 +678,14 @@ class EventReader {
     if (!t.is_date && t.zone == nullptr) {
       icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
       if (tzid != nullptr) {
-        icalcomponent* root = event_;
-        while (icalcomponent_get_parent(root) != nullptr) root = icalcomponent_get_parent(root);
+        // The zones of the event's calendar, then of those around it, as the library looks
+        // them up.
         const char* name = icalparameter_get_tzid(tzid);
-        icaltimezone* zone = icalcomponent_get_timezone(root, name);
+        icaltimezone* zone = nullptr;
+        for (icalcomponent* around = icalcomponent_get_parent(event_);
+             around != nullptr && zone == nullptr; around = icalcomponent_get_parent(around)) {
+          zone = icalcomponent_get_timezone(around, name);
+        }
         if (zone == nullptr) zone = icaltimezone_get_builtin_timezone(name);
         if (zone == nullptr) zone = icaltimezone_get_builtin_timezone_from_tzid(name);
         t.zone = zone;
@@ -674,7 +693,14 @@ class EventReader {
         t.zone = start.zone;
       }
     }
-    if (!period || t.is_date) return instance;
+    if (!period) return instance;
+    if (t.is_date) {
+      // A period that mixes a date and a time, or a date and hours, was left out as broken.
+      instance.end = icaltime_is_null_time(value.period.end)
+                         ? icaltime_add(t, value.period.duration)
+                         : value.period.end;
+      return instance;
+    }
     icaltimetype end = value.period.end;
     if (icaltime_is_null_time(end)) {
       end = EndAfter(t, value.period.duration);
@@ -712,7 +738,11 @@ class EventReader {
     if (start.is_date) {
       DayNumber first = DayOf(start);
       if (NamesHoliday(categories_)) flags |= FlagHoliday;
-      for (int d = 0; d < DaysCovered(); ++d) {
+      int days = DaysCovered(start, ownEnd);
+      // The days before the range are stepped over at once: a period may span decades.
+      int d = first.Valid() && first < settings_.beginDate ? settings_.beginDate.value - first.value
+                                                           : 0;
+      for (; d < days; ++d) {
         DayNumber day = AddDays(first, d);
         if (!day.Valid() || settings_.endDate < day) break;
         if (!InRange(day, settings_)) continue;
@@ -814,6 +844,114 @@ std::vector<icalcomponent*> Calendars(icalcomponent* root) {
   return calendars;
 }
 
+// Walks the components of a calendar, and of the calendars nested in it (a calendar export
+// pasted into another), in the file's order: `calendar` at each nested VCALENDAR before what
+// it holds, `other` at each component that is neither a zone nor a calendar. The root of a
+// file of several calendars nests none: its VCALENDARs are read each on its own. Without
+// recursion, as calendars may nest as deep as the lines allow.
+template <typename Calendar, typename Other>
+void WalkNested(icalcomponent* top, Calendar calendar, Other other) {
+  bool nests = icalcomponent_isa(top) == ICAL_VCALENDAR_COMPONENT;
+  std::vector<icalcompiter> open{icalcomponent_begin_component(top, ICAL_ANY_COMPONENT)};
+  while (!open.empty()) {
+    icalcomponent* c = icalcompiter_deref(&open.back());
+    if (c == nullptr) {
+      open.pop_back();
+      continue;
+    }
+    icalcompiter_next(&open.back());
+    icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
+    if (kind == ICAL_VCALENDAR_COMPONENT) {
+      if (!nests) continue;
+      calendar(c);
+      open.push_back(icalcomponent_begin_component(c, ICAL_ANY_COMPONENT));
+      continue;
+    }
+    other(c);
+  }
+}
+
+// The components of one kind of a calendar and of the calendars nested in it.
+template <typename Each>
+void ForEachOfKind(icalcomponent* calendar, icalcomponent_kind kind, Each each) {
+  WalkNested(
+      calendar, [](icalcomponent*) {},
+      [&](icalcomponent* c) {
+        if (icalcomponent_isa(c) == kind) each(c);
+      });
+}
+
+// Whether an RDATE period cannot name an instance: it mixes a date and a time, or a date and a
+// duration of hours, minutes or seconds.
+bool IsBrokenPeriod(icalproperty* p) {
+  if (icalproperty_isa(p) != ICAL_RDATE_PROPERTY) return false;
+  icalvalue* value = icalproperty_get_value(p);
+  if (value == nullptr || icalvalue_isa(value) != ICAL_PERIOD_VALUE) return false;
+  icalperiodtype period = icalvalue_get_period(value);
+  if (!icaltime_is_null_time(period.end)) return period.end.is_date != period.start.is_date;
+  const icaldurationtype& length = period.duration;
+  return period.start.is_date && (length.hours != 0 || length.minutes != 0 || length.seconds != 0);
+}
+
+// A broken RDATE period becomes the parser's own complaint about a value it cannot read, in
+// the property's place, so that it is the file's first reason where it comes first.
+void MarkBrokenPeriods(icalcomponent* event) {
+  std::vector<icalproperty*> properties;
+  bool broken = false;
+  for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); p != nullptr;
+       p = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
+    properties.push_back(p);
+    broken = broken || IsBrokenPeriod(p);
+  }
+  if (!broken) return;
+  for (icalproperty* p : properties) icalcomponent_remove_property(event, p);
+  for (icalproperty* p : properties) {
+    if (IsBrokenPeriod(p)) {
+      std::string reason =
+          "Can't parse as PERIOD value in RDATE property. Removing entire property: ";
+      const char* text = icalproperty_get_value_as_string(p);
+      reason += text == nullptr ? "" : text;
+      icalproperty_free(p);
+      p = icalproperty_vanew_xlicerror(
+          reason.c_str(), icalparameter_new_xlicerrortype(ICAL_XLICERRORTYPE_VALUEPARSEERROR),
+          nullptr);
+      if (p == nullptr) continue;
+    }
+    icalcomponent_add_property(event, p);
+  }
+}
+
+// Marks what the entries cannot come from as the parser marks a value it cannot read: broken
+// RDATE periods of events, and a VCALENDAR inside anything but a calendar (its events are no
+// calendar's), which is left out.
+void MarkWhatIsLeftOut(icalcomponent* root) {
+  std::vector<icalcomponent*> pending{root};
+  while (!pending.empty()) {
+    icalcomponent* c = pending.back();
+    pending.pop_back();
+    icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VEVENT_COMPONENT) MarkBrokenPeriods(c);
+    bool holdsCalendars = kind == ICAL_VCALENDAR_COMPONENT || kind == ICAL_XROOT_COMPONENT;
+    for (icalcompiter at = icalcomponent_begin_component(c, ICAL_ANY_COMPONENT);
+         icalcompiter_deref(&at) != nullptr; icalcompiter_next(&at)) {
+      icalcomponent* sub = icalcompiter_deref(&at);
+      if (icalcomponent_isa(sub) == ICAL_VCALENDAR_COMPONENT && !holdsCalendars) {
+        std::string reason = "A VCALENDAR inside a ";
+        const char* name = icalcomponent_kind_to_string(kind);
+        reason += name == nullptr ? "component" : name;
+        reason += " is left out";
+        icalproperty* p = icalproperty_vanew_xlicerror(
+            reason.c_str(), icalparameter_new_xlicerrortype(ICAL_XLICERRORTYPE_COMPONENTPARSEERROR),
+            nullptr);
+        if (p != nullptr) icalcomponent_add_property(c, p);
+        continue;
+      }
+      pending.push_back(sub);
+    }
+  }
+}
+
 // Time zone rules change the clock once or twice a year. A STANDARD or DAYLIGHT rule that
 // repeats every second, minute or hour would make libical expand hundreds of thousands of
 // changes before a single time is converted, for no real zone; such a rule is dropped and its
@@ -877,8 +1015,9 @@ std::vector<CalendarEvents> WithDeferred(icalcomponent* root,
   return all;
 }
 
-// The events of a calendar in the file's order: those of the tree go to `parsed`, the
-// numbers of those held back to `alone`. Zones, which the parser puts first, take no place.
+// The events of a calendar in the file's order, with those of the calendars nested in it at
+// their place: those of the tree go to `parsed`, the numbers of those held back to `alone`.
+// Zones, which the parser puts first, take no place.
 template <typename Parsed, typename Alone>
 void ForEachEvent(const CalendarEvents& events, const std::vector<DeferredEvent>& deferred,
                   Parsed parsed, Alone alone) {
@@ -888,7 +1027,13 @@ void ForEachEvent(const CalendarEvents& events, const std::vector<DeferredEvent>
        c != nullptr; c = icalcomponent_get_next_component(events.calendar, ICAL_ANY_COMPONENT)) {
     if (IsZone(c)) continue;
     for (; next < events.to && deferred[next].slot <= slot; ++next) alone(next);
-    if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) parsed(c);
+    icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VEVENT_COMPONENT) {
+      parsed(c);
+    } else if (kind == ICAL_VCALENDAR_COMPONENT &&
+               icalcomponent_isa(events.calendar) == ICAL_VCALENDAR_COMPONENT) {
+      ForEachOfKind(c, ICAL_VEVENT_COMPONENT, parsed);
+    }
     ++slot;
   }
   for (; next < events.to; ++next) alone(next);
@@ -982,12 +1127,7 @@ Older OlderCopies(const std::vector<CalendarEvents>& calendars,
       consider(Key{ICAL_VEVENT_COMPONENT, copy.uid, InstanceName{}},
                Copy{copy.sequence, stampOf(copy.stamp), nullptr, i});
     });
-    for (icalcomponent* t =
-             icalcomponent_get_first_component(events.calendar, ICAL_VTODO_COMPONENT);
-         t != nullptr;
-         t = icalcomponent_get_next_component(events.calendar, ICAL_VTODO_COMPONENT)) {
-      parsed(t);
-    }
+    ForEachOfKind(events.calendar, ICAL_VTODO_COMPONENT, parsed);
   }
   // A copy left out before parsing (it lies outside the range) that is newer than every
   // read one makes them all older; on a full tie the read copy stays.
@@ -1041,6 +1181,28 @@ class PlacedNames {
   };
   std::map<std::string, Entry> first_;
 };
+
+// Readies a calendar nested in another (and those nested in it) as that one's own are: its
+// zone rules mended, and the zone names of its components resolved against its own zones
+// first, then against those of the calendars around it, as the library looks them up. The
+// names not resolved go to `unknown` in the file's order.
+void ResolveNested(icalcomponent* nested, const ZoneNames& around,
+                   std::vector<std::string>& unknown, ICalendarReadStats& stats) {
+  std::map<icalcomponent*, std::unique_ptr<ZoneNames>> names;
+  auto enclosing = [&](icalcomponent* c) -> const ZoneNames& {
+    auto at = names.find(icalcomponent_get_parent(c));
+    return at == names.end() ? around : *at->second;
+  };
+  auto open = [&](icalcomponent* calendar) {
+    MendZoneRules(calendar);
+    names[calendar] = std::make_unique<ZoneNames>(calendar, enclosing(calendar));
+  };
+  open(nested);
+  WalkNested(nested, open, [&](icalcomponent* c) {
+    if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT) ++stats.parsedEvents;
+    names[icalcomponent_get_parent(c)]->Resolve(c, unknown);
+  });
+}
 
 // The days outside which a plain event cannot give an entry: two days beyond the range
 // either way, for zones that move a time to another day.
@@ -1097,6 +1259,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
     // back cannot be placed, so the file is read again as one tree.
     return ReadICalendarCounted(content, settings, table, false, stats);
   }
+  MarkWhatIsLeftOut(root);
   // The first reason found in the tree, or in an event parsed alone before it in the file.
   std::optional<PlacedReason> parseError = FirstParseErrorPlaced(root);
   std::vector<icalcomponent*> calendarList = Calendars(root);
@@ -1119,23 +1282,26 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
       icalcomponent_kind kind = icalcomponent_isa(c);
       if (kind == ICAL_VTIMEZONE_COMPONENT) continue;
       ++slot;
-      if (kind == ICAL_VCALENDAR_COMPONENT) continue;
-      if (kind == ICAL_VEVENT_COMPONENT) ++stats.parsedEvents;
       found.clear();
-      zoneNames.back()->Resolve(c, found);
+      if (kind == ICAL_VCALENDAR_COMPONENT) {
+        if (icalcomponent_isa(calendar) == ICAL_VCALENDAR_COMPONENT) {
+          ResolveNested(c, *zoneNames.back(), found, stats);
+        }
+      } else {
+        if (kind == ICAL_VEVENT_COMPONENT) ++stats.parsedEvents;
+        zoneNames.back()->Resolve(c, found);
+      }
       unknownZones.Note(found, ParsedPlace(i, slot - 1));
     }
   }
   Older older = OlderCopies(calendars, deferred, lines);
-  // The overrides that count, of every calendar (none is parsed alone).
+  // The overrides that count, of every calendar and the calendars nested in them (none is
+  // parsed alone).
   EventReader::Overrides overrides;
   for (const CalendarEvents& events : calendars) {
-    for (icalcomponent* e =
-             icalcomponent_get_first_component(events.calendar, ICAL_VEVENT_COMPONENT);
-         e != nullptr;
-         e = icalcomponent_get_next_component(events.calendar, ICAL_VEVENT_COMPONENT)) {
+    ForEachOfKind(events.calendar, ICAL_VEVENT_COMPONENT, [&](icalcomponent* e) {
       if (!older.parsed.contains(e)) EventReader::NoteOverride(e, overrides);
-    }
+    });
   }
   for (size_t i = 0; i < calendars.size(); ++i) {
     const CalendarEvents& events = calendars[i];
@@ -1152,6 +1318,7 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
       ComponentPtr event(icalparser_parse(eventParser.get(), ContentLines::Next),
                          icalcomponent_free);
       if (event == nullptr) return;
+      MarkBrokenPeriods(event.get());
       Place place = DeferredPlace(events.top, held, d);
       if (!parseError || place < parseError->place) {
         if (auto reason = FirstParseError(event.get())) {
@@ -1173,13 +1340,10 @@ ICalendarResult ReadICalendarCounted(std::string_view content, const ICalendarSe
           if (!older.parsed.contains(e)) reader.Read(e);
         },
         alone);
-    for (icalcomponent* t =
-             icalcomponent_get_first_component(events.calendar, ICAL_VTODO_COMPONENT);
-         t != nullptr;
-         t = icalcomponent_get_next_component(events.calendar, ICAL_VTODO_COMPONENT)) {
-      if (older.parsed.contains(t)) continue;
+    ForEachOfKind(events.calendar, ICAL_VTODO_COMPONENT, [&](icalcomponent* t) {
+      if (older.parsed.contains(t)) return;
       if (auto task = TaskOf(t, settings.beginDate)) tasks.push_back(std::move(*task));
-    }
+    });
   }
   for (const std::string& name : unknownZones.InOrder()) {
     std::string line(msg::kUnknownTimeZone);

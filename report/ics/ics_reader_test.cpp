@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/picture.h"
+#include "report/ics/content_lines.h"
 #include "report/ics/ics_test_calendar.h"
 
 namespace solmek {
@@ -188,6 +189,241 @@ TEST_F(IcsReader, RecurrencePeriodsKeepTheirOwnEnds) {
         {kKind, "12/17/26 08:00:56", "10:00a Workshop"}}},
   };
   ExpectEntriesInEachZone(ics, Date(12, 1, 2026), Date(12, 31, 2026), cases);
+}
+
+// A file of the tables below: its range, the reason it gives ("" for none) and its entries on
+// a Berlin and on a New York clock.
+struct FileCase {
+  const char* name;
+  std::string ics;
+  DayNumber begin;
+  DayNumber end;
+  std::string problem;
+  std::vector<Seen> berlin;
+  std::vector<Seen> newYork;
+};
+
+void ExpectFileCases(const std::vector<FileCase>& cases) {
+  for (const FileCase& c : cases) {
+    for (const auto& [zone, expected] :
+         {std::pair{"Europe/Berlin", &c.berlin}, std::pair{"America/New_York", &c.newYork}}) {
+      UseZone(zone);
+      ICalendarSettings settings{.beginDate = c.begin, .endDate = c.end};
+      AppointmentTable table;
+      ICalendarResult r = ReadICalendar(c.ics, settings, table);
+      EXPECT_EQ(r.problem.value_or(""), c.problem) << c.name << ", " << zone;
+      EXPECT_EQ(Entries(table), *expected) << c.name << ", " << zone;
+    }
+  }
+  UseZone("UTC");
+}
+
+// RDATE periods as exporters write them. A period of dates (not RFC 5545's form, whose periods
+// start with a time) is an all-day instance from its first date up to the day before its end
+// date, as DTEND of an all-day event, or over the whole days of its duration; a period that
+// mixes a date and a time is broken, as any value the parser cannot read. RFC 5545's own
+// periods of times end at their end or after their duration, on the next day too.
+TEST_F(IcsReader, PeriodsOfDatesAndOfTimes) {
+  const uint16_t kDay = KindDay | FlagRepeat;
+  const uint16_t kTimed = KindTimed | FlagRepeat | FlagEndTime;
+  const std::string kBroken =
+      "Can't parse as PERIOD value in RDATE property. Removing entire property: ";
+  const std::vector<Seen> datePeriods{
+      {kDay, "12/01/26 00:00:00", "Fair"},   {kDay, "12/02/26 00:00:00", "Fair"},
+      {kDay, "12/03/26 00:00:00", "Visit"},  {kDay, "12/04/26 00:00:00", "Visit"},
+      {kDay, "12/10/26 00:00:00", "Course"}, {kDay, "12/14/26 00:00:00", "Course"},
+      {kDay, "12/15/26 00:00:00", "Course"}, {kDay, "12/17/26 00:00:00", "Trip"},
+      {kDay, "12/18/26 00:00:00", "Trip"},   {kDay, "12/21/26 00:00:00", "Trip"},
+      {kDay, "12/28/26 00:00:00", "Course"}, {kDay, "12/29/26 00:00:00", "Visit"},
+      {kDay, "12/30/26 00:00:00", "Visit"},  {kDay, "12/31/26 00:00:00", "Visit"},
+  };
+  auto withVisit = [&](const char* when, const char* text) {
+    std::vector<Seen> all = datePeriods;
+    all.insert(all.begin() + 1, Seen{kTimed, when, text});  // after the day's banner
+    return all;
+  };
+  const std::vector<FileCase> cases = {
+      {"periods of dates",
+       Calendar(
+           // The period's own days, not the master's one day.
+           "BEGIN:VEVENT\nUID:c\nDTSTART;VALUE=DATE:20261210\nDTEND;VALUE=DATE:20261211\n"
+           "RDATE;VALUE=PERIOD:20261214/20261216,20261228/20261228\nSUMMARY:Course\nEND:VEVENT\n"
+           // Nor the master's two.
+           "BEGIN:VEVENT\nUID:t\nDTSTART;VALUE=DATE:20261217\nDTEND;VALUE=DATE:20261219\n"
+           "RDATE;VALUE=PERIOD:20261221/20261222\nSUMMARY:Trip\nEND:VEVENT\n"
+           // Begun before the range.
+           "BEGIN:VEVENT\nUID:f\nDTSTART;VALUE=DATE:20261120\n"
+           "RDATE;VALUE=PERIOD:20261129/20261203\nSUMMARY:Fair\nEND:VEVENT\n"
+           // Days of a duration, beside a timed master; the last week cut at the range's end.
+           "BEGIN:VEVENT\nUID:v\nDTSTART;TZID=Europe/Berlin:20261201T090000\n"
+           "DTEND;TZID=Europe/Berlin:20261201T100000\n"
+           "RDATE;VALUE=PERIOD:20261203/P2D,20261229/P1W\nSUMMARY:Visit\nEND:VEVENT\n"),
+       Date(12, 1, 2026), Date(12, 31, 2026), "", withVisit("12/01/26 09:00:56", "10:00a Visit"),
+       withVisit("12/01/26 03:00:56", "04:00a Visit")},
+      {"a period of times ending the next day",
+       Calendar("BEGIN:VEVENT\nUID:n\nDTSTART:19970101T090000Z\nDTEND:19970101T100000Z\n"
+                "RDATE;VALUE=PERIOD:19970101T180000Z/19970102T070000Z\nSUMMARY:Night shift\n"
+                "END:VEVENT\n"),
+       Date(1, 1, 1997),
+       Date(1, 2, 1997),
+       "",
+       {{kTimed, "01/01/97 10:00:56", "11:00a Night shift"},
+        {kTimed, "01/01/97 19:00:56", "08:00a Night shift"}},
+       {{kTimed, "01/01/97 04:00:56", "05:00a Night shift"},
+        {kTimed, "01/01/97 13:00:56", "02:00a Night shift"}}},
+      {"a period of a time and a duration",
+       Calendar("BEGIN:VEVENT\nUID:e\nDTSTART:19970101T090000Z\nDURATION:PT1H\n"
+                "RDATE;VALUE=PERIOD:19970101T180000Z/PT5H30M\nSUMMARY:Evening\nEND:VEVENT\n"),
+       Date(1, 1, 1997),
+       Date(1, 2, 1997),
+       "",
+       {{kTimed, "01/01/97 10:00:56", "11:00a Evening"},
+        {kTimed, "01/01/97 19:00:56", "12:30a Evening"}},
+       {{kTimed, "01/01/97 04:00:56", "05:00a Evening"},
+        {kTimed, "01/01/97 13:00:56", "06:30p Evening"}}},
+      {"a date and a time",
+       Calendar("BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:20261210\n"
+                "RDATE;VALUE=PERIOD:20261214/20261216T100000\nSUMMARY:Mixed\nEND:VEVENT\n"),
+       Date(12, 1, 2026),
+       Date(12, 31, 2026),
+       kBroken + "20261214/20261216T100000",
+       {{KindDay, "12/10/26 00:00:00", "Mixed"}},
+       {{KindDay, "12/10/26 00:00:00", "Mixed"}}},
+      {"a time and a date",
+       Calendar("BEGIN:VEVENT\nUID:b\nDTSTART:20261210T090000Z\n"
+                "RDATE;VALUE=PERIOD:20261214T090000Z/20261216\nSUMMARY:Mixed\nEND:VEVENT\n"),
+       Date(12, 1, 2026),
+       Date(12, 31, 2026),
+       kBroken + "20261214T090000Z/20261216",
+       {{KindTimed, "12/10/26 10:00:56", "Mixed"}},
+       {{KindTimed, "12/10/26 04:00:56", "Mixed"}}},
+      {"a date and hours",
+       Calendar("BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:20261210\n"
+                "RDATE;VALUE=PERIOD:20261214/PT5H\nSUMMARY:Hours\nEND:VEVENT\n"),
+       Date(12, 1, 2026),
+       Date(12, 31, 2026),
+       kBroken + "20261214/PT5H",
+       {{KindDay, "12/10/26 00:00:00", "Hours"}},
+       {{KindDay, "12/10/26 00:00:00", "Hours"}}},
+      {"no end, which the parser finds",
+       Calendar("BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:20261210\n"
+                "RDATE;VALUE=PERIOD:20261214/\nSUMMARY:Open\nEND:VEVENT\n"),
+       Date(12, 1, 2026),
+       Date(12, 31, 2026),
+       kBroken + "20261214/",
+       {{KindDay, "12/10/26 00:00:00", "Open"}},
+       {{KindDay, "12/10/26 00:00:00", "Open"}}},
+  };
+  ExpectFileCases(cases);
+}
+
+// A zone of the file only: `offset` east of UTC all year.
+std::string FixedZone(std::string_view name, std::string_view offset) {
+  std::string text = "BEGIN:VTIMEZONE\nTZID:";
+  text += name;
+  text += "\nBEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:";
+  text += offset;
+  text += "\nTZOFFSETTO:";
+  text += offset;
+  text += "\nEND:STANDARD\nEND:VTIMEZONE\n";
+  return text;
+}
+
+// A calendar export pasted into another: the events of the inner VCALENDAR are the outer
+// calendar's (an override there moves an instance of the outer one), their zones the inner
+// calendar's, then the outer one's, as the library looks them up. A VCALENDAR inside anything
+// but a calendar is left out with a warning.
+TEST_F(IcsReader, CalendarsNestedInACalendar) {
+  const uint16_t kRepeat = KindTimed | FlagRepeat;
+  const std::vector<FileCase> cases = {
+      {"a calendar inside another",
+       Calendar(FixedZone("Office", "+0300") + FixedZone("Depot", "+0200") +
+                "BEGIN:VEVENT\nUID:o1\nDTSTART;TZID=Office:20261214T090000\n"
+                "SUMMARY:Outer before\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:w\nDTSTART:20261214T120000Z\nRRULE:FREQ=DAILY;COUNT=3\n"
+                "SUMMARY:Daily\nEND:VEVENT\n"
+                "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//pasted//EN\n" +
+                FixedZone("Office", "+0500") +
+                "BEGIN:VEVENT\nUID:i1\nDTSTART;TZID=Office:20261215T090000\n"
+                "SUMMARY:Inner office\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:i2\nDTSTART;TZID=Depot:20261215T120000\n"
+                "SUMMARY:Inner depot\nEND:VEVENT\n"
+                "BEGIN:VEVENT\nUID:i3\nDTSTART;VALUE=DATE:20261216\nSUMMARY:Inner day\n"
+                "END:VEVENT\n"
+                "BEGIN:VEVENT\nUID:w\nRECURRENCE-ID:20261215T120000Z\n"
+                "DTSTART:20261215T150000Z\nSUMMARY:Daily moved\nEND:VEVENT\n"
+                "END:VCALENDAR\n"
+                "BEGIN:VEVENT\nUID:o2\nDTSTART;TZID=Office:20261216T090000\n"
+                "SUMMARY:Outer after\nEND:VEVENT\n"),
+       Date(12, 14, 2026),
+       Date(12, 16, 2026),
+       "",
+       {{KindTimed, "12/14/26 07:00:56", "Outer before"},
+        {kRepeat, "12/14/26 13:00:56", "Daily"},
+        {KindTimed, "12/15/26 05:00:56", "Inner office"},
+        {KindTimed, "12/15/26 11:00:56", "Inner depot"},
+        {kRepeat, "12/15/26 16:00:56", "Daily moved"},
+        {KindDay, "12/16/26 00:00:00", "Inner day"},
+        {KindTimed, "12/16/26 07:00:56", "Outer after"},
+        {kRepeat, "12/16/26 13:00:56", "Daily"}},
+       {{KindTimed, "12/14/26 01:00:56", "Outer before"},
+        {kRepeat, "12/14/26 07:00:56", "Daily"},
+        {KindTimed, "12/14/26 23:00:56", "Inner office"},
+        {KindTimed, "12/15/26 05:00:56", "Inner depot"},
+        {kRepeat, "12/15/26 10:00:56", "Daily moved"},
+        {KindDay, "12/16/26 00:00:00", "Inner day"},
+        {KindTimed, "12/16/26 01:00:56", "Outer after"},
+        {kRepeat, "12/16/26 07:00:56", "Daily"}}},
+      {"a calendar inside a calendar inside another",
+       Calendar("BEGIN:VCALENDAR\nBEGIN:VCALENDAR\n" + FixedZone("Office", "+0500") +
+                "END:VCALENDAR\n"
+                "BEGIN:VEVENT\nUID:d\nDTSTART;TZID=Office:20261215T090000\nSUMMARY:Deep\n"
+                "END:VEVENT\nEND:VCALENDAR\n"),
+       // The innermost calendar's zone is not the middle one's: its name is unknown there.
+       Date(12, 14, 2026),
+       Date(12, 16, 2026),
+       "",
+       {{KindTimed, "12/15/26 09:00:56", "Deep"}},
+       {{KindTimed, "12/15/26 09:00:56", "Deep"}}},
+      {"a calendar inside an event",
+       Calendar("BEGIN:VEVENT\nUID:h\nDTSTART:20261214T090000Z\nSUMMARY:Host\n"
+                "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:l\nDTSTART:20261214T100000Z\n"
+                "SUMMARY:Lost\nEND:VEVENT\nEND:VCALENDAR\nEND:VEVENT\n"),
+       Date(12, 14, 2026),
+       Date(12, 16, 2026),
+       "A VCALENDAR inside a VEVENT is left out",
+       {{KindTimed, "12/14/26 10:00:56", "Host"}},
+       {{KindTimed, "12/14/26 04:00:56", "Host"}}},
+  };
+  ExpectFileCases(cases);
+}
+
+// Calendars nested up to the depth limit are all read, without recursion; the ones deeper are
+// left out with the depth's warning, and the events parsed alone agree with the whole tree.
+TEST_F(IcsReader, CalendarsNestedToTheDepthLimit) {
+  constexpr int kLevels = 70;
+  std::string ics;
+  for (int level = 0; level < kLevels; ++level) {
+    char event[160];
+    std::snprintf(event, sizeof event,
+                  "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:%d\r\nDTSTART:20261214T%02d%02d00Z\r\n"
+                  "SUMMARY:Level %d\r\nEND:VEVENT\r\n",
+                  level, 10 + level / 60, level % 60, level);
+    ics += event;
+  }
+  for (int level = 0; level < kLevels; ++level) ics += "END:VCALENDAR\r\n";
+  settings.beginDate = settings.endDate = Date(12, 14, 2026);
+  for (bool oneAtATime : {true, false}) {
+    AppointmentTable t;
+    ICalendarReadStats stats;
+    ICalendarResult r = ReadICalendarCounted(ics, settings, t, oneAtATime, stats);
+    EXPECT_EQ(r.problem.value_or(""), kTooDeepReason) << oneAtATime;
+    // The event of the 64th calendar would open the 65th level.
+    std::vector<Seen> seen = Entries(t);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kNestingLimit - 1)) << oneAtATime;
+    EXPECT_EQ(seen.front(), (Seen{KindTimed, "12/14/26 11:00:56", "Level 0"}));
+    EXPECT_EQ(seen.back(), (Seen{KindTimed, "12/14/26 12:02:56", "Level 62"}));
+  }
 }
 
 // Only identical instances are duplicates: a date-only RDATE on the day of a timed instance

@@ -160,6 +160,10 @@ class ZoneNames::Resolver {
     }
   }
 
+  // For a calendar nested in another: the resolver of that one, whose zones (and those
+  // around it) come after this calendar's own.
+  void SetAround(const Resolver& around) { around_ = &around; }
+
   // Every property of `c` and of the components below it (other than zones and calendars);
   // the names not resolved go to `unknown`.
   void Walk(icalcomponent* c, std::vector<std::string>& unknown) {
@@ -188,7 +192,7 @@ class ZoneNames::Resolver {
     if (text == nullptr || !time || icaltime_is_utc(*time)) return;
     std::string name(text);
 
-    const FileZone* file = FileZoneNamed(name);
+    const FileZone* file = FileZoneAround(name);
     if (file != nullptr) {
       // The file's rules, unless the time lies before them and the system knows the zone.
       if (file->system != nullptr && ClockSeconds(*time) < file->firstChange) {
@@ -217,6 +221,15 @@ class ZoneNames::Resolver {
     if (std::find(unknown_->begin(), unknown_->end(), name) == unknown_->end()) {
       unknown_->push_back(name);
     }
+  }
+
+  // The VTIMEZONE of that name of this calendar, else of the nearest calendar around it that
+  // has one, as the library looks zones up.
+  const FileZone* FileZoneAround(const std::string& name) const {
+    for (const Resolver* r = this; r != nullptr; r = r->around_) {
+      if (const FileZone* zone = r->FileZoneNamed(name)) return zone;
+    }
+    return nullptr;
   }
 
   // The VTIMEZONE of that name; else of the same name but for blanks before or after it;
@@ -264,12 +277,18 @@ class ZoneNames::Resolver {
   }
 
   std::vector<std::string>* unknown_ = nullptr;
+  const Resolver* around_ = nullptr;
   std::map<std::string, FileZone> fileZones_;
   std::set<std::string> noZones_;  // the names of VTIMEZONEs without any observance
   std::map<std::string, icaltimezone*> systemZones_;
 };
 
 ZoneNames::ZoneNames(icalcomponent* calendar) : resolver_(std::make_unique<Resolver>(calendar)) {}
+
+ZoneNames::ZoneNames(icalcomponent* calendar, const ZoneNames& around)
+    : resolver_(std::make_unique<Resolver>(calendar)) {
+  resolver_->SetAround(*around.resolver_);
+}
 
 ZoneNames::~ZoneNames() = default;
 

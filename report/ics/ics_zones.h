@@ -41,6 +41,8 @@ void ResolveZoneNames(icalcomponent* calendar, std::vector<std::string>& unknown
 class ZoneNames {
  public:
   explicit ZoneNames(icalcomponent* calendar);
+  /// For a calendar nested in another: its own zones first, then those `around` knows.
+  ZoneNames(icalcomponent* calendar, const ZoneNames& around);
   ZoneNames(const ZoneNames&) = delete;
   ZoneNames& operator=(const ZoneNames&) = delete;
   ~ZoneNames();

@@ -227,6 +227,111 @@ TEST(ICalendarRun, ResentOverrideOnTheDailyPage) {
   }
 }
 
+// A calendar export pasted into another and periods as exporters write them, on the weekly
+// page in the report file: the inner calendar's events (on its own zone's clock) beside the
+// outer one's, a period of dates as banners up to the day before its end date, a period of
+// a time at its own start; a period of a date and a time left out with the parse warning.
+TEST(ICalendarRun, NestedCalendarAndPeriodsOnTheWeeklyPage) {
+  const std::string ics =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//solmek tests//EN\r\n"
+      "BEGIN:VEVENT\r\nUID:review\r\nDTSTART:20261214T090000Z\r\nSUMMARY:Review\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//pasted export//EN\r\n"
+      "BEGIN:VTIMEZONE\r\nTZID:Office\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+      "TZOFFSETFROM:+0500\r\nTZOFFSETTO:+0500\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+      "BEGIN:VEVENT\r\nUID:call\r\nDTSTART;TZID=Office:20261215T140000\r\n"
+      "SUMMARY:Inner call\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:fair\r\nDTSTART;VALUE=DATE:20261216\r\n"
+      "RDATE;VALUE=PERIOD:20261218/20261220\r\nSUMMARY:Fair\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n"
+      "BEGIN:VEVENT\r\nUID:wrap\r\nDTSTART:20261217T150000Z\r\n"
+      "RDATE;VALUE=PERIOD:20261219T180000Z/PT90M\r\n"
+      "RDATE;VALUE=PERIOD:20261220/20261220T100000\r\nSUMMARY:Wrap-up\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  // The page's lines, built by appending (g++ 12's false -Wrestrict on a literal plus a
+  // string at -O3): two day boxes side by side, each 38 columns wide; an entry of a box.
+  auto row = [](std::string left, std::string right) {
+    left.resize(38, ' ');
+    right.resize(38, ' ');
+    std::string line = "|";
+    line += left;
+    line += '|';
+    line += right;
+    line += "|\r\n";
+    return line;
+  };
+  auto entry = [](const char* time, const char* text) {
+    std::string shown = "  ";
+    shown += time;
+    shown += ' ';
+    shown += text;
+    return shown;
+  };
+  std::string rule = "|";
+  rule += std::string(38, '-');
+  rule += '+';
+  rule += std::string(38, '-');
+  rule += "|\r\n";
+  std::string blank = "|";
+  blank += std::string(77, ' ');
+  blank += "|\r\n";
+  std::string bottom = " ";
+  bottom += std::string(77, '-');
+  bottom += " \r\n";
+  // Review at 09:00 UTC, the inner call at 14:00 five hours east of UTC, the wrap-up at 15:00
+  // and 18:00 UTC.
+  auto page = [&](const char* review, const char* call, const char* wrap, const char* wrap2) {
+    std::string text =
+        " ==========0===========================0==========================0=========== \r\n"
+        "|SOLMEK 1.04 : SK+ Formatted SOLMEK                                           |\r\n"
+        "|Calendar: cal.ics                                     As Of: 12/14/26 08:30am|\r\n"
+        "|Week of: 12/14/26                                                            |\r\n"
+        "|-----------------------------------------------------------------------------|\r\n";
+    text += row("Mon 12/14", "Tue 12/15");
+    text += row(entry(review, "Review"), entry(call, "Inner call"));
+    for (int i = 0; i < 6; ++i) text += row("", "");
+    text += rule;
+    text += row("Wed 12/16 Fair", "Thu 12/17");
+    text += row("", entry(wrap, "Wrap-up"));
+    for (int i = 0; i < 6; ++i) text += row("", "");
+    text += rule;
+    text += row("Fri 12/18 Fair", "Sat 12/19 Fair");
+    text += row("", entry(wrap2, "Wrap-up"));
+    text += row("", "");
+    text += row("", "");
+    text += row("", "Sun 12/20");
+    for (int i = 0; i < 3; ++i) text += row("", "");
+    text += bottom;
+    text += "\r\n\r\n";
+    text += " ========================= N O T E S   &   T A S K S ========================= \r\n";
+    for (int i = 0; i < 23; ++i) text += blank;
+    text += bottom;
+    text += '\f';
+    return text;
+  };
+  const std::pair<const char*, std::string> zones[] = {
+      {"Europe/Berlin", page("10:00a", "10:00a", "04:00p", "07:00p")},
+      {"America/New_York", page("04:00a", "04:00a", "10:00a", "01:00p")},
+  };
+  const std::string warning =
+      kReading +
+      "  *** Warning: - Error Reading iCalendar File: cal.ics - Can't parse as PERIOD value in "
+      "RDATE property. Removing entire property: 20261220/20261220T100000\n" +
+      kKeyWait;
+  for (const auto& [zone, expected] : zones) {
+    TempDir dir;
+    WriteFile(dir.File("cal.ics"), ics);
+    ProgramRun r = RunProgram(
+        kSolmek, {"/C", "cal.ics", "/W", "1", "/B", "12/14/26", "/F", "w.rpt"},
+        {.workingDirectory = dir.Path(), .fakeTime = "2026-12-14 08:30:00", .env = {{"TZ", zone}}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string actual = ReadFile(dir.File("w.rpt"));
+    EXPECT_EQ(actual, expected) << zone << "\n" << ShortDiff(expected, actual);
+    EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+    EXPECT_EQ(CountOccurrences(r.err, kKeyWait), 1u) << r.err;
+  }
+}
+
 // Exports of real calendar programs: a monthly report of each, of a month that holds some of
 // its events, without a warning.
 TEST(ICalendarRun, ExportsOfCalendarPrograms) {
