@@ -134,26 +134,46 @@ TEST(ICalendarRun, WeekOneAcrossNewYearOnTheWeeklyPage) {
       "BEGIN:VEVENT\r\nUID:w1\r\nDTSTART;TZID=Europe/Berlin:20030102T100000\r\n"
       "RRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO,TH\r\nSUMMARY:Week one\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n";
-  // Two day cells side by side, each 38 columns.
-  auto row = [](const std::string& left, const std::string& right) {
-    return "|" + left + std::string(38 - left.size(), ' ') + "|" + right +
-           std::string(38 - right.size(), ' ') + "|\r\n";
+  // Two day cells side by side, each 38 columns; the lines built by appending (g++ 12's false
+  // -Wrestrict on a literal plus a string at -O3).
+  auto row = [](std::string left, std::string right) {
+    left.resize(38, ' ');
+    right.resize(38, ' ');
+    std::string line = "|";
+    line += left;
+    line += '|';
+    line += right;
+    line += "|\r\n";
+    return line;
   };
-  const std::string rule = "|" + std::string(38, '-') + "+" + std::string(38, '-') + "|\r\n";
+  std::string rule = "|";
+  rule += std::string(38, '-');
+  rule += '+';
+  rule += std::string(38, '-');
+  rule += "|\r\n";
   for (const auto& [zone, entry] :
        {std::pair<const char*, const char*>{"Europe/Berlin", "  10:00a Week one"},
         {"America/New_York", "  04:00a Week one"}}) {
-    std::string expected = "|Week of: 12/29/03" + std::string(60, ' ') + "|\r\n" + "|" +
-                           std::string(77, '-') + "|\r\n" + row("Mon 12/29", "Tue 12/30") +
-                           row(entry, "");
+    std::string expected = "|Week of: 12/29/03";
+    expected += std::string(60, ' ');
+    expected += "|\r\n|";
+    expected += std::string(77, '-');
+    expected += "|\r\n";
+    expected += row("Mon 12/29", "Tue 12/30");
+    expected += row(entry, "");
     for (int i = 0; i < 6; ++i) expected += row("", "");
-    expected += rule + row("Wed 12/31", "Thu 01/01") + row("", entry);
+    expected += rule;
+    expected += row("Wed 12/31", "Thu 01/01");
+    expected += row("", entry);
     for (int i = 0; i < 6; ++i) expected += row("", "");
-    expected += rule + row("Fri 01/02", "Sat 01/03");
+    expected += rule;
+    expected += row("Fri 01/02", "Sat 01/03");
     for (int i = 0; i < 3; ++i) expected += row("", "");
     expected += row("", "Sun 01/04");
     for (int i = 0; i < 3; ++i) expected += row("", "");
-    expected += " " + std::string(77, '-') + " \r\n";
+    expected += ' ';
+    expected += std::string(77, '-');
+    expected += " \r\n";
     TempDir dir;
     WriteFile(dir.File("cal.ics"), ics);
     ProgramRun r = RunProgram(kSolmek, {"/C", "cal.ics", "/W", "/B", "12/29/03", "/F", "w.rpt"},
@@ -198,16 +218,23 @@ TEST(ICalendarRun, ResentOverrideOnTheDailyPage) {
       char time[8];
       std::snprintf(time, sizeof time, "%02d:%02d%c", hour > 12 ? hour - 12 : hour, half % 2 * 30,
                     hour < 12 ? 'a' : 'p');
-      std::string line = "|" + std::string(time) + " ";
+      std::string line = "|";
+      line += time;
+      line += ' ';
       line += time == slot ? entry : std::string(39, '_');
       line += half == 0 ? " |            To Do's          |" : " | ___________________________ |";
-      text += line + "\r\n";
+      text += line;
+      text += "\r\n";
     }
     text +=
         "|_____________________________________________________________________________|\r\n"
         "\r\n\r\n"
         " ========================= N O T E S   &   T A S K S ========================= \r\n";
-    for (int i = 0; i < 25; ++i) text += "|" + std::string(77, ' ') + "|\r\n";
+    for (int i = 0; i < 25; ++i) {
+      text += '|';
+      text += std::string(77, ' ');
+      text += "|\r\n";
+    }
     text += "|_____________________________________________________________________________|\r\n\f";
     return text;
   };
