@@ -580,7 +580,12 @@ RuleOccurrences WalkByWindows(const icalrecurrencetype& rule, const icaltimetype
       int64_t seconds = ClockSeconds(t);
       if (seconds < startSeconds || seconds < windowFromSeconds) continue;
       if (seconds >= opensSeconds + window) break;
-      if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) continue;
+      if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) {
+        // A rule of a date gives its window's one date for every step in it: once that date
+        // is had, the rest of the window holds nothing new.
+        if (t.is_date) break;
+        continue;
+      }
       previous = t;
       if (!icaltime_is_null_time(rule.until) && icaltime_compare(t, rule.until) > 0) return false;
       if (walk.pastRange(t)) return false;
@@ -856,9 +861,28 @@ icalrecurrencetype WithWeekdayOfWeeks(icalrecurrencetype rule, const icaltimetyp
   return rule;
 }
 
+// A rule of hours, minutes or seconds on a date, stepping by a day at most: each of a day's
+// steps gives the day's one date and the parts of the clock do not count (RFC 5545), so it is
+// the daily rule of the same days, walked a day at a time rather than a second at a time.
+icalrecurrencetype AsDailyOnDates(icalrecurrencetype rule, const icaltimetype& start) {
+  if (!start.is_date) return rule;
+  int64_t unit = 0;
+  if (rule.freq == ICAL_SECONDLY_RECURRENCE) unit = 1;
+  if (rule.freq == ICAL_MINUTELY_RECURRENCE) unit = 60;
+  if (rule.freq == ICAL_HOURLY_RECURRENCE) unit = 3600;
+  const int64_t interval = rule.interval > 0 ? rule.interval : 1;
+  if (unit == 0 || unit * interval > 86400) return rule;
+  rule.freq = ICAL_DAILY_RECURRENCE;
+  rule.interval = 1;
+  rule.by_hour[0] = ICAL_RECURRENCE_ARRAY_MAX;
+  rule.by_minute[0] = ICAL_RECURRENCE_ARRAY_MAX;
+  rule.by_second[0] = ICAL_RECURRENCE_ARRAY_MAX;
+  return rule;
+}
+
 RuleOccurrences WalkRule(const icalrecurrencetype& given, const icaltimetype& start,
                          const RuleWalk& walk) {
-  icalrecurrencetype rule = WithWeekdayOfWeeks(given, start);
+  icalrecurrencetype rule = WithWeekdayOfWeeks(AsDailyOnDates(given, start), start);
   RuleOccurrences found;
   if (OtherScale(rule)) {
     if (!ScaleKnown(rule.rscale)) {

@@ -165,6 +165,46 @@ TEST(BadInput, LargeICalendarFile) {
   EXPECT_FALSE(Contains(report, "Other years"));
 }
 
+// Rules of hours, minutes or seconds on a date (an all-day event): each day of the rule has its
+// one date, the parts of the clock do not count, and COUNT counts the dates. They are walked a
+// day at a time: one of them took 74 s for a month, libical stepping every second of it.
+TEST(BadInput, ICalendarRulesOfTheClockOnADate) {
+  const struct {
+    const char* rule;
+    const char* start;
+    std::vector<int> days;  // the days from 14 to 31 December 2026 that show the event
+  } cases[] = {
+      {"FREQ=SECONDLY;BYMONTH=12",
+       "20261216",
+       {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}},
+      {"FREQ=SECONDLY;BYMONTH=12;BYHOUR=9;COUNT=2000000000", "20261229", {29, 30, 31}},
+      {"FREQ=SECONDLY;BYMONTH=11,12;BYHOUR=9",
+       "19000101",
+       {14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}},
+      {"FREQ=SECONDLY;BYDAY=MO,WE;BYHOUR=9;BYMINUTE=5", "20261216", {16, 21, 23, 28, 30}},
+      {"FREQ=MINUTELY;INTERVAL=2000;BYMONTHDAY=15,20", "20260101", {15, 20}},
+      {"FREQ=HOURLY;COUNT=3", "20261216", {16, 17, 18}},
+  };
+  for (const auto& c : cases) {
+    std::string event = "BEGIN:VEVENT\r\nUID:clock\r\nDTSTART;VALUE=DATE:";
+    event += c.start;
+    event += "\r\nRRULE:";
+    event += c.rule;
+    event += "\r\nSUMMARY:Clock\r\nEND:VEVENT\r\n";
+    TempDir dir;
+    ProgramRun r = SolmekWithin(30, dir, Calendar(event), {"/B", "12/14/26", "/D", "18"});
+    ASSERT_EQ(r.exitCode, 0) << c.rule << "\n" << r.err;
+    // The days whose heading shows the event as its banner: "|Wed 16-Dec-26 Clock".
+    std::vector<int> days;
+    const std::string report = ReadFile(dir.File("out.rpt"));
+    for (size_t at = report.find("-Dec-26 Clock"); at != std::string::npos;
+         at = report.find("-Dec-26 Clock", at + 1)) {
+      days.push_back(std::stoi(report.substr(at - 2, 2)));
+    }
+    EXPECT_EQ(days, c.days) << c.rule;
+  }
+}
+
 // 100,000 zones that no event names (14 MB), or 100,000 copies of the one zone the events
 // name: read in a moment, where libical took 51 s to free them. The events keep their zone.
 TEST(BadInput, ManyUnusedICalendarTimeZones) {
