@@ -112,6 +112,9 @@ override() { printf 'BEGIN:VEVENT\nUID:r\nSEQUENCE:%s\nRECURRENCE-ID%s\nDTSTART;
 # zone without observances.
 printf "${head}"'BEGIN:VTIMEZONE\nTZID: 1\nBEGIN:STANDARD\nDTSTART:19700101T000000\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0100\nEND:STANDARD\nEND:VTIMEZONE\nBEGIN:VTIMEZONE\nTZID:New Zealand Standard Time\nEND:VTIMEZONE\nBEGIN:VEVENT\nUID: c\nDTSTART;TZID= 1:20261214T090000\nSUMMARY:  old \nEND:VEVENT\nBEGIN:VEVENT\nUID:\n  c\nSEQUENCE:1\nDTSTART;TZID=1:20261214T100000\nSUMMARY:\t new\nEND:VEVENT\nBEGIN:VEVENT\nUID:n\nDTSTART;TZID=New Zealand Standard Time:20261215T130000\nCATEGORIES: x, y \nSUMMARY:NZ\nEND:VEVENT\nEND:VCALENDAR\n' |
   crlf >"$ics/blank-led-values.ics"
+# A rule of seconds on a date, which libical walks second by second (minutes for a month).
+printf "${head}"'BEGIN:VEVENT\nUID:clock\nDTSTART;VALUE=DATE:19000101\nRRULE:FREQ=SECONDLY;BYMONTH=12;BYHOUR=9;COUNT=2000000000\nSUMMARY:clock\nEND:VEVENT\nEND:VCALENDAR\n' |
+  crlf >"$ics/clock-rule-on-date.ics"
 
 # A calendar export pasted into another: its events read as the outer calendar's, with its own
 # zones first (Office here five hours east, outside three) and an override of an outer event;
