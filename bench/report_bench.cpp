@@ -1,10 +1,13 @@
 // Benchmark: a year of daily pages (366 days, notes on) from a full table of 845 entries with
-// notes, written to a disk file. Prints the time taken and the peak memory of the process.
+// notes, written to a disk file (by default in the temporary folder, never the working one).
+// Prints the time taken and the peak memory of the process.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/defaults_block.h"
 #include "common/run_settings.h"
@@ -57,7 +60,15 @@ long PeakKilobytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string path = argc > 1 ? argv[1] : "report_bench.rpt";
+  std::string path;
+  if (argc > 1) {
+    path = argv[1];
+  } else {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) folder = "/tmp";
+    path = (folder / "report_bench.rpt").string();
+  }
   DefaultsBytes bytes = ShippedDefaults();
   RunSettings settings{DefaultsBlock(bytes.data())};
   settings.reportKind = ReportKind::kDaily;

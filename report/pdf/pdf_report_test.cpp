@@ -201,7 +201,7 @@ TEST(RenderReportPdf, TextLayerEqualsTheReport) {
 }
 
 // The reference pages come out line for line.
-TEST(RenderReportPdf, WorkedExamplePages) {
+TEST(RenderReportPdf, ReferencePages) {
   std::string report = ExamplePage(kWeeklyExampleBody, '-') + ExamplePage(kMonthlyExampleBody, '_');
   std::string weekly = report.substr(0, report.find('\f'));
   ASSERT_EQ(std::count(weekly.begin(), weekly.end(), '\n'), kPageLength);

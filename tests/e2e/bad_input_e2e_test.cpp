@@ -555,22 +555,5 @@ TEST(BadInput, ProgramFileWithTheIdStringTwice) {
   EXPECT_EQ(after.substr(program.size() + 14, 9), "other.app");
 }
 
-// A read-only program file is refused with the system's reason and left as it was; run as
-// nobody when the tests run as root.
-TEST(BadInput, ReadOnlyProgramFileIsNotPatched) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "no setpriv to drop root";
-  TempDir dir;
-  chmod(dir.Path().c_str(), 0777);
-  std::string original = CopyProgram(kSolmek, dir.File("solmek"));
-  chmod(dir.File("solmek").c_str(), 0555);
-  TmuxSession s(AsNobody({kSolinst}), {.workingDirectory = dir.Path()});
-  EXPECT_EQ(s.WaitForExit(), 0);
-  std::vector<std::string> screen = s.Screen();
-  EXPECT_NE(std::find(screen.begin(), screen.end(),
-                      "Cannot open for reading and writing: solmek: Permission denied"),
-            screen.end());
-  EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
-}
-
 }  // namespace
 }  // namespace solmek::testing

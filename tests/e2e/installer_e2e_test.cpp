@@ -492,7 +492,8 @@ TEST(Installer, RunningSolmekIsNotPatched) {
   EXPECT_TRUE(ReadFile(dir.File("solmek")) == original);
 }
 
-// Run as nobody when the tests run as root, who may write to a read-only file.
+// A read-only program file is refused with the system's reason and left as it was; run as
+// nobody when the tests run as root, who may write to a read-only file.
 TEST(Installer, ReadOnlyFileIsNotPatched) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "no setpriv to drop root";
   TempDir dir;
