@@ -62,25 +62,14 @@ struct RunSettings {
   /// feeds) instead of CP437 with CR LF; PDF files, the printer and the screen are as without.
   bool utf8File = false;
   bool printerOut = false;
-  /// Neither a disk file nor the printer, and no screen that can show the pages (a pipe, a
-  /// redirection, a terminal too small): the report is a document on standard output, with
-  /// the pages exactly as a disk file has them.
-  bool standardOut = false;
   bool readTasks = false;
   int16_t noteLimit = rules::kDefaultNoteLimit;
   int screenRows = 25;
-  /// The printer takes PDF (a queue with a driver, or a driverless one): the job is the
-  /// report as PDF and the raw printer strings are not sent.
-  bool printerTakesPdf = false;
   std::string anyKeyPrompt;
   std::string pagePrompt;
 
   /// TimeFormat 0: times as "hh:mm", else "hh:mma".
   bool Hours24() const { return timeFormat == 0; }
-  /// The printer and not a disk file: the case of the printer rules.
-  bool ToPrinter() const { return printerOut && !fileOut; }
-  /// The printer set-up and termination strings go to a raw printer job only.
-  bool SendsPrinterStrings() const { return ToPrinter() && !printerTakesPdf; }
 };
 
 }  // namespace solmek

@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryOutput output;
     WriteReport(s, table, output, terminal);
     fuzz::CheckPagedReport(output.Bytes(), s.pageLength,
-                           s.SendsPrinterStrings() ? s.printerSetup : std::string());
+                           OptionsPlan(s).SendsPrinterStrings() ? s.printerSetup : std::string());
   }
   return 0;
 }

@@ -3,14 +3,14 @@
 
 namespace solmek {
 
-PagedSink::PagedSink(const RunSettings& settings, const AppointmentTable& table,
+PagedSink::PagedSink(const RunSettings& settings, int noteLimit, const AppointmentTable& table,
                      const FrameChars& chars, const PageFrame& frame, std::string timePicture,
                      ReportOutput& output)
     : chars_(chars),
       frame_(frame),
       pageLength_(settings.pageLength),
       output_(output),
-      box_(settings, table, std::move(timePicture)) {}
+      box_(settings, noteLimit, table, std::move(timePicture)) {}
 
 void PagedSink::Write(const PageLine& line) {
   output_.WriteText(line.text);

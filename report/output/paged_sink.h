@@ -19,8 +19,10 @@ namespace solmek {
 /// flushes the output. A page too long for PageLength gets no blank lines and runs past it.
 class PagedSink final : public PageSink {
  public:
-  PagedSink(const RunSettings& settings, const AppointmentTable& table, const FrameChars& chars,
-            const PageFrame& frame, std::string timePicture, ReportOutput& output);
+  /// Notes show at most `noteLimit` lines each.
+  PagedSink(const RunSettings& settings, int noteLimit, const AppointmentTable& table,
+            const FrameChars& chars, const PageFrame& frame, std::string timePicture,
+            ReportOutput& output);
 
   SinkAnswer TakePage(const Page& page) override;
 

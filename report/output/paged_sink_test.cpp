@@ -33,10 +33,11 @@ class CountingOutput final : public ReportOutput {
 struct PagedRun {
   explicit PagedRun(int pageLength) {
     fixture.settings.pageLength = static_cast<int16_t>(pageLength);
-    frame = BuildPageFrame(chars, fixture.settings);
+    frame = BuildPageFrame(chars, fixture.settings, fixture.settings.calendarPath);
   }
   PagedSink Sink() {
-    return PagedSink(fixture.settings, fixture.table, chars, frame, "hh:mmt ", output);
+    return PagedSink(fixture.settings, fixture.settings.noteLimit, fixture.table, chars, frame,
+                     "hh:mmt ", output);
   }
 
   ReportFixture fixture;

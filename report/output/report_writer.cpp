@@ -30,37 +30,43 @@ void PrintLayout(const LayoutInput& in, PageSink& sink) {
 
 }  // namespace
 
-PassResult WriteReport(const RunSettings& settings, const AppointmentTable& table,
-                       ReportOutput& output, Terminal& terminal) {
+PassResult WriteReport(const RunSettings& settings, const PassPlan& plan,
+                       const AppointmentTable& table, ReportOutput& output, Terminal& terminal) {
   const std::string timePicture = settings.Hours24() ? "hh:mm  " : "hh:mmt ";
 
   FrameChars chars = kLineDrawChars;
-  if (!settings.screenOut) {
-    std::string destination = settings.fileOut       ? settings.outputPath
-                              : settings.standardOut ? std::string(msg::kStandardOutputName)
-                                                     : std::string(msg::kPrinterName);
-    if (settings.SendsPrinterStrings() && !settings.printerSetup.empty()) {
+  if (!plan.ToScreen()) {
+    std::string destination = plan.destination == PassDestination::kDiskFile ? settings.outputPath
+                              : plan.destination == PassDestination::kStandardOutput
+                                  ? std::string(msg::kStandardOutputName)
+                                  : std::string(msg::kPrinterName);
+    if (plan.SendsPrinterStrings() && !settings.printerSetup.empty()) {
       output.Write(settings.printerSetup);
       output.Write(LineEndBytes(LineEnd::kNewLine));
     }
     terminal.WriteLine(settings.idString + std::string(msg::kRoutedTo) + destination);
     // Monthly printer pages underline by overprinting with "_", which needs the plain set.
-    bool plain = !settings.useLineDraw ||
-                 (settings.reportKind == ReportKind::kMonthly && settings.ToPrinter());
+    bool plain =
+        !settings.useLineDraw || (settings.reportKind == ReportKind::kMonthly && plan.ToPrinter());
     if (plain) UsePlainFrameChars(chars, settings.reportKind);
   }
 
-  const PageFrame frame = BuildPageFrame(chars, settings);
-  const LayoutInput in{settings, table, chars, frame, timePicture, settings.ToPrinter()};
-  if (settings.screenOut) {
-    ScreenSink screen(settings, terminal, output);
+  const PageFrame frame = BuildPageFrame(chars, settings, plan.title);
+  const LayoutInput in{settings, table, chars, frame, timePicture, plan.ToPrinter()};
+  if (plan.ToScreen()) {
+    ScreenSink screen(settings, plan.screenRows, terminal, output);
     screen.Begin();
     PrintLayout(in, screen);
     return screen.Result();
   }
-  PagedSink paged(settings, table, chars, frame, timePicture, output);
+  PagedSink paged(settings, plan.noteLimit, table, chars, frame, timePicture, output);
   PrintLayout(in, paged);
   return PassResult::kDone;
+}
+
+PassResult WriteReport(const RunSettings& settings, const AppointmentTable& table,
+                       ReportOutput& output, Terminal& terminal) {
+  return WriteReport(settings, OptionsPlan(settings), table, output, terminal);
 }
 
 }  // namespace solmek

@@ -97,7 +97,7 @@ TEST(Frame, EveryPreparedLineIsSeventyNineWide) {
     for (const FrameChars& chars : {kLineDrawChars, PlainFrameChars(kind)}) {
       ReportFixture f;
       f.settings.reportKind = kind;
-      PageFrame frame = BuildPageFrame(chars, f.settings);
+      PageFrame frame = BuildPageFrame(chars, f.settings, f.settings.calendarPath);
       for (const std::string* line :
            {&frame.topBorder, &frame.titleLine, &frame.calendarLine, &frame.separatorLine,
             &frame.crossSeparatorLine, &frame.weekdayLine, &frame.notesHeaderLine,
@@ -129,7 +129,8 @@ TEST(Frame, CalendarNameOfWideCharactersIsShortenedInColumns) {
   for (const Case& c : cases) {
     ReportFixture f;
     f.settings.calendarPath = c.name;
-    PageFrame frame = BuildPageFrame(PlainFrameChars(ReportKind::kWeekly), f.settings);
+    PageFrame frame =
+        BuildPageFrame(PlainFrameChars(ReportKind::kWeekly), f.settings, f.settings.calendarPath);
     EXPECT_EQ(frame.calendarLine, "|Calendar: " + c.shown + asOf) << c.name;
     EXPECT_EQ(Columns(frame.calendarLine), 79u) << c.name;
   }
@@ -158,7 +159,8 @@ TEST(Frame, CalendarNameIsShortenedToItsRoom) {
   for (const Case& c : cases) {
     ReportFixture f;
     f.settings.calendarPath = c.name;
-    PageFrame frame = BuildPageFrame(PlainFrameChars(ReportKind::kWeekly), f.settings);
+    PageFrame frame =
+        BuildPageFrame(PlainFrameChars(ReportKind::kWeekly), f.settings, f.settings.calendarPath);
     ASSERT_EQ(c.shown.size(), 41u) << c.name;
     EXPECT_EQ(frame.calendarLine, "|Calendar: " + c.shown + asOf) << c.name;
   }

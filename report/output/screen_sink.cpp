@@ -15,11 +15,13 @@ constexpr int kCopyToneMs = 100;
 
 }  // namespace
 
-ScreenSink::ScreenSink(const RunSettings& settings, Terminal& terminal, ReportOutput& output)
+ScreenSink::ScreenSink(const RunSettings& settings, int screenRows, Terminal& terminal,
+                       ReportOutput& output)
     : settings_(settings),
       terminal_(terminal),
       output_(output),
-      linesPerPage_(settings.screenRows - 1) {}
+      screenRows_(screenRows),
+      linesPerPage_(screenRows - 1) {}
 
 void ScreenSink::Begin() {
   if (!Visible()) return;
@@ -35,7 +37,7 @@ void ScreenSink::Write(const PageLine& line) {
 
 SinkAnswer ScreenSink::TakePage(const Page& page) {
   if (Visible()) {
-    terminal_.SetWindow(1, settings_.screenRows);
+    terminal_.SetWindow(1, screenRows_);
     terminal_.ClearWindow();
   }
   for (const PageLine& line : page.header) Write(line);
@@ -45,7 +47,7 @@ SinkAnswer ScreenSink::TakePage(const Page& page) {
     // The header stays in view while the body scrolls below it; a monthly page keeps its
     // weekday header and rule too.
     bodyTop_ = headerRows_ + 1;
-    terminal_.SetWindow(bodyTop_, settings_.screenRows);
+    terminal_.SetWindow(bodyTop_, screenRows_);
     terminal_.ClearWindow();
   }
   for (const PageLine& line : page.body) {
@@ -76,9 +78,8 @@ PassResult ScreenSink::Result() const {
 }
 
 KeyWord ScreenSink::PromptOnLastRow(const std::string& prompt) {
-  const RunSettings& s = settings_;
   // The last row of the body window is the last row of the screen.
-  terminal_.GotoXY(1, s.screenRows - bodyTop_ + 1);
+  terminal_.GotoXY(1, screenRows_ - bodyTop_ + 1);
   return terminal_.Prompt(prompt);
 }
 

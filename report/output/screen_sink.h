@@ -21,7 +21,8 @@ enum class PageEndKey { kNextPage, kEscape, kCopyAsked };
 /// colours or pauses. The bytes go to `output`, the screen's report output.
 class ScreenSink final : public PageSink {
  public:
-  ScreenSink(const RunSettings& settings, Terminal& terminal, ReportOutput& output);
+  /// The screen of `screenRows` rows.
+  ScreenSink(const RunSettings& settings, int screenRows, Terminal& terminal, ReportOutput& output);
 
   /// The screen before the first page: the standard colours, cleared.
   void Begin();
@@ -48,6 +49,7 @@ class ScreenSink final : public PageSink {
   const RunSettings& settings_;
   Terminal& terminal_;
   ReportOutput& output_;
+  const int screenRows_;
   /// Lines of a full screen: every row but the prompt's.
   const int linesPerPage_;
   /// Rows of the current page that stay above the body window.

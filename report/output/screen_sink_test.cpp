@@ -52,7 +52,7 @@ struct ScreenRun {
   RunSettings settings;
   FakeTerminal terminal;
   LoggedOutput output{terminal};
-  ScreenSink sink{settings, terminal, output};
+  ScreenSink sink{settings, settings.screenRows, terminal, output};
 };
 
 // The body lines after which a mid-page pause came.

@@ -22,7 +22,7 @@ namespace {
 // of the printer with `overprint`.
 void Lay(ReportFixture& f, RecordingSink& sink, bool overprint = false) {
   const FrameChars chars = PlainFrameChars(f.settings.reportKind);
-  const PageFrame frame = BuildPageFrame(chars, f.settings);
+  const PageFrame frame = BuildPageFrame(chars, f.settings, f.settings.calendarPath);
   const LayoutInput in{f.settings, f.table, chars, frame, "hh:mmt ", overprint};
   switch (f.settings.reportKind) {
     case ReportKind::kDaily:

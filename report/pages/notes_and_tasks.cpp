@@ -30,13 +30,13 @@ void PutBound(std::vector<uint16_t>& bounds, int k, size_t value) {
 
 }  // namespace
 
-NotesAndTasks::NotesAndTasks(const RunSettings& settings, const AppointmentTable& table,
-                             std::string timePicture)
-    : settings_(settings),
-      table_(table),
+NotesAndTasks::NotesAndTasks(const RunSettings& settings, int noteLimit,
+                             const AppointmentTable& table, std::string timePicture)
+    : table_(table),
       timePicture_(std::move(timePicture)),
       pageLength_(settings.pageLength),
-      noteBounds_(static_cast<size_t>(std::max<int>(settings.noteLimit, 0)) + 1, 0) {}
+      noteLimit_(noteLimit),
+      noteBounds_(static_cast<size_t>(std::max<int>(noteLimit, 0)) + 1, 0) {}
 
 void NotesAndTasks::AddLine(std::string_view content) {
   lines_.push_back(FitTo(content, kInnerWidth));
@@ -60,7 +60,7 @@ int NotesAndTasks::SplitNote(int index) {
     }
     if (body[s - 4] != kCarriageReturn) PutBound(e, ++k, s);
   }
-  k = std::min<int>(k, settings_.noteLimit);
+  k = std::min<int>(k, noteLimit_);
   return std::max(k, 0);
 }
 

@@ -18,7 +18,8 @@ namespace solmek {
 /// nothing from one page to the next but its buffers.
 class NotesAndTasks {
  public:
-  NotesAndTasks(const RunSettings& settings, const AppointmentTable& table,
+  /// Notes show at most `noteLimit` lines each.
+  NotesAndTasks(const RunSettings& settings, int noteLimit, const AppointmentTable& table,
                 std::string timePicture);
 
   /// The box lines of `items` when `lineCounter` lines of the page (its body and the box
@@ -33,10 +34,10 @@ class NotesAndTasks {
   void AddNoteLines(const PageItem& item, int first, int last);
   void AddTaskLine(const PageItem& item);
 
-  const RunSettings& settings_;
   const AppointmentTable& table_;
   const std::string timePicture_;
   const int pageLength_;
+  const int noteLimit_;
   /// The page's lines so far, the box lines included.
   int lineCounter_ = 0;
   /// Note line boundaries of the note being listed; sized once for NoteLimit.

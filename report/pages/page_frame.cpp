@@ -60,7 +60,7 @@ std::string ShortenedName(std::string_view name, size_t room) {
   return out;
 }
 
-PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings) {
+PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings, std::string_view title) {
   PageFrame f;
   f.topBorder = Line(c.topLeft, c.topRule, c.topRight, kTopMarks, "0");
 
@@ -72,7 +72,7 @@ PageFrame BuildPageFrame(const FrameChars& c, const RunSettings& settings) {
 
   std::string cal(c.vertical);
   cal += kCalendarLabel;
-  cal += ShortenedName(settings.calendarPath, kCalendarNameRoom);
+  cal += ShortenedName(title, kCalendarNameRoom);
   cal = PadRight(cal, kCalendarField);
   cal += kAsOfLabel;
   cal += settings.todayText;

@@ -37,7 +37,9 @@ struct PageFrame {
 /// Takes time in proportion to the name's length.
 std::string ShortenedName(std::string_view name, size_t room);
 
-/// Builds the lines from `chars` and the run's ID string, calendar name, date and time.
-PageFrame BuildPageFrame(const FrameChars& chars, const RunSettings& settings);
+/// Builds the lines from `chars`, the run's ID string, date and time, and `title` (the
+/// calendar line's name).
+PageFrame BuildPageFrame(const FrameChars& chars, const RunSettings& settings,
+                         std::string_view title);
 
 }  // namespace solmek

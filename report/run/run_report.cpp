@@ -31,6 +31,7 @@
 #include "report/calendar/sk_reader.h"
 #include "report/ics/ics_reader.h"
 #include "report/net/calendar_fetch.h"
+#include "report/output/pass_plan.h"
 #include "report/output/printer_output.h"
 #include "report/output/report_output.h"
 #include "report/output/report_writer.h"
@@ -93,9 +94,9 @@ class ReportRun {
         user_(
             ReadUserDefaults(UserDefaultsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                              DefaultsBlock(defaults_.data()))),
-        settings_(DefaultsView(defaults_.data())) {
-    if (user_.entries) settings_.entries = *user_.entries;
-    settings_.home = Environment("HOME");
+        start_(DefaultsView(defaults_.data())) {
+    if (user_.entries) start_.entries = *user_.entries;
+    start_.home = Environment("HOME");
   }
 
   int Run(const std::vector<std::string>& parameters) {
@@ -120,27 +121,30 @@ class ReportRun {
     // The per-user file's warnings share one key wait: they are a handful at most.
     WarnLines(user_.warnings);
     ParseCommandLine(parameters);
-    WithTableMemory([this] { table_ = AppointmentTable(settings_.entries); });
+    WithTableMemory([this] { table_ = AppointmentTable(settings_->entries); });
     OpenCalendar();
-    if (settings_.videoMax) {
+    screenRows_ = settings_->screenRows;
+    if (settings_->videoMax) {
       terminal_->MaximizeRows();
-      settings_.screenRows = terminal_->Rows();
+      screenRows_ = terminal_->Rows();
     }
     OpenOutput();
     terminal_->WriteLine(Id() + std::string(msg::kTitle));
     WithTableMemory([this] {
       ReadCalendarStage();
-      if (settings_.readTasks) ReadTasksStage();
+      if (settings_->readTasks) ReadTasksStage();
       CloseTable();
     });
-    const PassResult shown = WriteReport(settings_, table_, *output_, *terminal_);
+    const PassResult shown = WriteReport(*settings_, pass_, table_, *output_, *terminal_);
     if (shown == PassResult::kEscape) EndRun(1);
     CheckOutput();
     if (shown == PassResult::kCopyAsked) PrintingPass();
     EndRun(0);
   }
 
-  std::string Id() const { return settings_.idString; }
+  // The option pass leaves the id and the prompts as the set-up made them; the messages
+  // before it and after it read them there.
+  std::string Id() const { return start_.idString; }
 
   // Filling and sorting a table larger than the memory holds (--entries, Entries) ends the
   // run with the reason, not a crash.
@@ -149,7 +153,7 @@ class ReportRun {
     try {
       step();
     } catch (const std::bad_alloc&) {
-      FatalError(std::to_string(settings_.entries) + std::string(msg::kNoMemoryForTable));
+      FatalError(std::to_string(settings_->entries) + std::string(msg::kNoMemoryForTable));
     }
   }
 
@@ -173,7 +177,7 @@ class ReportRun {
   void WarnLines(const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     for (const std::string& line : lines) terminal_->WriteLine(line);
-    if (terminal_->Prompt(settings_.anyKeyPrompt) == kKeyInputEnded) {
+    if (terminal_->Prompt(start_.anyKeyPrompt) == kKeyInputEnded) {
       terminal_->Restore();
       throw RunEnded{1};
     }
@@ -195,8 +199,8 @@ class ReportRun {
     terminal_->Restore();
     calendar_.reset();
     if (output_ != nullptr) {
-      if (settings_.SendsPrinterStrings()) {
-        output_->Write(settings_.printerTermination);
+      if (pass_.SendsPrinterStrings()) {
+        output_->Write(settings_->printerTermination);
       }
       if (!output_->Close()) {
         std::string error = output_->Error();
@@ -214,27 +218,29 @@ class ReportRun {
   }
 
   void SetUpPrompts() {
-    settings_.screenRows = terminal_->Rows();
-    settings_.anyKeyPrompt = PadRight(msg::kAnyKey, 79);
-    settings_.pagePrompt = Center(msg::kPagePrompt, 79);
+    start_.screenRows = terminal_->Rows();
+    start_.anyKeyPrompt = PadRight(msg::kAnyKey, 79);
+    start_.pagePrompt = Center(msg::kPagePrompt, 79);
   }
 
   void SetUpDates() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    settings_.today = DayFromDate(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-    settings_.todayText = FormatDate(settings_.today, "mm/dd/yy ");
-    settings_.nowText = FormatTime(MakeTime(local.tm_hour, local.tm_min, local.tm_sec), "hh:mmte");
+    start_.today = DayFromDate(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    start_.todayText = FormatDate(start_.today, "mm/dd/yy ");
+    start_.nowText = FormatTime(MakeTime(local.tm_hour, local.tm_min, local.tm_sec), "hh:mmte");
   }
 
-  // The option pass; its warnings are shown, each with its key wait, before its outcome.
+  // The option pass; its warnings are shown, each with its key wait, before its outcome. Its
+  // settings are the run's from here on, unchanged to the end.
   void ParseCommandLine(const std::vector<std::string>& parameters) {
-    OptionResult r = ParseOptions(parameters, settings_);
+    OptionResult r = ParseOptions(parameters, start_);
     for (const std::string& warning : r.warnings) Warn(warning);
     switch (r.outcome) {
       case OptionOutcome::kRun:
-        settings_ = std::move(r.settings);
+        settings_ = std::make_unique<const RunSettings>(std::move(r.settings));
+        notesKept_ = settings_->printNotes;
         return;
       case OptionOutcome::kHelp:
         terminal_->Restore();
@@ -247,7 +253,7 @@ class ReportRun {
         // The defaults of the program file and the per-user file; options before --help
         // change nothing.
         const DefaultsView installed(defaults_.data());
-        UsageFiles files = LookUpUsageFiles(installed, path == nullptr ? "" : path, settings_.home);
+        UsageFiles files = LookUpUsageFiles(installed, path == nullptr ? "" : path, start_.home);
         files.user = &user_;
         files.entries = user_.entries.value_or(rules::kDefaultEntries);
         for (const std::string& line : UsageLines(installed, files)) {
@@ -267,59 +273,63 @@ class ReportRun {
   }
 
   void OpenCalendar() {
-    if (IsCalendarUrl(settings_.calendarPath)) return FetchServerCalendar();
+    if (IsCalendarUrl(settings_->calendarPath)) return FetchServerCalendar();
     const char* path = std::getenv("PATH");
-    auto found = FindFile(settings_.calendarPath, OwnDirectory(), path == nullptr ? "" : path);
+    auto found = FindFile(settings_->calendarPath, OwnDirectory(), path == nullptr ? "" : path);
     if (!found) {
-      FatalError(ShownLocation(settings_.calendarPath) + std::string(msg::kCalendarNotFound));
+      FatalError(ShownLocation(settings_->calendarPath) + std::string(msg::kCalendarNotFound));
     }
-    settings_.calendarPath = *found;
+    calendarName_ = *found;
     std::string error;
-    calendar_ = OpenByteFile(settings_.calendarPath, error);
+    calendar_ = OpenByteFile(calendarName_, error);
     if (calendar_ == nullptr) {
-      FatalError(ShownLocation(settings_.calendarPath) + std::string(msg::kCalendarNotFound));
+      FatalError(ShownLocation(calendarName_) + std::string(msg::kCalendarNotFound));
     }
     window_.assign(FileWindowSize, 0);
   }
 
+  // The first pass's destination, and its plan: the options' note limit and the calendar's
+  // name, the note limit cut for the screen.
   void OpenOutput() {
-    if (settings_.fileOut) {
-      if ((calendar_ != nullptr && SameFile(settings_.outputPath, settings_.calendarPath)) ||
-          (settings_.readTasks && SameFile(settings_.outputPath, settings_.taskPath))) {
-        FatalError(settings_.outputPath + std::string(msg::kOutputIsInput));
+    pass_ = OptionsPlan(*settings_);
+    pass_.title = calendarName_;
+    if (settings_->fileOut) {
+      pass_.destination = PassDestination::kDiskFile;
+      if ((calendar_ != nullptr && SameFile(settings_->outputPath, calendarName_)) ||
+          (settings_->readTasks && SameFile(settings_->outputPath, settings_->taskPath))) {
+        FatalError(settings_->outputPath + std::string(msg::kOutputIsInput));
       }
-      if (IsPdfFileName(settings_.outputPath)) {
-        output_ = OpenPdfFileOutput(settings_.outputPath, settings_.pageLength, SystemPaperSize());
-      } else if (settings_.utf8File) {
-        output_ = OpenUtf8FileOutput(settings_.outputPath);
+      if (IsPdfFileName(settings_->outputPath)) {
+        output_ =
+            OpenPdfFileOutput(settings_->outputPath, settings_->pageLength, SystemPaperSize());
+      } else if (settings_->utf8File) {
+        output_ = OpenUtf8FileOutput(settings_->outputPath);
       } else {
-        output_ = OpenFileOutput(settings_.outputPath);
+        output_ = OpenFileOutput(settings_->outputPath);
       }
       if (!output_->Error().empty()) FatalError(output_->Error());
       return;
     }
-    if (settings_.printerOut) {
-      OpenPrinter();
+    if (settings_->printerOut) {
+      pass_.destination = PassDestination::kPrinter;
+      pass_.printerTakesPdf = OpenPrinter();
       return;
     }
     if (!PagesFitTheScreen()) {
       // The report as a document: what a disk file would hold, on standard output. Only a
       // calendar file is an input file; a server's calendar has a name, never a path.
-      if (calendar_ != nullptr && StandardOutputIs(settings_.calendarPath)) {
-        FatalError(settings_.calendarPath + std::string(msg::kOutputIsInput));
+      if (calendar_ != nullptr && StandardOutputIs(calendarName_)) {
+        FatalError(calendarName_ + std::string(msg::kOutputIsInput));
       }
-      if (settings_.readTasks && StandardOutputIs(settings_.taskPath)) {
-        FatalError(settings_.taskPath + std::string(msg::kOutputIsInput));
+      if (settings_->readTasks && StandardOutputIs(settings_->taskPath)) {
+        FatalError(settings_->taskPath + std::string(msg::kOutputIsInput));
       }
-      settings_.screenOut = false;
-      settings_.standardOut = true;
+      pass_.destination = PassDestination::kStandardOutput;
       output_ = MakeStandardOutput();
       return;
     }
+    pass_ = ScreenPlan(*settings_, screenRows_, calendarName_);
     output_ = MakeScreenOutput(*terminal_);
-    if (settings_.noteLimit > settings_.screenRows - rules::kScreenNoteMargin) {
-      settings_.noteLimit = static_cast<int16_t>(settings_.screenRows - rules::kScreenNoteMargin);
-    }
   }
 
   // The pages need a full screen of 80 columns and 25 rows. A smaller terminal gets a line
@@ -341,20 +351,22 @@ class ReportRun {
   // that is not ready gets the warning and the job all the same (a stopped queue holds it);
   // when the job cannot be created (a queue that refuses jobs) the run ends here.
   // A queue with a driver, or a driverless one, takes the report as PDF, which CUPS
-  // converts for the printer; a raw queue takes the report's bytes as they are.
-  void OpenPrinter() {
+  // converts for the printer; a raw queue takes the report's bytes as they are. True when
+  // the printer takes PDF.
+  bool OpenPrinter() {
     PrinterStatus printer = QueryDefaultPrinter();
     if (!printer.exists) FatalError(std::string(msg::kPrinterName) + ": " + printer.error);
     if (!printer.Ready()) Warn(msg::kPrinterNotReady);
-    settings_.printerTakesPdf = !printer.IsRawQueue();
-    if (settings_.printerTakesPdf) {
+    const bool takesPdf = !printer.IsRawQueue();
+    if (takesPdf) {
       output_ =
           OpenPdfPrinterOutput(std::string(msg::kPrintJobTitle), std::string(msg::kPrinterName),
-                               settings_.pageLength, SystemPaperSize());
+                               settings_->pageLength, SystemPaperSize());
     } else {
       output_ = OpenPrinterOutput(std::string(msg::kPrintJobTitle));
     }
     if (!output_->Error().empty()) FatalError(output_->Error());
+    return takesPdf;
   }
 
   // A calendar on a server, fetched before any output is made, so that a failed fetch leaves
@@ -362,10 +374,10 @@ class ReportRun {
   // with a warning; a cache folder refused for the copies is warned of. The header names the
   // calendar by its display name.
   void FetchServerCalendar() {
-    const std::string shown = ShownUrl(settings_.calendarPath);
+    const std::string shown = ShownUrl(settings_->calendarPath);
     FetchedCalendar fetched =
-        FetchCalendar(settings_.calendarPath,
-                      FetchSettingsFromEnvironment(settings_.beginDate, settings_.endDate));
+        FetchCalendar(settings_->calendarPath,
+                      FetchSettingsFromEnvironment(settings_->beginDate, settings_->endDate));
     if (fetched.status == FetchStatus::kOutOfMemory) {
       FatalError(shown + " - " + std::string(msg::kNoMemoryForServerCalendar));
     }
@@ -382,14 +394,14 @@ class ReportRun {
     }
     serverDocument_ = std::move(fetched.document);
     calendarShownName_ = shown;
-    settings_.calendarPath = fetched.displayName;
+    calendarName_ = fetched.displayName;
   }
 
   // Calendar input: the appointment file's day records, then its repeating appointments.
   void ReadCalendarStage() {
     if (calendar_ == nullptr) return ReadICalendarStage(serverDocument_);
     if (IsICalendarFile()) {
-      calendarShownName_ = settings_.calendarPath;
+      calendarShownName_ = calendarName_;
       std::string content;
       WithReadingMemory([&] {
         content.assign(calendar_->Size(), '\0');
@@ -401,7 +413,7 @@ class ReportRun {
     terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
     CalendarReadResult read = ReadCalendar(*calendar_, window_, CalendarReading(), table_);
     for (const std::string& line : read.warnings) terminal_->WriteLine(line);
-    if (read.notesMemoryShort) settings_.printNotes = false;
+    if (read.notesMemoryShort) notesKept_ = false;
     switch (read.status) {
       case CalendarStatus::kBlockTooLarge:
         FatalError(std::string(msg::kRecordTooLarge));
@@ -414,14 +426,13 @@ class ReportRun {
     terminal_->WriteLine(Id() + std::string(msg::kExpandingRepeats));
     RepeatsResult repeats = ExpandRepeats(window_, read.repeatPosition, CalendarReading(), table_);
     for (const std::string& line : repeats.warnings) terminal_->WriteLine(line);
-    if (repeats.notesMemoryShort) settings_.printNotes = false;
+    if (repeats.notesMemoryShort) notesKept_ = false;
   }
 
   // What the appointment-file readers take from the run settings.
   CalendarReadSettings CalendarReading() const {
-    return CalendarReadSettings{.beginDate = settings_.beginDate,
-                                .endDate = settings_.endDate,
-                                .printNotes = settings_.printNotes};
+    return CalendarReadSettings{
+        .beginDate = settings_->beginDate, .endDate = settings_->endDate, .printNotes = notesKept_};
   }
 
   // Whatever its name, a calendar file that begins as an iCalendar file is read as one.
@@ -434,16 +445,16 @@ class ReportRun {
   // Calendar input from an iCalendar file: its events of the range, then its open tasks.
   void ReadICalendarStage(const std::string& content) {
     terminal_->WriteLine(Id() + std::string(msg::kReadingCalendar));
-    ICalendarSettings ics{.beginDate = settings_.beginDate,
-                          .endDate = settings_.endDate,
-                          .printNotes = settings_.printNotes,
-                          .hours24 = settings_.Hours24(),
-                          .tasksFirst = settings_.tasksFirst};
+    ICalendarSettings ics{.beginDate = settings_->beginDate,
+                          .endDate = settings_->endDate,
+                          .printNotes = notesKept_,
+                          .hours24 = settings_->Hours24(),
+                          .tasksFirst = settings_->tasksFirst};
     ICalendarResult result;
     WithReadingMemory([&] { result = ReadICalendar(content, ics, table_); });
     if (result.notesMemoryShort) {
       terminal_->WriteLine(msg::kNoMemoryNotes);
-      settings_.printNotes = false;
+      notesKept_ = false;
     }
     if (result.problem) {
       Warn(std::string(msg::kICalendarError) + calendarShownName_ + " - " + *result.problem);
@@ -455,21 +466,21 @@ class ReportRun {
   // the warning and a run without tasks.
   void ReadTasksStage() {
     terminal_->WriteLine(Id() + std::string(msg::kReadingTasks));
-    TaskFileResult tasks = ReadTaskFile(settings_.taskPath);
+    TaskFileResult tasks = ReadTaskFile(settings_->taskPath);
     if (!tasks.Ok()) {
       terminal_->WriteLine(msg::kTaskFileError);
-      Warn(std::string(msg::kTaskFileName) + settings_.taskPath);
+      Warn(std::string(msg::kTaskFileName) + settings_->taskPath);
       return;
     }
     terminal_->WriteLine(Id() + std::string(msg::kSortingTasks));
     SortTasks(tasks.records);
-    AddTaskEntries(DecodeTasks(tasks.records), settings_.endDate, settings_.tasksFirst, table_);
+    AddTaskEntries(DecodeTasks(tasks.records), settings_->endDate, settings_->tasksFirst, table_);
   }
 
   void CloseTable() {
     terminal_->WriteLine(Id() + std::string(msg::kSortingAppointments));
     SortAppointments(table_);
-    AddEndOfDataEntry(table_, settings_.endDate);
+    AddEndOfDataEntry(table_, settings_->endDate);
     if (auto warning = SkippedWarning(table_)) Warn(*warning);
   }
 
@@ -485,16 +496,29 @@ class ReportRun {
     terminal_->Restore();
     output_->Close();
     output_.reset();
-    OpenPrinter();
-    settings_.printerOut = true;
-    settings_.screenOut = false;
-    if (WriteReport(settings_, table_, *output_, *terminal_) == PassResult::kEscape) EndRun(1);
+    const bool takesPdf = OpenPrinter();
+    pass_ = PrintedCopyPlan(pass_, takesPdf);
+    if (WriteReport(*settings_, pass_, table_, *output_, *terminal_) == PassResult::kEscape) {
+      EndRun(1);
+    }
     CheckOutput();
   }
 
   DefaultsBytes defaults_;
   UserDefaults user_;
-  RunSettings settings_;
+  // The record the option pass starts from: the defaults, the per-user entries, $HOME, the
+  // screen's rows, the prompts and the dates.
+  RunSettings start_;
+  // The option pass's settings, set once by it.
+  std::unique_ptr<const RunSettings> settings_;
+  // What the run found out after the options: the screen's rows (/V may give more), the
+  // calendar's name for the pages (the file found, or the server calendar's display name),
+  // and whether notes are still read (memory for them can run out).
+  int screenRows_ = 0;
+  std::string calendarName_;
+  bool notesKept_ = false;
+  // The plan of the pass under way, or of the last one.
+  PassPlan pass_;
   std::unique_ptr<Terminal> terminal_;
   AppointmentTable table_;
   std::unique_ptr<ByteFile> calendar_;

@@ -704,5 +704,39 @@ TEST_F(ScreenPrintTest, EscAfterAltPPrintsNothing) {
   EXPECT_TRUE(cups_.JobIds(false).empty());
 }
 
+// The copy printed after Alt-P keeps the note limit of the screen run: at most ScreenRows - 10
+// lines of a note (15 on 25 rows), where a report printed at once shows the whole note.
+TEST_F(ScreenPrintTest, CopyAfterAltPKeepsTheScreenNoteLimit) {
+  std::string note;
+  for (int i = 1; i <= 20; ++i)
+    note += (i == 1 ? "" : "\r\n") + std::string(i < 10 ? "n0" : "n") + std::to_string(i);
+  DayRecord day{.items = {{.hour = 9, .text = "Review", .noteRef = 2}}, .notes = {{2, note}}};
+  CalendarBuilder().Add(day).WriteTo(dir_.File("NOTES.APP"));
+  const std::vector<std::string> args = {"/C", "NOTES.APP", "/N", "/D", "1", "/B", "05/14/95"};
+
+  TmuxSession::Options window = Window();
+  window.env = cups_.ClientEnv();
+  std::vector<std::string> argv = {kSolmek};
+  argv.insert(argv.end(), args.begin(), args.end());
+  TmuxSession s(argv, window);
+  ASSERT_TRUE(s.WaitForText(kAnyKey));
+  s.SendKeys({"x"});
+  ASSERT_TRUE(s.WaitForText(kPagePromptText));
+  s.SendKeys({"M-p"});
+  ASSERT_TRUE(s.WaitForText(kCopyText));
+  s.SendKeys({"x"});
+  EXPECT_EQ(s.WaitForExit(10000), 0);
+  std::vector<int> ids = cups_.JobIds(false);
+  ASSERT_EQ(ids.size(), 1u);
+  std::string copy =
+      cups_.WaitForJob("capture", ids.front()).value_or("(job never reached the device)");
+  EXPECT_NE(copy.find("n15"), std::string::npos) << copy;
+  EXPECT_EQ(copy.find("n16"), std::string::npos) << copy;
+
+  // Printed at once (here to a disk file, under the same rules): the whole note.
+  const std::string whole = FileReport(args);
+  EXPECT_NE(whole.find("n20"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace solmek::testing
