@@ -155,16 +155,21 @@ const ModuleHeader& Open(const std::string& path, const std::string& resolved,
   static_assert(sizeof entry == sizeof symbol);
   std::memcpy(&entry, &symbol, sizeof entry);
   const ModuleHeader* table = entry();
-  if (table == nullptr || table->abi != expected.abi || table->size != expected.size ||
+  if (table == nullptr || table->layout != expected.layout || table->size != expected.size ||
       table->version == nullptr || std::strcmp(table->version, expected.version) != 0) {
     // The reason is taken while the module's table is still mapped.
     std::string why = "it belongs to another build of the program";
     if (table != nullptr && table->version != nullptr) {
-      why += " (version ";
-      why += table->version;
-      why += ", this program is ";
-      why += expected.version;
-      why += ")";
+      if (std::strcmp(table->version, expected.version) != 0) {
+        why += " (version ";
+        why += table->version;
+        why += ", this program is ";
+        why += expected.version;
+        why += ")";
+      } else {
+        // The same version built from other lists of functions (a build tree half rebuilt).
+        why += " (its table of functions is not the one this program calls)";
+      }
     }
     dlclose(handle);
     Fail(path, spec, why, remedy);

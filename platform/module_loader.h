@@ -22,7 +22,7 @@ class ModuleError : public std::runtime_error {
 /// The start of every module's table of functions: what the loader checks before it trusts
 /// the rest of the table. Its layout never changes, so that any build can read any other's.
 struct ModuleHeader {
-  uint32_t abi = 0;               // layout generation of the tables
+  uint32_t layout = 0;            // hash of the table's list of functions
   uint32_t size = 0;              // sizeof the whole table
   const char* version = nullptr;  // the program version the module was built for
 };
@@ -35,10 +35,10 @@ struct ModuleSpec {
   const char* purpose;
 };
 
-/// What a table must show to be taken: the generation, the size and the version the caller
-/// was built with.
+/// What a table must show to be taken: the layout, the size and the version the caller was
+/// built with.
 struct ModuleExpectation {
-  uint32_t abi;
+  uint32_t layout;
   uint32_t size;
   const char* version;
 };

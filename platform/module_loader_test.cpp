@@ -105,8 +105,12 @@ TEST(LoadModule, ModuleOfAnotherBuildIsAnError) {
                              SOLMEK_VERSION;
   EXPECT_EQ(LoadError({dir}, printer, {1, 16, "0.99"}),
             prefix + ", this program is 0.99). Reinstall it.");
+  // The same version with another table: built from other lists of functions.
   EXPECT_EQ(LoadError({dir}, printer, {9999, 16, SOLMEK_VERSION}),
-            prefix + ", this program is " + SOLMEK_VERSION + "). Reinstall it.");
+            "the module " + dir +
+                "/solmek-printer.so (the printer) cannot be used: it belongs to another build of "
+                "the program (its table of functions is not the one this program calls). "
+                "Reinstall it.");
 }
 
 const ModuleSpec kPrinter{"solmek-printer.so", "solmek_printer_module", "the printer"};

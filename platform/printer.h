@@ -1,4 +1,7 @@
 // The printer "LPT1": the default CUPS destination, its status, and raw print jobs to it.
+//
+// The solmek program and the PDF module reach these functions through the printer module
+// (solmek-printer.so, its list report/modules/printer_functions.inc).
 #pragma once
 
 #include <memory>

@@ -17,6 +17,9 @@
 // Times with a zone are shown in the machine's local time zone (TZ); floating times as they
 // stand, and so are times whose zone name cannot be resolved (a warning line names it). Texts are
 // turned from UTF-8 into CP437.
+//
+// The solmek program reaches ReadICalendar through the iCalendar module (solmek-ics.so, its
+// list report/modules/ics_functions.inc).
 #pragma once
 
 #include <optional>

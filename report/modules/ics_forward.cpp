@@ -1,18 +1,12 @@
-// The iCalendar reader of the solmek program: loads the iCalendar module on first use.
-#include <new>
-
-#include "report/ics/ics_reader.h"
-#include "report/modules/module_tables.h"
+// The iCalendar reader of the solmek program: its functions, made from ics_functions.inc, load
+// the iCalendar module on first use.
+#include "report/modules/module_forward.h"
 
 namespace solmek {
 
-ICalendarResult ReadICalendar(std::string_view content, const ICalendarSettings& settings,
-                              AppointmentTable& table) {
-  static const IcsModule& module = LoadModuleTable<IcsModule>(kIcsModuleSpec);
-  bool outOfMemory = false;
-  ICalendarResult result = module.readICalendar(content, settings, table, outOfMemory);
-  if (outOfMemory) throw std::bad_alloc();
-  return result;
-}
+#define SOLMEK_MODULE_FUNCTION(name, result, params) \
+  SOLMEK_MODULE_FORWARD(IcsModule, name, result, params)
+#include "report/modules/ics_functions.inc"
+#undef SOLMEK_MODULE_FUNCTION
 
 }  // namespace solmek

@@ -1,10 +1,13 @@
-// The entry point of the module of calendars on servers.
-#include "report/modules/module_tables.h"
-#include "report/net/calendar_fetch.h"
+// The entry point of the module of calendars on servers: its table, made from net_functions.inc.
+#include "report/modules/module_entry.h"
 
 extern "C" const solmek::ModuleHeader* solmek_net_module() {
-  static const solmek::NetModule table{solmek::HeaderOf<solmek::NetModule>(), &solmek::ShownUrl,
-                                       &solmek::FetchSettingsFromEnvironment,
-                                       &solmek::FetchCalendar};
+  using namespace solmek;
+#define SOLMEK_MODULE_FUNCTION SOLMEK_MODULE_ENTRY
+  static const NetModule table{
+      HeaderOf<NetModule>(),
+#include "report/modules/net_functions.inc"
+  };
+#undef SOLMEK_MODULE_FUNCTION
   return &table;
 }

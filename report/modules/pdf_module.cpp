@@ -1,10 +1,13 @@
-// The entry point of the PDF module.
-#include "report/modules/module_tables.h"
-#include "report/pdf/pdf_output.h"
+// The entry point of the PDF module: its table, made from pdf_functions.inc.
+#include "report/modules/module_entry.h"
 
 extern "C" const solmek::ModuleHeader* solmek_pdf_module() {
-  static const solmek::PdfModule table{solmek::HeaderOf<solmek::PdfModule>(),
-                                       &solmek::MakePdfOutput, &solmek::OpenPdfFileOutput,
-                                       &solmek::OpenPdfPrinterOutput};
+  using namespace solmek;
+#define SOLMEK_MODULE_FUNCTION SOLMEK_MODULE_ENTRY
+  static const PdfModule table{
+      HeaderOf<PdfModule>(),
+#include "report/modules/pdf_functions.inc"
+  };
+#undef SOLMEK_MODULE_FUNCTION
   return &table;
 }

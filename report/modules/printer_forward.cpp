@@ -1,25 +1,12 @@
-// The printer of the solmek program (and of the PDF module): loads the printer module on
-// first use.
-#include "platform/printer.h"
-#include "report/modules/module_tables.h"
+// The printer of the solmek program (and of the PDF module): its functions, made from
+// printer_functions.inc, load the printer module on first use.
+#include "report/modules/module_forward.h"
 
 namespace solmek {
-namespace {
 
-const PrinterModule& Module() {
-  static const PrinterModule& module = LoadModuleTable<PrinterModule>(kPrinterModuleSpec);
-  return module;
-}
-
-}  // namespace
-
-PrinterStatus QueryDefaultPrinter() { return Module().queryDefaultPrinter(); }
-
-bool PrinterReady() { return Module().printerReady(); }
-
-std::unique_ptr<PrintJob> StartPrintJob(const std::string& title, std::string& error,
-                                        JobFormat format) {
-  return Module().startPrintJob(title, error, format);
-}
+#define SOLMEK_MODULE_FUNCTION(name, result, params) \
+  SOLMEK_MODULE_FORWARD(PrinterModule, name, result, params)
+#include "report/modules/printer_functions.inc"
+#undef SOLMEK_MODULE_FUNCTION
 
 }  // namespace solmek

@@ -1,10 +1,13 @@
-// The entry point of the printer module.
-#include "platform/printer.h"
-#include "report/modules/module_tables.h"
+// The entry point of the printer module: its table, made from printer_functions.inc.
+#include "report/modules/module_entry.h"
 
 extern "C" const solmek::ModuleHeader* solmek_printer_module() {
-  static const solmek::PrinterModule table{solmek::HeaderOf<solmek::PrinterModule>(),
-                                           &solmek::QueryDefaultPrinter, &solmek::PrinterReady,
-                                           &solmek::StartPrintJob};
+  using namespace solmek;
+#define SOLMEK_MODULE_FUNCTION SOLMEK_MODULE_ENTRY
+  static const PrinterModule table{
+      HeaderOf<PrinterModule>(),
+#include "report/modules/printer_functions.inc"
+  };
+#undef SOLMEK_MODULE_FUNCTION
   return &table;
 }

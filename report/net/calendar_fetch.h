@@ -10,6 +10,9 @@
 // a URL is kept in the cache folder and stands in for the server when it cannot be reached.
 // Nothing here prints; every failure is a value with its reason, and no text given back holds
 // a password.
+//
+// The solmek program reaches ShownUrl, FetchSettingsFromEnvironment and FetchCalendar through
+// the module of calendars on servers (solmek-net.so, its list report/modules/net_functions.inc).
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,7 @@
 // A report output that collects the report and hands it on as one PDF when it is closed.
+//
+// The solmek program reaches the three outputs through the PDF module (solmek-pdf.so, its list
+// report/modules/pdf_functions.inc); IsPdfFileName stays in the program.
 #pragma once
 
 #include <functional>
