@@ -165,10 +165,11 @@ TEST(DailyLayout, StopsWhenTheSinkSaysStop) {
     RecordingSink sink(c.stopAfter);
     Lay(f, sink);
     ASSERT_EQ(sink.pages.size(), c.pages) << c.stopAfter;
-    EXPECT_TRUE(
-        sink.pages.back().header[3].text.starts_with("|" + std::string(c.pages == 1   ? "Sun 14"
-                                                                       : c.pages == 3 ? "Tue 16"
-                                                                                      : "Thu 18")))
+    // The heading of the last page kept (built by appending: g++ 12's false -Wrestrict on a
+    // literal plus a string at -O3).
+    std::string heading = "|";
+    heading += c.pages == 1 ? "Sun 14" : c.pages == 3 ? "Tue 16" : "Thu 18";
+    EXPECT_TRUE(sink.pages.back().header[3].text.starts_with(heading))
         << c.stopAfter << ": " << sink.pages.back().header[3].text;
   }
 }
