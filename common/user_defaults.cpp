@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/character_codes.h"
 #include "common/option_rules.h"
 #include "platform/picture.h"
 #include "platform/url_user_part.h"
@@ -151,25 +152,6 @@ std::optional<int32_t> StartTime(std::string_view value) {
   return static_cast<int32_t>(hour * 3600 + *m * 60);
 }
 
-// "#nnn" stands for the byte of code nnn, as on the command line.
-std::string ExpandCodes(std::string_view p) {
-  std::string out;
-  for (size_t i = 0; i < p.size(); ++i) {
-    if (p[i] == '#' && i + 1 < p.size() && p[i + 1] >= '0' && p[i + 1] <= '9') {
-      int code = 0;
-      size_t j = i + 1;
-      while (j < p.size() && j <= i + 4 && p[j] >= '0' && p[j] <= '9') {
-        code = code * 10 + (p[j++] - '0');
-      }
-      out += static_cast<char>(code % 256);
-      i = j - 1;
-    } else {
-      out += p[i];
-    }
-  }
-  return out;
-}
-
 // A printer string as written: bytes outside printable ASCII, and "#", as "#nnn".
 std::string ShowCodes(std::string_view s) {
   std::string out;
@@ -240,7 +222,7 @@ std::optional<std::string> SetField(const FieldInfo& f, const std::string& value
       block.SetString(f.offset, kFileNameCapacity, value);
       return std::nullopt;
     case ValueKind::kPrinter: {
-      std::string bytes = ExpandCodes(value);
+      std::string bytes = ExpandCharacterCodes(value);
       if (bytes.size() > kPrinterStringCapacity) {
         std::string r(f.name);
         r += " longer than ";
