@@ -8,60 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/character_codes.h"
+#include "common/defaults_fields.h"
 #include "common/option_rules.h"
 #include "platform/picture.h"
 #include "platform/url_user_part.h"
 
 namespace solmek {
 namespace {
-
-namespace off = defaults_offset;
-
-enum class ValueKind { kFileName, kReport, kCount, kColour, kPrinter, kTimeFormat, kStart, kOnOff };
-
-struct FieldInfo {
-  UserField field;
-  std::string_view name;
-  ValueKind kind;
-  size_t offset;    // in the block; unused for Entries
-  int top = 0;      // colours: the highest number
-  int minimum = 0;  // numbers
-  int maximum = 0;
-};
-
-// The form's labels and fields, in its cursor order; a colour pair's label names both its
-// fields, so each gets its own name here.
-constexpr FieldInfo kFields[] = {
-    {UserField::kCalendarFile, "Appointment File Location", ValueKind::kFileName,
-     off::kCalendarFile},
-    {UserField::kOutputFile, "Default Output Disk File", ValueKind::kFileName, off::kOutputFile},
-    {UserField::kReportKind, "Report Type", ValueKind::kReport, off::kReportKind},
-    {UserField::kPeriodCount, "Days/Weeks/Months to Preview", ValueKind::kCount, off::kPeriodCount,
-     0, rules::kFormMinPeriodCount, rules::kFormMaxPeriodCount},
-    {UserField::kStandardFore, "Standard Foreground", ValueKind::kColour, off::kStandardFore, 15},
-    {UserField::kStandardBack, "Standard Background", ValueKind::kColour, off::kStandardBack, 7},
-    {UserField::kMessageFore, "Message Foreground", ValueKind::kColour, off::kMessageFore, 15},
-    {UserField::kMessageBack, "Message Background", ValueKind::kColour, off::kMessageBack, 7},
-    {UserField::kPrinterSetup, "Printer Setup String", ValueKind::kPrinter, off::kPrinterSetup},
-    {UserField::kPrinterTermination, "Printer Termination String", ValueKind::kPrinter,
-     off::kPrinterTermination},
-    {UserField::kPageLength, "Page Length", ValueKind::kCount, off::kPageLength, 0,
-     rules::kFormMinPageLength, rules::kFormMaxPageLength},
-    {UserField::kTimeFormat, "Time Format", ValueKind::kTimeFormat, off::kTimeFormat},
-    {UserField::kDailyStartTime, "Daily Start Time", ValueKind::kStart, off::kDailyStartTime},
-    {UserField::kPrintEndTime, "Print End Time", ValueKind::kOnOff, off::kPrintEndTime},
-    {UserField::kVideoMax, "Video Max", ValueKind::kOnOff, off::kVideoMax},
-    {UserField::kPrintNotes, "Print Notes", ValueKind::kOnOff, off::kPrintNotes},
-    {UserField::kUseLineDraw, "Use Line Draw", ValueKind::kOnOff, off::kUseLineDraw},
-    {UserField::kTaskFile, "Resident Task File Location", ValueKind::kFileName, off::kTaskFile},
-    {UserField::kEntries, "Entries", ValueKind::kCount, 0, 0, 1, rules::kMaxEntries},
-};
-
-// The colour names of the form, without its padding.
-constexpr std::string_view kColours[] = {
-    "Black", "Blue",    "Green",   "Cyan",    "Red",    "Magenta", "Brown",  "Lt Gray",
-    "Gray",  "Lt Blue", "LtGreen", "Lt Cyan", "Lt Red", "LtMagta", "Yellow", "BrWhite"};
-constexpr std::string_view kKinds[] = {"Daily", "Weekly", "Monthly"};
 
 std::string Trim(std::string_view s) {
   size_t b = 0;
@@ -84,19 +38,12 @@ std::string Key(std::string_view s) {
   return k;
 }
 
-const FieldInfo* FindField(std::string_view name) {
+const DefaultsField* FindField(std::string_view name) {
   const std::string key = Key(name);
-  for (const FieldInfo& f : kFields) {
+  for (const DefaultsField& f : kDefaultsFields) {
     if (Key(f.name) == key) return &f;
   }
   return nullptr;
-}
-
-const FieldInfo& Info(UserField field) {
-  for (const FieldInfo& f : kFields) {
-    if (f.field == field) return f;
-  }
-  return kFields[0];
 }
 
 // A decimal number of at most 9 digits; none for anything else.
@@ -151,25 +98,6 @@ std::optional<int32_t> StartTime(std::string_view value) {
   return static_cast<int32_t>(hour * 3600 + *m * 60);
 }
 
-// "#nnn" stands for the byte of code nnn, as on the command line.
-std::string ExpandCodes(std::string_view p) {
-  std::string out;
-  for (size_t i = 0; i < p.size(); ++i) {
-    if (p[i] == '#' && i + 1 < p.size() && p[i + 1] >= '0' && p[i + 1] <= '9') {
-      int code = 0;
-      size_t j = i + 1;
-      while (j < p.size() && j <= i + 4 && p[j] >= '0' && p[j] <= '9') {
-        code = code * 10 + (p[j++] - '0');
-      }
-      out += static_cast<char>(code % 256);
-      i = j - 1;
-    } else {
-      out += p[i];
-    }
-  }
-  return out;
-}
-
 // A printer string as written: bytes outside printable ASCII, and "#", as "#nnn".
 std::string ShowCodes(std::string_view s) {
   std::string out;
@@ -208,7 +136,7 @@ std::string Quoted(std::string_view text) {
 }
 
 // Sets the field from `value`; the reason when the value is not taken.
-std::optional<std::string> SetField(const FieldInfo& f, const std::string& value,
+std::optional<std::string> SetField(const DefaultsField& f, const std::string& value,
                                     DefaultsBlock& block, std::optional<int>& entries) {
   auto bad = [&f, &value] {
     std::string r = "bad value ";
@@ -229,7 +157,7 @@ std::optional<std::string> SetField(const FieldInfo& f, const std::string& value
     return r;
   };
   switch (f.kind) {
-    case ValueKind::kFileName:
+    case DefaultsValue::kFileName:
       if (value.size() > kFileNameCapacity) {
         std::string r(f.name);
         r += " longer than ";
@@ -239,8 +167,8 @@ std::optional<std::string> SetField(const FieldInfo& f, const std::string& value
       }
       block.SetString(f.offset, kFileNameCapacity, value);
       return std::nullopt;
-    case ValueKind::kPrinter: {
-      std::string bytes = ExpandCodes(value);
+    case DefaultsValue::kPrinter: {
+      std::string bytes = ExpandCharacterCodes(value);
       if (bytes.size() > kPrinterStringCapacity) {
         std::string r(f.name);
         r += " longer than ";
@@ -251,13 +179,13 @@ std::optional<std::string> SetField(const FieldInfo& f, const std::string& value
       block.SetString(f.offset, kPrinterStringCapacity, bytes);
       return std::nullopt;
     }
-    case ValueKind::kReport: {
-      auto k = Choice(value, kKinds, std::size(kKinds));
+    case DefaultsValue::kReport: {
+      auto k = Choice(value, kReportKindNames, std::size(kReportKindNames));
       if (!k) return bad();
       block.SetByte(f.offset, static_cast<uint8_t>(*k));
       return std::nullopt;
     }
-    case ValueKind::kCount: {
+    case DefaultsValue::kCount: {
       std::string digits;
       for (char c : value) {
         if (c != ',' && c != '_') digits += c;
@@ -272,8 +200,8 @@ std::optional<std::string> SetField(const FieldInfo& f, const std::string& value
       }
       return std::nullopt;
     }
-    case ValueKind::kColour: {
-      auto c = Choice(value, kColours, std::size(kColours));
+    case DefaultsValue::kColour: {
+      auto c = Choice(value, kColourNames, std::size(kColourNames));
       if (!c) {
         if (auto n = Decimal(value); n && *n <= 15) c = static_cast<int>(*n);
       }
@@ -282,7 +210,7 @@ std::optional<std::string> SetField(const FieldInfo& f, const std::string& value
       block.SetByte(f.offset, static_cast<uint8_t>(*c));
       return std::nullopt;
     }
-    case ValueKind::kTimeFormat: {
+    case DefaultsValue::kTimeFormat: {
       const std::string k = Key(value);
       if (k == "am/pm") {
         block.SetByte(f.offset, 1);
@@ -293,7 +221,7 @@ std::optional<std::string> SetField(const FieldInfo& f, const std::string& value
       }
       return std::nullopt;
     }
-    case ValueKind::kStart: {
+    case DefaultsValue::kStart: {
       auto t = StartTime(value);
       if (!t) return bad();
       if (*t < rules::kFormEarliestStart || *t > rules::kFormLatestStart ||
@@ -307,7 +235,7 @@ std::optional<std::string> SetField(const FieldInfo& f, const std::string& value
       block.SetI32(f.offset, *t);
       return std::nullopt;
     }
-    case ValueKind::kOnOff: {
+    case DefaultsValue::kOnOff: {
       const std::string k = Key(value);
       if (k == "on") {
         block.SetByte(f.offset, 1);
@@ -337,11 +265,11 @@ std::string Warning(const std::string& fileName, size_t line, const std::string&
 
 std::vector<UserField> AllUserFields() {
   std::vector<UserField> all;
-  for (const FieldInfo& f : kFields) all.push_back(f.field);
+  for (const DefaultsField& f : kDefaultsFields) all.push_back(f.field);
   return all;
 }
 
-std::string_view UserFieldName(UserField field) { return Info(field).name; }
+std::string_view UserFieldName(UserField field) { return DefaultsFieldOf(field).name; }
 
 std::string UserDefaultsPath(const char* xdgConfigHome, const char* home) {
   std::string base;
@@ -388,7 +316,7 @@ UserDefaults ApplyUserDefaults(std::string_view text, const std::string& fileNam
     }
     const std::string name = Trim(std::string_view(line).substr(0, eq));
     const std::string value = Trim(std::string_view(line).substr(eq + 1));
-    const FieldInfo* f = FindField(name);
+    const DefaultsField* f = FindField(name);
     if (f == nullptr) {
       badLine(lineNumber, "unknown name " + Quoted(name));
       continue;
@@ -467,28 +395,28 @@ UserDefaults ReadUserDefaults(const std::string& path, DefaultsBlock block) {
 }
 
 std::string UserFieldValue(DefaultsView block, UserField field) {
-  const FieldInfo& f = Info(field);
+  const DefaultsField& f = DefaultsFieldOf(field);
   const uint8_t* b = block.Bytes();
   switch (f.kind) {
-    case ValueKind::kFileName:
+    case DefaultsValue::kFileName:
       return block.String(f.offset, kFileNameCapacity);
-    case ValueKind::kPrinter:
+    case DefaultsValue::kPrinter:
       return ShowCodes(block.String(f.offset, kPrinterStringCapacity));
-    case ValueKind::kReport:
-      return b[f.offset] < std::size(kKinds) ? std::string(kKinds[b[f.offset]])
-                                             : std::to_string(b[f.offset]);
-    case ValueKind::kCount:
+    case DefaultsValue::kReport:
+      return b[f.offset] < std::size(kReportKindNames) ? std::string(kReportKindNames[b[f.offset]])
+                                                       : std::to_string(b[f.offset]);
+    case DefaultsValue::kCount:
       return field == UserField::kPageLength ? std::to_string(block.PageLength())
                                              : std::to_string(block.PeriodCount());
-    case ValueKind::kColour:
-      return b[f.offset] < std::size(kColours) ? std::string(kColours[b[f.offset]])
-                                               : std::to_string(b[f.offset]);
-    case ValueKind::kTimeFormat:
-      return block.TimeFormat() != 0 ? "Am/Pm" : "24 Hr";
-    case ValueKind::kStart:
+    case DefaultsValue::kColour:
+      return b[f.offset] < std::size(kColourNames) ? std::string(kColourNames[b[f.offset]])
+                                                   : std::to_string(b[f.offset]);
+    case DefaultsValue::kTimeFormat:
+      return std::string(kTimeFormatNames[block.TimeFormat() != 0 ? 1 : 0]);
+    case DefaultsValue::kStart:
       return FormatTime(block.DailyStartTime(), block.TimeFormat() != 0 ? "hh:mmt" : "hh:mm");
-    case ValueKind::kOnOff:
-      return b[f.offset] != 0 ? "On" : "Off";
+    case DefaultsValue::kOnOff:
+      return std::string(kOnOffNames[b[f.offset] != 0 ? 1 : 0]);
   }
   return "";
 }
@@ -496,7 +424,7 @@ std::string UserFieldValue(DefaultsView block, UserField field) {
 std::string FormatUserDefaults(DefaultsView block, const std::set<UserField>& fields,
                                std::optional<int> entries) {
   std::string text = "# solmek defaults of this user, read after those of the program file\n";
-  for (const FieldInfo& f : kFields) {
+  for (const DefaultsField& f : kDefaultsFields) {
     if (f.field == UserField::kEntries) {
       if (entries) {
         text += f.name;

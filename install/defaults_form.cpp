@@ -1,9 +1,10 @@
 // The defaults entry form.
 #include "install/defaults_form.h"
 
-#include <array>
+#include <iterator>
 
 #include "common/box_chars.h"
+#include "common/defaults_fields.h"
 #include "common/option_rules.h"
 #include "platform/picture.h"
 #include "platform/text.h"
@@ -12,16 +13,16 @@
 namespace solmek {
 namespace {
 
-namespace off = defaults_offset;
+// A field's place in the block, its label and its range, from the one table of fields.
+const DefaultsField& Field(UserField field) { return DefaultsFieldOf(field); }
+std::string Label(UserField field) { return std::string(Field(field).formLabel); }
+size_t At(UserField field) { return Field(field).offset; }
+uint8_t Top(UserField field) { return static_cast<uint8_t>(Field(field).top); }
 
-constexpr std::array<const char*, 16> kColourNames = {
-    "Black  ", "Blue   ", "Green  ", "Cyan   ", "Red    ", "Magenta", "Brown  ", "Lt Gray",
-    "Gray   ", "Lt Blue", "LtGreen", "Lt Cyan", "Lt Red ", "LtMagta", "Yellow ", "BrWhite"};
-
-// The daily start time's choices: 7:00 to 9:00 in half hours.
-constexpr int32_t kEarliestStart = 25200;
-constexpr int32_t kLatestStart = 32400;
-constexpr int32_t kHalfHour = 1800;
+// The daily start time's choices: 7:00 to 9:00 in half hours, as the per-user file checks.
+constexpr int32_t kEarliestStart = rules::kFormEarliestStart;
+constexpr int32_t kLatestStart = rules::kFormLatestStart;
+constexpr int32_t kHalfHour = rules::kFormStartStep;
 
 // Steps round 0..top; a value above the top steps to 0 forward and to the top back.
 uint8_t StepRound(uint8_t value, int step, uint8_t top) {
@@ -99,21 +100,12 @@ EntryField ColourChoice(DefaultsBlock block, FormScreen& screen, size_t offset, 
 }  // namespace
 
 std::string ColourName(uint8_t colour) {
-  return colour < kColourNames.size() ? kColourNames[colour] : "???????";
+  return colour < std::size(kColourNames) ? PadRight(kColourNames[colour], 7) : "???????";
 }
 
 std::string StepReportKind(uint8_t& kind, int step) {
   kind = StepRound(kind, step, 2);
-  switch (kind) {
-    case 0:
-      return "Daily  ";
-    case 1:
-      return "Weekly ";
-    case 2:
-      return "Monthly";
-    default:
-      return "???????";
-  }
+  return kind < std::size(kReportKindNames) ? PadRight(kReportKindNames[kind], 7) : "???????";
 }
 
 std::string StepColour(uint8_t& colour, int step, uint8_t top) {
@@ -123,12 +115,12 @@ std::string StepColour(uint8_t& colour, int step, uint8_t top) {
 
 std::string StepOnOff(uint8_t& value, int step) {
   if (step != 0) value = value != 0 ? 0 : 1;
-  return value != 0 ? "On " : "Off";
+  return PadRight(kOnOffNames[value != 0 ? 1 : 0], 3);
 }
 
 std::string StepTimeFormat(uint8_t& value, int step) {
   if (step != 0) value = value != 0 ? 0 : 1;
-  return value != 0 ? "Am/Pm" : "24 Hr";
+  return std::string(kTimeFormatNames[value != 0 ? 1 : 0]);
 }
 
 std::string StepStartTime(int32_t& seconds, int step, bool twelveHour) {
@@ -196,47 +188,60 @@ std::vector<EntryField> DefaultsFields(DefaultsBlock block, FormScreen& screen) 
   // Printer strings are printer codes: bytes, shown as CP437.
   const char kPrinterString = 'X';
   std::vector<EntryField> f;
-  f.push_back(
-      FileNameField(block, off::kCalendarFile, "Appointment File Location", 2, 3, 2, 30, 1));
-  f.push_back(FileNameField(block, off::kOutputFile, "Default Output Disk File ", 3, 3, 3, 30, 2));
-  f.push_back(
-      ByteChoice(block, off::kReportKind, "Report Type", 5, 3, 5, 15, 7, 3, StepReportKind));
+  f.push_back(FileNameField(block, At(UserField::kCalendarFile), Label(UserField::kCalendarFile), 2,
+                            3, 2, 30, 1));
+  f.push_back(FileNameField(block, At(UserField::kOutputFile), Label(UserField::kOutputFile), 3, 3,
+                            3, 30, 2));
+  f.push_back(ByteChoice(block, At(UserField::kReportKind), Label(UserField::kReportKind), 5, 3, 5,
+                         15, 7, 3, StepReportKind));
   f.push_back(Number(
-      "Days/Weeks/Months to Preview", 5, 30, 5, 24, rules::kFormMinPeriodCount,
-      rules::kFormMaxPeriodCount, 4, [block] { return static_cast<long>(block.PeriodCount()); },
-      [block](long v) mutable { block.SetU16(off::kPeriodCount, static_cast<uint16_t>(v)); }));
-  f.push_back(
-      ColourChoice(block, screen, off::kStandardFore, 15, "Standard Fore/Background", 7, 3, 7, 30));
-  f.push_back(ColourChoice(block, screen, off::kStandardBack, 7, "/", 7, 37, 7, 38));
-  f.push_back(
-      ColourChoice(block, screen, off::kMessageFore, 15, "Message  Fore/Background", 8, 3, 8, 30));
-  f.push_back(ColourChoice(block, screen, off::kMessageBack, 7, "/", 8, 37, 8, 38));
-  f.push_back(TextField(block, off::kPrinterSetup, kPrinterStringCapacity, "Printer Setup String",
-                        10, 3, 10, 30, 29, kPrinterString, 6));
-  f.push_back(TextField(block, off::kPrinterTermination, kPrinterStringCapacity,
-                        "Printer Termination String", 11, 3, 11, 30, 29, kPrinterString, 6));
+      Label(UserField::kPeriodCount), 5, 30, 5, 24, Field(UserField::kPeriodCount).minimum,
+      Field(UserField::kPeriodCount).maximum, 4,
+      [block] { return static_cast<long>(block.PeriodCount()); },
+      [block](long v) mutable {
+        block.SetU16(At(UserField::kPeriodCount), static_cast<uint16_t>(v));
+      }));
+  f.push_back(ColourChoice(block, screen, At(UserField::kStandardFore),
+                           Top(UserField::kStandardFore), Label(UserField::kStandardFore), 7, 3, 7,
+                           30));
+  f.push_back(ColourChoice(block, screen, At(UserField::kStandardBack),
+                           Top(UserField::kStandardBack), Label(UserField::kStandardBack), 7, 37, 7,
+                           38));
+  f.push_back(ColourChoice(block, screen, At(UserField::kMessageFore), Top(UserField::kMessageFore),
+                           Label(UserField::kMessageFore), 8, 3, 8, 30));
+  f.push_back(ColourChoice(block, screen, At(UserField::kMessageBack), Top(UserField::kMessageBack),
+                           Label(UserField::kMessageBack), 8, 37, 8, 38));
+  f.push_back(TextField(block, At(UserField::kPrinterSetup), kPrinterStringCapacity,
+                        Label(UserField::kPrinterSetup), 10, 3, 10, 30, 29, kPrinterString, 6));
+  f.push_back(TextField(block, At(UserField::kPrinterTermination), kPrinterStringCapacity,
+                        Label(UserField::kPrinterTermination), 11, 3, 11, 30, 29, kPrinterString,
+                        6));
   f.push_back(Number(
-      "Page Length:", 11, 61, 11, 74, rules::kFormMinPageLength, rules::kFormMaxPageLength, 7,
+      Label(UserField::kPageLength), 11, 61, 11, 74, Field(UserField::kPageLength).minimum,
+      Field(UserField::kPageLength).maximum, 7,
       [block] { return static_cast<long>(block.PageLength()); },
       [block](long v) mutable {
-        block.SetU16(off::kPageLength, static_cast<uint16_t>(static_cast<int16_t>(v)));
+        block.SetU16(At(UserField::kPageLength), static_cast<uint16_t>(static_cast<int16_t>(v)));
       }));
+  f.push_back(ByteChoice(block, At(UserField::kTimeFormat), Label(UserField::kTimeFormat), 13, 3,
+                         13, 15, 5, 9, StepTimeFormat));
   f.push_back(
-      ByteChoice(block, off::kTimeFormat, "Time Format", 13, 3, 13, 15, 5, 9, StepTimeFormat));
-  f.push_back(Choice("Daily Start Time", 13, 22, 13, 39, 6, 8, [block](int step) mutable {
-    int32_t seconds = block.DailyStartTime();
-    std::string text = StepStartTime(seconds, step, block.TimeFormat() != 0);
-    block.SetI32(off::kDailyStartTime, seconds);
-    return text;
-  }));
-  f.push_back(
-      ByteChoice(block, off::kPrintEndTime, "Print End Time", 13, 47, 13, 62, 3, 14, StepOnOff));
-  f.push_back(ByteChoice(block, off::kVideoMax, "Video Max", 15, 3, 15, 15, 3, 10, StepOnOff));
-  f.push_back(ByteChoice(block, off::kPrintNotes, "Print Notes", 15, 22, 15, 35, 3, 11, StepOnOff));
-  f.push_back(
-      ByteChoice(block, off::kUseLineDraw, "Use Line Draw", 15, 47, 15, 62, 3, 12, StepOnOff));
-  f.push_back(
-      FileNameField(block, off::kTaskFile, "Resident Task File Location", 17, 3, 17, 32, 13));
+      Choice(Label(UserField::kDailyStartTime), 13, 22, 13, 39, 6, 8, [block](int step) mutable {
+        int32_t seconds = block.DailyStartTime();
+        std::string text = StepStartTime(seconds, step, block.TimeFormat() != 0);
+        block.SetI32(At(UserField::kDailyStartTime), seconds);
+        return text;
+      }));
+  f.push_back(ByteChoice(block, At(UserField::kPrintEndTime), Label(UserField::kPrintEndTime), 13,
+                         47, 13, 62, 3, 14, StepOnOff));
+  f.push_back(ByteChoice(block, At(UserField::kVideoMax), Label(UserField::kVideoMax), 15, 3, 15,
+                         15, 3, 10, StepOnOff));
+  f.push_back(ByteChoice(block, At(UserField::kPrintNotes), Label(UserField::kPrintNotes), 15, 22,
+                         15, 35, 3, 11, StepOnOff));
+  f.push_back(ByteChoice(block, At(UserField::kUseLineDraw), Label(UserField::kUseLineDraw), 15, 47,
+                         15, 62, 3, 12, StepOnOff));
+  f.push_back(FileNameField(block, At(UserField::kTaskFile), Label(UserField::kTaskFile), 17, 3, 17,
+                            32, 13));
   return f;
 }
 

@@ -32,17 +32,61 @@ namespace {
 
 size_t ColumnsOf(int32_t c) { return c < 0 ? 1 : CodePointColumns(static_cast<char32_t>(c)); }
 
+int BoundClass(int32_t c) {
+  return static_cast<int>(utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->boundclass);
+}
+
+bool IsSkinTone(int32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
+
 }  // namespace
+
+size_t ClusterColumns(std::string_view cluster) {
+  size_t at = 0;
+  size_t sum = 0;
+  int32_t first = -1;
+  size_t points = 0;
+  bool joined = false;
+  bool toned = false;
+  while (at < cluster.size()) {
+    int32_t c = NextCodePoint(cluster, at);
+    if (points++ == 0) first = c;
+    // A ZWJ with something after it joins; one at the end joins nothing.
+    if (c == 0x200D && at < cluster.size()) joined = true;
+    if (points > 1 && IsSkinTone(c)) toned = true;
+    sum += ColumnsOf(c);
+  }
+  if (first < 0 || points < 2) return sum;
+  // The grapheme rules keep a ZWJ and what follows it in the cluster only after an emoji,
+  // and a regional indicator only with one partner: these show as one emoji glyph.
+  int bound = BoundClass(first);
+  bool emoji = bound == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+  if (bound == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR && points == 2) return 2;
+  if (emoji && (joined || toned)) return 2;
+  return sum;
+}
+
+std::vector<Cluster> Clusters(std::string_view text) {
+  std::vector<Cluster> out;
+  for (size_t at = 0; at < text.size();) {
+    size_t length = ClusterLength(text, at);
+    out.push_back(Cluster{at, length, ClusterColumns(text.substr(at, length))});
+    at += length;
+  }
+  return out;
+}
 
 size_t Columns(std::string_view text) {
   size_t columns = 0;
   for (size_t at = 0; at < text.size();) {
-    // ASCII, most of every page, takes a column a byte.
+    // ASCII, most of every page, takes a column a byte (what may join an ASCII character
+    // in a cluster adds nothing, and is measured from where it starts).
     if (static_cast<unsigned char>(text[at]) < 0x80) {
       ++columns;
       ++at;
     } else {
-      columns += ColumnsOf(NextCodePoint(text, at));
+      size_t length = ClusterLength(text, at);
+      columns += ClusterColumns(text.substr(at, length));
+      at += length;
     }
   }
   return columns;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace solmek {
 
@@ -18,7 +19,24 @@ size_t CodePointColumns(char32_t c);
 /// sequence, which shows as one "?" and so takes one column.
 int32_t NextCodePoint(std::string_view text, size_t& at);
 
-/// The display columns of `text`.
+/// The columns one grapheme cluster takes, as terminals show it: an emoji joined by ZWJ to
+/// more emoji, a flag (a pair of regional indicators) and an emoji with a skin-tone modifier
+/// show as one wide glyph of 2 columns; any other cluster takes the columns of its code
+/// points added up (a combining mark adds 0 to its base). A byte that is no UTF-8 takes 1.
+/// The one width rule of the pages, the printer's bytes and the installer's editor.
+size_t ClusterColumns(std::string_view cluster);
+
+/// One grapheme cluster of a text: where it begins, its byte length and its columns.
+struct Cluster {
+  size_t start = 0;
+  size_t length = 0;
+  size_t columns = 0;
+};
+
+/// The grapheme clusters of `text` in order; a byte that is no UTF-8 is a cluster of its own.
+std::vector<Cluster> Clusters(std::string_view text);
+
+/// The display columns of `text`: the columns of its clusters added up.
 size_t Columns(std::string_view text);
 
 /// The longest beginning of `text` of whole grapheme clusters that takes at most `limit`

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cp437.h"
 #include "platform/text.h"
+#include "tests/support/width_cases.h"
 
 namespace solmek {
 namespace {
@@ -28,6 +30,22 @@ TEST(Columns, OfScripts) {
       {"\xe2\x95\x90\xe2\x94\x82", 2},  // frame glyphs
   };
   for (const Case& c : cases) EXPECT_EQ(Columns(c.text), c.columns) << c.text;
+}
+
+// The table the editor's test runs too: one cluster rule for the page and the form.
+TEST(Columns, OfClustersAsTerminalsShowThem) {
+  for (const testing::WidthCase& c : testing::kWidthCases) {
+    EXPECT_EQ(Columns(c.text), c.columns) << c.what;
+    size_t sum = 0;
+    for (const Cluster& cluster : Clusters(c.text)) sum += cluster.columns;
+    EXPECT_EQ(sum, c.columns) << c.what;
+    // A cut keeps whole clusters: one column short of the text leaves its last one out.
+    size_t taken = 0;
+    EXPECT_LT(CutColumns(c.text, c.columns - 1, &taken).size(), c.text.size()) << c.what;
+    EXPECT_LT(taken, c.columns) << c.what;
+  }
+  // The bytes a CP437 page gets: a "?" for each column of a cluster CP437 lacks.
+  EXPECT_EQ(EncodeCp437("a👩‍💻b🇩🇪👍🏽"), "a??b????");
 }
 
 TEST(CutColumns, NeverSplitsACharacterOrCluster) {

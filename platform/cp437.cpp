@@ -158,13 +158,17 @@ void AppendCp437(std::string& out, std::string_view utf8) {
     out.append(utf8.substr(at, ascii - at));
     at = ascii;
     if (at == utf8.size()) break;
+    size_t from = at;
     int32_t c = NextCodePoint(utf8, at);
     if (c < 0) {
       out += '?';
     } else if (char byte = UpperHalfByte(c); byte != 0) {
       out += byte;
     } else {
-      out.append(CodePointColumns(static_cast<char32_t>(c)), '?');
+      // A character CP437 lacks shows as a "?" for each column of its cluster.
+      size_t length = ClusterLength(utf8, from);
+      out.append(ClusterColumns(utf8.substr(from, length)), '?');
+      at = from + length;
     }
   }
 }

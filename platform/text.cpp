@@ -75,24 +75,22 @@ namespace solmek {
 
 namespace {
 
-// A grapheme cluster of a text: its bytes and the column it ends at (1-based, so that the
-// first cluster of width 1 ends at column 1).
-struct Cluster {
+// A grapheme cluster as the wrap sees it: its bytes, the column it ends at (1-based, so that
+// the first cluster of width 1 ends at column 1) and whether it is a blank.
+struct Placed {
   size_t begin;
   size_t end;
   size_t lastColumn;
   bool blank;
 };
 
-std::vector<Cluster> Clusters(std::string_view text) {
-  std::vector<Cluster> out;
+std::vector<Placed> PlacedClusters(std::string_view text) {
+  std::vector<Placed> out;
   size_t columns = 0;
-  for (size_t at = 0; at < text.size();) {
-    size_t length = ClusterLength(text, at);
-    std::string_view part = text.substr(at, length);
-    columns += Columns(part);
-    out.push_back(Cluster{at, at + length, columns, part == " "});
-    at += length;
+  for (const Cluster& c : Clusters(text)) {
+    columns += c.columns;
+    out.push_back(
+        Placed{c.start, c.start + c.length, columns, text.substr(c.start, c.length) == " "});
   }
   return out;
 }
@@ -103,7 +101,7 @@ std::string WrapFirstLine(std::string_view text, size_t margin) {
   if (Columns(text) <= margin) return PadRight(text, margin);
   // Positions are 1-based clusters: c[i - 1] is cluster i. The margin falls in the cluster
   // that covers its column.
-  std::vector<Cluster> c = Clusters(text);
+  std::vector<Placed> c = PlacedClusters(text);
   auto blank = [&c](size_t i) { return c[i - 1].blank; };
   size_t i = 1;
   while (i <= c.size() && c[i - 1].lastColumn < margin) ++i;

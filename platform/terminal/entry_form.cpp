@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/columns.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
 
@@ -29,36 +30,15 @@ Characters ByteCharacters(std::string_view text) {
   return c;
 }
 
-// A UTF-8 field: every grapheme cluster is a character, as wide as its widest code point
+// A UTF-8 field: every grapheme cluster is a character of the columns the pages give it,
 // and at least one column (a combining mark at the start is shown on a blank); a byte that
 // is no UTF-8 is a character of its own, shown as "?".
 Characters Utf8Characters(std::string_view text) {
   Characters c;
   c.start.clear();
-  utf8proc_int32_t previous = -1;
-  utf8proc_int32_t state = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    utf8proc_int32_t code = -1;
-    utf8proc_ssize_t n =
-        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + i),
-                         static_cast<utf8proc_ssize_t>(text.size() - i), &code);
-    if (n <= 0) {
-      c.start.push_back(i);
-      c.columns.push_back(1);
-      previous = -1;
-      state = 0;
-      ++i;
-      continue;
-    }
-    if (previous < 0 || utf8proc_grapheme_break_stateful(previous, code, &state)) {
-      c.start.push_back(i);
-      c.columns.push_back(1);
-    }
-    int width = utf8proc_charwidth(code);
-    if (width > 0) c.columns.back() = std::max(c.columns.back(), static_cast<size_t>(width));
-    previous = code;
-    i += static_cast<size_t>(n);
+  for (const Cluster& cluster : Clusters(text)) {
+    c.start.push_back(cluster.start);
+    c.columns.push_back(std::max<size_t>(cluster.columns, 1));
   }
   c.start.push_back(text.size());
   return c;

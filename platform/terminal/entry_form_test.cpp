@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/fake_form_screen.h"
+#include "tests/support/width_cases.h"
 
 namespace solmek {
 namespace {
@@ -365,6 +366,26 @@ TEST(EntryFormUtf8, TypedCharactersInColumns) {
     EXPECT_EQ(s.Cells(2, 30, 10), c.shown) << c.what;
     EXPECT_EQ(s.CursorColumn(), 30 + c.cursor) << c.what;
     EXPECT_EQ(s.Beeps(), 1) << c.what;
+  }
+}
+
+// The page measure's table: typed or stored, a text takes the same columns in the form.
+TEST(EntryFormUtf8, ColumnsAsOnThePage) {
+  for (const testing::WidthCase& c : testing::kWidthCases) {
+    NameForm typed;
+    FakeFormScreen s;
+    s.TypeUtf8(c.text);
+    s.Keys({kKeyF2, kKeyF10});
+    EditForm(s, typed.fields, typed.options);
+    EXPECT_EQ(typed.name, c.text) << c.what;
+    EXPECT_EQ(s.CursorColumn(), 30 + static_cast<int>(c.columns)) << c.what;
+    EXPECT_EQ(s.Cells(2, 30, 10), c.text + std::string(10 - c.columns, ' ')) << c.what;
+
+    NameForm stored(c.text);
+    FakeFormScreen t;
+    t.Keys({kKeyEnd, kKeyF2, kKeyF10});
+    EditForm(t, stored.fields, stored.options);
+    EXPECT_EQ(t.CursorColumn(), 30 + static_cast<int>(c.columns)) << c.what;
   }
 }
 

@@ -8,7 +8,7 @@ PagedSink::PagedSink(const RunSettings& settings, int noteLimit, const Appointme
                      ReportOutput& output)
     : chars_(chars),
       frame_(frame),
-      pageLength_(settings.pageLength),
+      geometry_(settings),
       output_(output),
       box_(settings, noteLimit, table, std::move(timePicture)) {}
 
@@ -35,7 +35,7 @@ SinkAnswer PagedSink::TakePage(const Page& page) {
     WriteLine(bar + content + bar);
     ++lines;
   }
-  for (int v = lines; v <= pageLength_ - 2; ++v) WriteLine(frame_.blankFramedLine);
+  for (; !geometry_.Full(lines); ++lines) WriteLine(frame_.blankFramedLine);
   WriteLine(frame_.bottomBorder);
   output_.Write("\f");
   output_.Flush();

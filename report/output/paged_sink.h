@@ -9,14 +9,16 @@
 #include "report/pages/frame_chars.h"
 #include "report/pages/notes_and_tasks.h"
 #include "report/pages/page_frame.h"
+#include "report/pages/page_geometry.h"
 #include "report/pages/page_sink.h"
 #include "report/table/appointment_table.h"
 
 namespace solmek {
 
 /// Writes every page whole: its lines, two empty lines, the box header, the box's item lines,
-/// framed blank lines up to line PageLength - 1, the bottom border and a form feed; then
-/// flushes the output. A page too long for PageLength gets no blank lines and runs past it.
+/// framed blank lines down to the page's bottom border (`PageGeometry`), the border and a
+/// form feed; then flushes the output. A page too long for PageLength gets no blank lines
+/// and runs past it.
 class PagedSink final : public PageSink {
  public:
   /// Notes show at most `noteLimit` lines each.
@@ -32,7 +34,7 @@ class PagedSink final : public PageSink {
 
   const FrameChars& chars_;
   const PageFrame& frame_;
-  const int pageLength_;
+  const PageGeometry geometry_;
   ReportOutput& output_;
   NotesAndTasks box_;
 };

@@ -34,7 +34,7 @@ NotesAndTasks::NotesAndTasks(const RunSettings& settings, int noteLimit,
                              const AppointmentTable& table, std::string timePicture)
     : table_(table),
       timePicture_(std::move(timePicture)),
-      pageLength_(settings.pageLength),
+      geometry_(settings),
       noteLimit_(noteLimit),
       noteBounds_(static_cast<size_t>(std::max<int>(noteLimit, 0)) + 1, 0) {}
 
@@ -73,7 +73,7 @@ void NotesAndTasks::AddNoteLines(const PageItem& item, int first, int last) {
       FormatDate(item.date, "mm/dd ") +
       (item.time < 0 ? std::string(msg::kBannerTime) : FormatTime(item.time, timePicture_));
   for (int i = first; i <= last; ++i) {
-    if (lineCounter_ >= pageLength_ - 2) {
+    if (geometry_.OnlyRemainderLeft(lineCounter_)) {
       AddLine(msg::kNoteRemainder);
       return;
     }
@@ -97,7 +97,7 @@ void NotesAndTasks::AddNoteLines(const PageItem& item, int first, int last) {
 }
 
 void NotesAndTasks::AddTaskLine(const PageItem& item) {
-  if (lineCounter_ >= pageLength_ - 2) {
+  if (geometry_.OnlyRemainderLeft(lineCounter_)) {
     AddLine(msg::kTaskRemainder);
     return;
   }
@@ -123,18 +123,18 @@ const std::vector<std::string>& NotesAndTasks::Lines(const PageItemList& items, 
         // Lines left before the note, taken as an unsigned 16-bit count: a page already
         // past its length leaves no limit here, and the first line becomes the remainder
         // line.
-        const auto left = static_cast<uint16_t>(pageLength_ - 1 - lineCounter_);
+        const auto left = static_cast<uint16_t>(geometry_.LinesLeft(lineCounter_));
         AddNoteLines(item, 1, std::min<int>(k, left));
       }
     }
-    if (lineCounter_ >= pageLength_ - 1) {
+    if (geometry_.Full(lineCounter_)) {
       stopped = true;
       break;
     }
   }
   // Items that did not fit in the page's list are not listed; say so when one of them would
   // have shown.
-  if (!stopped && items.DroppedWouldShow() && lineCounter_ < pageLength_ - 1) {
+  if (!stopped && items.DroppedWouldShow() && !geometry_.Full(lineCounter_)) {
     AddLine(msg::kTaskRemainder);
   }
   return lines_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/run_settings.h"
+#include "report/pages/page_geometry.h"
 #include "report/pages/page_items.h"
 #include "report/table/appointment_table.h"
 
@@ -23,7 +24,7 @@ class NotesAndTasks {
                 std::string timePicture);
 
   /// The box lines of `items` when `lineCounter` lines of the page (its body and the box
-  /// header) come before them; the list stops at line PageLength - 1 of the page.
+  /// header) come before them; the list stops above the page's bottom border.
   const std::vector<std::string>& Lines(const PageItemList& items, int lineCounter);
 
  private:
@@ -36,7 +37,7 @@ class NotesAndTasks {
 
   const AppointmentTable& table_;
   const std::string timePicture_;
-  const int pageLength_;
+  const PageGeometry geometry_;
   const int noteLimit_;
   /// The page's lines so far, the box lines included.
   int lineCounter_ = 0;

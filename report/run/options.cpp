@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/character_codes.h"
 #include "common/messages.h"
 #include "common/option_rules.h"
 #include "common/user_defaults.h"
@@ -84,22 +85,6 @@ class ParameterWalk {
 };
 
 }  // namespace
-
-std::string ExpandCharacterCodes(std::string_view p) {
-  std::string out;
-  for (size_t i = 0; i < p.size(); ++i) {
-    if (p[i] == '#' && i + 1 < p.size() && IsDigit(p[i + 1])) {
-      int code = 0;
-      size_t j = i + 1;
-      while (j < p.size() && j <= i + 4 && IsDigit(p[j])) code = code * 10 + (p[j++] - '0');
-      out += static_cast<char>(code % 256);
-      i = j - 1;
-    } else {
-      out += p[i];
-    }
-  }
-  return out;
-}
 
 int16_t ParseNumber(std::string_view p) {
   size_t i = 0;

@@ -30,10 +30,6 @@ struct OptionResult {
 /// limit) are set from the parameters and those defaults alone.
 OptionResult ParseOptions(const std::vector<std::string>& parameters, RunSettings start);
 
-/// The "#nnn" character codes of a parameter expanded: "#" and 1 to 4 digits stand for the
-/// character of that code modulo 256.
-std::string ExpandCharacterCodes(std::string_view parameter);
-
 /// The integer value of a parameter: leading blanks, an optional sign, decimal digits or "$"
 /// and hexadecimal digits, the low 16 bits kept; 0 when it is not a number.
 int16_t ParseNumber(std::string_view parameter);

@@ -5,6 +5,7 @@
 
 #include "common/option_rules.h"
 #include "platform/picture.h"
+#include "tests/support/character_code_cases.h"
 
 namespace solmek {
 namespace {
@@ -417,12 +418,12 @@ TEST(OptionPass, StartIsTakenByValue) {
   EXPECT_EQ(bytes, ShippedDefaults());
 }
 
-TEST(CharacterCodes, Expansion) {
-  EXPECT_EQ(ExpandCharacterCodes("A#32B"), "A B");
-  EXPECT_EQ(ExpandCharacterCodes("#"), "#");
-  EXPECT_EQ(ExpandCharacterCodes("#x"), "#x");
-  EXPECT_EQ(ExpandCharacterCodes("#321"), "A");     // 321 mod 256 = 65
-  EXPECT_EQ(ExpandCharacterCodes("#00651"), "A1");  // at most 4 digits
+// The parameters' codes by the table the defaults file's test runs too.
+TEST_F(Options, CharacterCodesOfAParameter) {
+  for (const testing::CharacterCodeCase& c : testing::kCharacterCodeCases) {
+    Parse({"/C", c.written});
+    EXPECT_EQ(settings_.calendarPath, c.meant) << c.written;
+  }
 }
 
 TEST(Numbers, Parsing) {

@@ -16,11 +16,27 @@ namespace {
 
 const std::string kSolmek = SOLMEK_BINARY;
 
-// One grapheme cluster of a UTF-8 line: its code points and the columns it takes.
+// One grapheme cluster of a UTF-8 line: its code points and the columns it takes; an
+// emoji sequence (emoji joined by ZWJ, a flag, an emoji with a skin tone) shows as one
+// glyph of two columns, as terminals show it.
 struct Grapheme {
   std::vector<int32_t> points;
   size_t columns = 0;
+  bool sequence = false;
 };
+
+bool IsEmojiSequence(const std::vector<int32_t>& points) {
+  if (points.size() < 2) return false;
+  auto bound = [](int32_t c) { return utf8proc_get_property(c)->boundclass; };
+  if (bound(points[0]) == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR) return points.size() == 2;
+  if (bound(points[0]) != UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC) return false;
+  for (size_t i = 1; i < points.size(); ++i) {
+    if ((points[i] == 0x200D && i + 1 < points.size()) ||
+        (points[i] >= 0x1F3FB && points[i] <= 0x1F3FF))
+      return true;
+  }
+  return false;
+}
 
 int ColumnsOf(int32_t c) { return std::max(0, utf8proc_charwidth(c)); }
 
@@ -40,6 +56,10 @@ bool Graphemes(const std::string& line, std::vector<Grapheme>& out) {
     out.back().points.push_back(c);
     out.back().columns += static_cast<size_t>(ColumnsOf(c));
     previous = c;
+  }
+  for (Grapheme& g : out) {
+    g.sequence = IsEmojiSequence(g.points);
+    if (g.sequence) g.columns = 2;
   }
   return true;
 }
@@ -107,12 +127,19 @@ std::vector<std::string> Texts() {
       "日本語のミーティング 会議室",
       "🎉 party 🎂 cake",
       "Cafe\u0301 re\u0301sume\u0301 nai\u0308ve",  // combining accents
+      // emoji sequences: ZWJ, a family, flags, a skin tone
+      "👩\u200D💻 review 👨\u200D👩\u200D👧 🇩🇪🇫🇷 👍🏽 ok",
   };
   // A wide character across each cut: the monthly day text (7) and cell (10), the weekly
   // banner (25) and line (29), the daily slot (35), banner (61) and the banner's mark (57), the
   // note lines (64).
   for (size_t cut : {7, 10, 25, 29, 35, 57, 61, 64})
     texts.push_back(std::string(cut - 1, 'x') + "日本 tail");
+  // An emoji sequence and a flag across the weekly line's and the daily banner's cuts.
+  for (size_t cut : {29, 61}) {
+    texts.push_back(std::string(cut - 1, 'x') + "👩\u200D💻 tail");
+    texts.push_back(std::string(cut - 1, 'x') + "🇩🇪 tail");
+  }
   return texts;
 }
 
@@ -166,9 +193,13 @@ TEST_P(UnicodePages, EveryLayoutKeepsColumnsAndCharacters) {
       // and a "?" for each column of one that CP437 lacks.
       std::string expected;
       for (const Grapheme& c : g) {
+        // CP437 has no emoji: a sequence is a "?" for each of its two columns.
+        if (c.sequence) expected.append(2, '?');
         for (int32_t p : c.points) {
           auto byte = cp437.find(p);
-          if (byte != cp437.end()) {
+          if (c.sequence) {
+            // shown above, as a whole
+          } else if (byte != cp437.end()) {
             expected += byte->second;
           } else {
             expected.append(static_cast<size_t>(ColumnsOf(p)), '?');

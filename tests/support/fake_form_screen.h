@@ -1,7 +1,7 @@
 // A form screen for tests: an 80x25 grid of characters and attributes, and keys from a
 // script. Beside the CP437 bytes it keeps what each cell shows in UTF-8, as a terminal
-// does: a wide character takes its cell and the next, a combining mark joins the cell
-// before it. Running out of keys presses Esc, so that a test never hangs.
+// does: a grapheme cluster takes the cells of its columns (a wide one its cell and the
+// next). Running out of keys presses Esc, so that a test never hangs.
 #pragma once
 
 #include <utf8proc.h>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/columns.h"
 #include "platform/cp437.h"
 #include "platform/terminal/entry_form.h"
 
@@ -40,35 +41,23 @@ class FakeFormScreen : public FormScreen {
   void WriteTextAt(int column, int row, std::string_view utf8, uint8_t attribute) override {
     ++writes_;
     ++textWrites_;
+    // Each cluster takes the cells of its columns (by the pages' rule), its text in the
+    // first of them; a combining mark alone at the start joins nothing and takes none.
     int c = column - 1;
-    int last = -1;  // the cell a combining mark joins
-    size_t i = 0;
-    while (i < utf8.size()) {
-      utf8proc_int32_t code = -1;
-      utf8proc_ssize_t n =
-          utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data() + i),
-                           static_cast<utf8proc_ssize_t>(utf8.size() - i), &code);
-      if (n <= 0) {
-        code = '?';
-        n = 1;
-      }
-      i += static_cast<size_t>(n);
-      int width = utf8proc_charwidth(code);
+    for (const Cluster& cluster : Clusters(utf8)) {
+      std::string_view piece = utf8.substr(cluster.start, cluster.length);
+      size_t at = 0;
+      int32_t first = NextCodePoint(piece, at);
+      std::string shown = first < 0 ? std::string("?") : std::string(piece);
       if (row < 1 || row > kRows) continue;
-      auto& line = cells_[static_cast<size_t>(row - 1)];
-      if (width == 0) {
-        if (last >= 0) line[static_cast<size_t>(last)] += Utf8(static_cast<char32_t>(code));
-        continue;
-      }
-      for (int k = 0; k < width; ++k) {
+      for (int k = 0; k < static_cast<int>(cluster.columns); ++k) {
         if (c + k < 0 || c + k >= kColumns) continue;
-        line[static_cast<size_t>(c + k)] = k == 0 ? Utf8(static_cast<char32_t>(code)) : "";
+        cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(c + k)] = k == 0 ? shown : "";
         attributes_[static_cast<size_t>(row - 1)][static_cast<size_t>(c + k)] = attribute;
         text_[static_cast<size_t>(row - 1)][static_cast<size_t>(c + k)] =
-            k == 0 && code < 0x80 ? static_cast<char>(code) : '?';
+            k == 0 && first >= 0 && first < 0x80 ? static_cast<char>(first) : '?';
       }
-      last = c;
-      c += width;
+      c += static_cast<int>(cluster.columns);
     }
   }
   void PlaceCursor(int column, int row) override {
