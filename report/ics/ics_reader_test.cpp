@@ -11,7 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/picture.h"
 #include "report/ics/content_lines.h"
-#include "report/ics/ics_test_calendar.h"
+#include "tests/support/ics_test_calendar.h"
 
 namespace solmek {
 namespace {
