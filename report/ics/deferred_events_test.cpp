@@ -7,7 +7,7 @@
 
 #include "report/ics/content_lines.h"
 #include "report/ics/ics_reader.h"
-#include "report/ics/ics_test_calendar.h"
+#include "tests/support/ics_test_calendar.h"
 
 namespace solmek {
 namespace {

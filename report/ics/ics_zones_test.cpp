@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "report/ics/ics_test_calendar.h"
+#include "tests/support/ics_test_calendar.h"
 
 namespace solmek {
 namespace {

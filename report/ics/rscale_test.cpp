@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "report/ics/ics_test_calendar.h"
 #include "report/ics/rule_walk.h"
+#include "tests/support/ics_test_calendar.h"
 
 namespace solmek {
 namespace {

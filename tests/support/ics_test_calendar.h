@@ -114,4 +114,39 @@ inline void ExpectEntriesInEachZone(const std::string& ics, DayNumber begin, Day
   UseZone("UTC");
 }
 
+// The entries a file gives on each clock of `zones`, with its events parsed alone where they can
+// be and with all of them in one tree: the same on both paths.
+inline void ExpectOnEveryPath(const std::string& ics, DayNumber begin, DayNumber end,
+                              const std::vector<ZoneCase>& zones, const std::string& name) {
+  ICalendarSettings settings{.beginDate = begin, .endDate = end};
+  for (const ZoneCase& z : zones) {
+    UseZone(z.zone);
+    for (bool alone : {true, false}) {
+      AppointmentTable table;
+      ICalendarReadStats stats;
+      ICalendarResult r = ReadICalendarCounted(ics, settings, table, alone, stats);
+      EXPECT_FALSE(r.problem) << name << ": " << *r.problem;
+      EXPECT_EQ(Entries(table), z.expected) << name << ", " << z.zone << (alone ? ", alone" : "");
+    }
+  }
+  UseZone("Europe/Berlin");
+}
+
+// The fixture of the reader's tests: a machine clock in Berlin, unless a test sets another
+// zone, and a read of a calendar into `table`.
+class IcsReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseZone("Europe/Berlin"); }
+  void TearDown() override { UseZone("UTC"); }
+
+  ICalendarResult Read(const std::string& ics, DayNumber begin, DayNumber end) {
+    settings.beginDate = begin;
+    settings.endDate = end;
+    return ReadICalendar(ics, settings, table);
+  }
+
+  ICalendarSettings settings;
+  AppointmentTable table;
+};
+
 }  // namespace solmek::ics_test
