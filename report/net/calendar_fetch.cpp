@@ -510,8 +510,6 @@ std::string AnswerLimitText(size_t limit) {
   return "the limit of " + amount + " (SOLMEK_NET_LIMIT)";
 }
 
-std::string ShownUrl(std::string_view url) { return ShownLocation(url); }
-
 CalendarFetchSettings FetchSettingsFromEnvironment(DayNumber beginDate, DayNumber endDate) {
   CalendarFetchSettings s;
   s.beginDate = beginDate;

@@ -11,7 +11,7 @@
 // Nothing here prints; every failure is a value with its reason, and no text given back holds
 // a password.
 //
-// The solmek program reaches ShownUrl, FetchSettingsFromEnvironment and FetchCalendar through
+// The solmek program reaches FetchSettingsFromEnvironment and FetchCalendar through
 // the module of calendars on servers (solmek-net.so, its list report/modules/net_functions.inc).
 #pragma once
 
@@ -27,9 +27,6 @@ namespace solmek {
 /// Whether a calendar name is a URL of a calendar on a server (http, https or webcal, in any
 /// case).
 bool IsCalendarUrl(std::string_view name);
-
-/// The URL as it may be shown: without its user part (ShownLocation, platform/url_user_part.h).
-std::string ShownUrl(std::string_view url);
 
 /// What an answer of a server may hold (after decoding), unless SOLMEK_NET_LIMIT says
 /// otherwise: far more than any calendar of a person or a team, far less than the memory.

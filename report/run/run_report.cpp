@@ -374,7 +374,7 @@ class ReportRun {
   // with a warning; a cache folder refused for the copies is warned of. The header names the
   // calendar by its display name.
   void FetchServerCalendar() {
-    const std::string shown = ShownUrl(settings_->calendarPath);
+    const std::string shown = ShownLocation(settings_->calendarPath);
     FetchedCalendar fetched =
         FetchCalendar(settings_->calendarPath,
                       FetchSettingsFromEnvironment(settings_->beginDate, settings_->endDate));
