@@ -11,6 +11,7 @@
 #include "common/character_codes.h"
 #include "common/defaults_fields.h"
 #include "common/option_rules.h"
+#include "platform/file_descriptor.h"
 #include "platform/picture.h"
 #include "platform/url_user_part.h"
 
@@ -373,10 +374,7 @@ UserDefaults ReadUserDefaults(const std::string& path, DefaultsBlock block) {
   // Opened without waiting, in case it was swapped for a FIFO meanwhile, and checked again.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return cannotRead(std::strerror(errno));
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { close(fd); }
-  } closer{fd};
+  const FileDescriptor closer(fd);
   if (fstat(fd, &st) != 0) return cannotRead(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return cannotRead("not a regular file");
   // One byte more than the bound shows a file that grew past it.

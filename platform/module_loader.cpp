@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_descriptor.h"
+
 namespace solmek {
 namespace {
 
@@ -107,15 +109,6 @@ std::string FolderProblem(const std::string& file, uid_t self) {
   }
   return "";
 }
-
-// Closes a file descriptor at the end of its scope.
-struct FdCloser {
-  explicit FdCloser(int descriptor) : fd(descriptor) {}
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-  ~FdCloser() { close(fd); }
-  int fd;
-};
 
 bool ReadAt(int fd, uint64_t offset, void* to, size_t size) {
   auto* bytes = static_cast<char*>(to);
@@ -316,7 +309,7 @@ const ModuleHeader& LoadModule(const std::vector<std::string>& directories, cons
     if (!S_ISREG(named.st_mode)) Fail(path, spec, "it is not a regular file", remedy);
     const int fd = open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) Fail(path, spec, std::string("cannot open it: ") + strerror(errno), remedy);
-    const FdCloser closer{fd};
+    const FileDescriptor closer(fd);
     struct stat st {};
     if (fstat(fd, &st) != 0 || st.st_dev != named.st_dev || st.st_ino != named.st_ino ||
         !S_ISREG(st.st_mode)) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fnv_hash.h"
+
 namespace solmek {
 namespace {
 
@@ -322,14 +324,7 @@ bool ScanEvent(std::string_view text, size_t at, EventScan& scan) {
 
 }  // namespace
 
-uint32_t UidHash(std::string_view uid) {
-  uint32_t hash = 2166136261U;  // FNV-1a
-  for (char c : uid) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619U;
-  }
-  return hash;
-}
+uint32_t UidHash(std::string_view uid) { return Fnv1a32(uid); }
 
 SkippedCopy ContentLines::CopyOf(const SkippedEvent& event) const {
   EventScan scan;

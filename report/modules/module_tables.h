@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fnv_hash.h"
 #include "platform/module_loader.h"
 #include "platform/printer.h"
 #include "report/ics/ics_reader.h"
@@ -45,14 +46,7 @@ struct ModuleFunction<R(Args...)> {
 };
 
 /// FNV-1a (32 bits) of a list of functions as written: the layout a table is checked by.
-constexpr uint32_t LayoutHash(std::string_view list) {
-  uint32_t hash = 2166136261U;
-  for (char c : list) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619U;
-  }
-  return hash;
-}
+constexpr uint32_t LayoutHash(std::string_view list) { return Fnv1a32(list); }
 
 // The tables: one member per function of the module's list, named as the function.
 #define SOLMEK_MODULE_FUNCTION(name, result, params) ModuleFunction<result params>::Pointer name;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/file_descriptor.h"
+#include "platform/fnv_hash.h"
 #include "report/net/calendar_document.h"
 
 namespace solmek {
@@ -32,21 +34,6 @@ bool MakeFolders(const std::string& path) {
   }
   return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
-
-// A file descriptor closed at the end of its scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Why a file or folder of `st` may not be trusted, empty when it may: the copies are the
 // user's alone.
@@ -109,20 +96,20 @@ bool ParseNumber(std::string_view text, T& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// The copy's file name for `shownUrl`: a hash of the URL, so any URL makes a plain name.
+std::string CopyName(std::string_view shownUrl) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.ics",
+                static_cast<unsigned long long>(Fnv1a64(shownUrl)));
+  return name;
+}
+
 }  // namespace
 
 std::string CopyPath(std::string_view folder, std::string_view shownUrl) {
-  // FNV-1a, 64 bits: stable across runs and builds.
-  uint64_t hash = 14695981039346656037ULL;
-  for (char c : shownUrl) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llx.ics", static_cast<unsigned long long>(hash));
   std::string path(folder);
   path += '/';
-  path += name;
+  path += CopyName(shownUrl);
   return path;
 }
 
@@ -193,7 +180,7 @@ std::optional<CalendarCopy> ParseCopy(std::string_view bytes) {
 bool WriteCalendarCopy(const std::string& folder, const CalendarCopy& copy, std::string* refused) {
   if (!MakeFolders(folder)) return false;
   std::string why;
-  Descriptor dir(OpenCopyFolder(folder, why));
+  FileDescriptor dir(OpenCopyFolder(folder, why));
   if (dir.Get() < 0) {
     if (refused != nullptr) *refused = why;
     return false;
@@ -203,7 +190,7 @@ bool WriteCalendarCopy(const std::string& folder, const CalendarCopy& copy, std:
   if (fd < 0) return false;
   bool ok = WriteAll(fd, SerializeCopy(copy)) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  const std::string name = CopyPath("", copy.url).substr(1);
+  const std::string name = CopyName(copy.url);
   if (ok) ok = renameat(dir.Get(), temporary.c_str(), dir.Get(), name.c_str()) == 0;
   if (!ok) unlinkat(dir.Get(), temporary.c_str(), 0);
   return ok;
@@ -212,16 +199,16 @@ bool WriteCalendarCopy(const std::string& folder, const CalendarCopy& copy, std:
 std::optional<CalendarCopy> ReadCalendarCopy(const std::string& folder, std::string_view shownUrl,
                                              size_t documentLimit, std::string* refused) {
   std::string why;
-  Descriptor dir(OpenCopyFolder(folder, why));
+  FileDescriptor dir(OpenCopyFolder(folder, why));
   auto refuse = [&](const std::string& reason) -> std::optional<CalendarCopy> {
     if (refused != nullptr) *refused = reason;
     return std::nullopt;
   };
   if (dir.Get() < 0) return why.empty() ? std::nullopt : refuse(why);
+  const std::string name = CopyName(shownUrl);
   const std::string path = CopyPath(folder, shownUrl);
-  const std::string name = path.substr(folder.size() + 1);
   // Never through a link; a FIFO or a device opens without waiting and is refused below.
-  Descriptor fd(
+  FileDescriptor fd(
       openat(dir.Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   if (fd.Get() < 0) return errno == ELOOP ? refuse(path + " is a symbolic link") : std::nullopt;
   struct stat st {};
