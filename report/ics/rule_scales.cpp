@@ -210,13 +210,7 @@ RuleOccurrences WalkInScale(const icalrecurrencetype& given, const icaltimetype&
       if (walk.pastRange(t)) break;
     }
     if (interval > 1 && (ScaleYear(years.get(), t) - firstYear) % interval != 0) continue;
-    if (walk.reaches(t)) {
-      found.starts.push_back(t);
-      if (found.starts.size() >= walk.keep) break;
-    } else if (!jumped && ++steps > kCountedWalkLimit) {
-      found.cut = true;
-      break;
-    }
+    if (!TakeOccurrence(found, walk, t, !jumped, steps)) break;
     if (left > 0 && --left == 0) break;
   }
   return found;

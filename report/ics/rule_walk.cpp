@@ -40,6 +40,19 @@ int64_t ClockSeconds(const icaltimetype& t) {
 
 bool Unset(const short* parts) { return parts[0] == ICAL_RECURRENCE_ARRAY_MAX; }
 
+bool TakeOccurrence(RuleOccurrences& found, const RuleWalk& walk, const icaltimetype& t,
+                    bool counting, size_t& steps) {
+  if (walk.reaches(t)) {
+    found.starts.push_back(t);
+    return found.starts.size() < walk.keep;
+  }
+  if (counting && ++steps > kCountedWalkLimit) {
+    found.cut = true;
+    return false;
+  }
+  return true;
+}
+
 // Whether every period of the rule holds exactly one occurrence, at the start's place in it:
 // no BY parts, and for months and years a day that every month (or year) has.
 bool OnePerPeriod(const icalrecurrencetype& rule, const icaltimetype& start) {
@@ -144,6 +157,7 @@ using rule_walk_internal::PartsFitFrequency;
 using rule_walk_internal::ScaleKnown;
 using rule_walk_internal::ScaleMatters;
 using rule_walk_internal::ShiftStart;
+using rule_walk_internal::TakeOccurrence;
 using rule_walk_internal::Unset;
 using rule_walk_internal::WalkByArithmetic;
 using rule_walk_internal::WalkByWeeks;
@@ -264,13 +278,7 @@ RuleOccurrences WalkRule(const icalrecurrencetype& given, const icaltimetype& st
     repeats = 0;
     previous = t;
     if (moved && ClockSeconds(t) < ClockSeconds(walk.from)) continue;
-    if (walk.reaches(t)) {
-      found.starts.push_back(t);
-      if (found.starts.size() >= walk.keep) break;
-    } else if (limited && ++steps > kCountedWalkLimit) {
-      found.cut = true;
-      break;
-    }
+    if (!TakeOccurrence(found, walk, t, limited, steps)) break;
   }
   return found;
 }

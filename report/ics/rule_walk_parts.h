@@ -25,6 +25,12 @@ int64_t ClockSeconds(const icaltimetype& t);
 
 bool Unset(const short* parts);
 
+// Takes `t` into `found` when the walk reaches it; otherwise, when `counting`, counts it as a
+// step before the range, and past the step limit gives the rule up (`found.cut`). False when
+// the walk is over: it keeps no more, or the rule was given up.
+bool TakeOccurrence(RuleOccurrences& found, const RuleWalk& walk, const icaltimetype& t,
+                    bool counting, size_t& steps);
+
 // Whether every period of the rule holds exactly one occurrence, at the start's place in it:
 // no BY parts, and for months and years a day that every month (or year) has.
 bool OnePerPeriod(const icalrecurrencetype& rule, const icaltimetype& start);

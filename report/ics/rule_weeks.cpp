@@ -210,13 +210,7 @@ RuleOccurrences WalkByWeeks(const icalrecurrencetype& rule, const icaltimetype& 
     if (!icaltime_is_null_time(until) && icaltime_compare(t, until) > 0) return false;
     t.zone = start.zone;
     if (walk.pastRange(t)) return false;
-    if (walk.reaches(t)) {
-      found.starts.push_back(t);
-      if (found.starts.size() >= walk.keep) return false;
-    } else if (counted && ++steps > kCountedWalkLimit) {
-      found.cut = true;
-      return false;
-    }
+    if (!TakeOccurrence(found, walk, t, counted, steps)) return false;
     return !counted || --left > 0;
   };
   // A day whose times all lie after the start and before the range (and not past UNTIL) is

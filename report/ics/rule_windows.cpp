@@ -229,22 +229,11 @@ RuleOccurrences WalkByWindows(const icalrecurrencetype& rule, const icaltimetype
       int64_t seconds = ClockSeconds(t);
       if (seconds < startSeconds || seconds < windowFromSeconds) continue;
       if (seconds >= opensSeconds + window) break;
-      if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) {
-        // A rule of a date gives its window's one date for every step in it: once that date
-        // is had, the rest of the window holds nothing new.
-        if (t.is_date) break;
-        continue;
-      }
+      if (!icaltime_is_null_time(previous) && icaltime_compare(t, previous) <= 0) continue;
       previous = t;
       if (!icaltime_is_null_time(rule.until) && icaltime_compare(t, rule.until) > 0) return false;
       if (walk.pastRange(t)) return false;
-      if (walk.reaches(t)) {
-        found.starts.push_back(t);
-        if (found.starts.size() >= walk.keep) return false;
-      } else if (counted && ++steps > kCountedWalkLimit) {
-        found.cut = true;
-        return false;
-      }
+      if (!TakeOccurrence(found, walk, t, counted, steps)) return false;
       if (counted && --left == 0) return false;
     }
     return true;
