@@ -70,6 +70,20 @@ std::optional<UserPart> PasswordOf(std::string_view text, const UserPart& user) 
   return UserPart{colon + 1, user.at};
 }
 
+// The user part of a URL at the very start of `location`, as a URL parser reads it.
+std::optional<UserPart> UserPartOfLeadingUrl(std::string_view location) {
+  std::optional<size_t> begin = AuthorityOfLeadingUrl(location);
+  if (!begin) return std::nullopt;
+  return FindUserPart(location, *begin, true);
+}
+
+// Where the password of a URL at the very start of `location` lies, if it has one.
+std::optional<UserPart> PasswordOfLeadingUrl(std::string_view location) {
+  std::optional<UserPart> user = UserPartOfLeadingUrl(location);
+  if (!user) return std::nullopt;
+  return PasswordOf(location, *user);
+}
+
 }  // namespace
 
 std::string ShownLocation(std::string_view text) {
@@ -93,11 +107,7 @@ std::string ShownLocation(std::string_view text) {
 }
 
 std::string MaskedPassword(std::string_view location) {
-  std::optional<size_t> begin = AuthorityOfLeadingUrl(location);
-  if (!begin) return std::string(location);
-  std::optional<UserPart> user = FindUserPart(location, *begin, true);
-  if (!user) return std::string(location);
-  std::optional<UserPart> password = PasswordOf(location, *user);
+  std::optional<UserPart> password = PasswordOfLeadingUrl(location);
   if (!password) return std::string(location);
   std::string out(location.substr(0, password->begin));
   out += kPasswordMask;
@@ -106,14 +116,8 @@ std::string MaskedPassword(std::string_view location) {
 }
 
 std::string WithPasswordRestored(std::string_view edited, std::string_view stored) {
-  std::optional<size_t> storedBegin = AuthorityOfLeadingUrl(stored);
-  std::optional<size_t> editedBegin = AuthorityOfLeadingUrl(edited);
-  if (!storedBegin || !editedBegin) return std::string(edited);
-  std::optional<UserPart> storedUser = FindUserPart(stored, *storedBegin, true);
-  std::optional<UserPart> editedUser = FindUserPart(edited, *editedBegin, true);
-  if (!storedUser || !editedUser) return std::string(edited);
-  std::optional<UserPart> storedPassword = PasswordOf(stored, *storedUser);
-  std::optional<UserPart> editedPassword = PasswordOf(edited, *editedUser);
+  std::optional<UserPart> storedPassword = PasswordOfLeadingUrl(stored);
+  std::optional<UserPart> editedPassword = PasswordOfLeadingUrl(edited);
   if (!storedPassword || !editedPassword) return std::string(edited);
   if (edited.substr(editedPassword->begin, editedPassword->at - editedPassword->begin) !=
       kPasswordMask) {
@@ -126,9 +130,7 @@ std::string WithPasswordRestored(std::string_view edited, std::string_view store
 }
 
 std::string WithUserPartEncoded(std::string_view url) {
-  std::optional<size_t> begin = AuthorityOfLeadingUrl(url);
-  if (!begin) return std::string(url);
-  std::optional<UserPart> user = FindUserPart(url, *begin, true);
+  std::optional<UserPart> user = UserPartOfLeadingUrl(url);
   if (!user) return std::string(url);
   std::string out(url.substr(0, user->begin));
   for (char c : url.substr(user->begin, user->at - user->begin)) {
