@@ -78,7 +78,7 @@ std::string Slot(const std::string& time, const std::string& textAndFlags) {
 }
 
 // The day of daily_1995_05_14.rpt.
-void WorkedExampleDay(ReportFixture& f) {
+void GoldenDay(ReportFixture& f) {
   const DayNumber d = Day(14, 5, 1995);
   f.Daily(d, d);
   f.build.DayText(d, "Mother's Day")
@@ -90,9 +90,9 @@ void WorkedExampleDay(ReportFixture& f) {
   f.Finish();
 }
 
-TEST(DailyLayout, WorkedExampleDayAsData) {
+TEST(DailyLayout, GoldenDayAsData) {
   ReportFixture f;
-  WorkedExampleDay(f);
+  GoldenDay(f);
   RecordingSink sink;
   Lay(f, sink);
   ASSERT_EQ(sink.pages.size(), 1u);
@@ -175,7 +175,7 @@ TEST(DailyLayout, StopsWhenTheSinkSaysStop) {
 }
 
 // The week of weekly_1995_05_08.rpt.
-TEST(WeeklyLayout, WorkedExampleWeekAsData) {
+TEST(WeeklyLayout, GoldenWeekAsData) {
   ReportFixture f;
   f.Weekly(Day(10, 5, 1995), 1);
   const DayNumber mon = Day(8, 5, 1995);
