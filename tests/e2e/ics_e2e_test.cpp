@@ -125,6 +125,29 @@ TEST(ICalendarRun, EndsPeriodsAndResentCopiesOnTheDailyPages) {
   }
 }
 
+// A line of a weekly page's two day cells side by side, each 38 columns, and the rule between
+// two rows of cells; built by appending (g++ 12's false -Wrestrict on a literal plus a string
+// at -O3).
+std::string WeekCells(std::string left, std::string right) {
+  left.resize(38, ' ');
+  right.resize(38, ' ');
+  std::string line = "|";
+  line += left;
+  line += '|';
+  line += right;
+  line += "|\r\n";
+  return line;
+}
+
+std::string WeekCellsRule() {
+  std::string rule = "|";
+  rule += std::string(38, '-');
+  rule += '+';
+  rule += std::string(38, '-');
+  rule += "|\r\n";
+  return rule;
+}
+
 // Week 1 of 2004 begins on Monday 29 December 2003: a yearly rule of its Monday and Thursday
 // from Thursday 2 January 2003 (10:00 Berlin, 04:00 New York) falls on 29 December and 1
 // January, nowhere else in the week, on the weekly page of the disk file.
@@ -134,23 +157,7 @@ TEST(ICalendarRun, WeekOneAcrossNewYearOnTheWeeklyPage) {
       "BEGIN:VEVENT\r\nUID:w1\r\nDTSTART;TZID=Europe/Berlin:20030102T100000\r\n"
       "RRULE:FREQ=YEARLY;BYWEEKNO=1;BYDAY=MO,TH\r\nSUMMARY:Week one\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n";
-  // Two day cells side by side, each 38 columns; the lines built by appending (g++ 12's false
-  // -Wrestrict on a literal plus a string at -O3).
-  auto row = [](std::string left, std::string right) {
-    left.resize(38, ' ');
-    right.resize(38, ' ');
-    std::string line = "|";
-    line += left;
-    line += '|';
-    line += right;
-    line += "|\r\n";
-    return line;
-  };
-  std::string rule = "|";
-  rule += std::string(38, '-');
-  rule += '+';
-  rule += std::string(38, '-');
-  rule += "|\r\n";
+  const std::string rule = WeekCellsRule();
   for (const auto& [zone, entry] :
        {std::pair<const char*, const char*>{"Europe/Berlin", "  10:00a Week one"},
         {"America/New_York", "  04:00a Week one"}}) {
@@ -159,18 +166,18 @@ TEST(ICalendarRun, WeekOneAcrossNewYearOnTheWeeklyPage) {
     expected += "|\r\n|";
     expected += std::string(77, '-');
     expected += "|\r\n";
-    expected += row("Mon 12/29", "Tue 12/30");
-    expected += row(entry, "");
-    for (int i = 0; i < 6; ++i) expected += row("", "");
+    expected += WeekCells("Mon 12/29", "Tue 12/30");
+    expected += WeekCells(entry, "");
+    for (int i = 0; i < 6; ++i) expected += WeekCells("", "");
     expected += rule;
-    expected += row("Wed 12/31", "Thu 01/01");
-    expected += row("", entry);
-    for (int i = 0; i < 6; ++i) expected += row("", "");
+    expected += WeekCells("Wed 12/31", "Thu 01/01");
+    expected += WeekCells("", entry);
+    for (int i = 0; i < 6; ++i) expected += WeekCells("", "");
     expected += rule;
-    expected += row("Fri 01/02", "Sat 01/03");
-    for (int i = 0; i < 3; ++i) expected += row("", "");
-    expected += row("", "Sun 01/04");
-    for (int i = 0; i < 3; ++i) expected += row("", "");
+    expected += WeekCells("Fri 01/02", "Sat 01/03");
+    for (int i = 0; i < 3; ++i) expected += WeekCells("", "");
+    expected += WeekCells("", "Sun 01/04");
+    for (int i = 0; i < 3; ++i) expected += WeekCells("", "");
     expected += ' ';
     expected += std::string(77, '-');
     expected += " \r\n";
@@ -275,18 +282,7 @@ TEST(ICalendarRun, NestedCalendarAndPeriodsOnTheWeeklyPage) {
       "RDATE;VALUE=PERIOD:20261219T180000Z/PT90M\r\n"
       "RDATE;VALUE=PERIOD:20261220/20261220T100000\r\nSUMMARY:Wrap-up\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n";
-  // The page's lines, built by appending (g++ 12's false -Wrestrict on a literal plus a
-  // string at -O3): two day boxes side by side, each 38 columns wide; an entry of a box.
-  auto row = [](std::string left, std::string right) {
-    left.resize(38, ' ');
-    right.resize(38, ' ');
-    std::string line = "|";
-    line += left;
-    line += '|';
-    line += right;
-    line += "|\r\n";
-    return line;
-  };
+  // An entry of a day cell.
   auto entry = [](const char* time, const char* text) {
     std::string shown = "  ";
     shown += time;
@@ -294,11 +290,7 @@ TEST(ICalendarRun, NestedCalendarAndPeriodsOnTheWeeklyPage) {
     shown += text;
     return shown;
   };
-  std::string rule = "|";
-  rule += std::string(38, '-');
-  rule += '+';
-  rule += std::string(38, '-');
-  rule += "|\r\n";
+  const std::string rule = WeekCellsRule();
   std::string blank = "|";
   blank += std::string(77, ' ');
   blank += "|\r\n";
@@ -314,20 +306,20 @@ TEST(ICalendarRun, NestedCalendarAndPeriodsOnTheWeeklyPage) {
         "|Calendar: cal.ics                                     As Of: 12/14/26 08:30am|\r\n"
         "|Week of: 12/14/26                                                            |\r\n"
         "|-----------------------------------------------------------------------------|\r\n";
-    text += row("Mon 12/14", "Tue 12/15");
-    text += row(entry(review, "Review"), entry(call, "Inner call"));
-    for (int i = 0; i < 6; ++i) text += row("", "");
+    text += WeekCells("Mon 12/14", "Tue 12/15");
+    text += WeekCells(entry(review, "Review"), entry(call, "Inner call"));
+    for (int i = 0; i < 6; ++i) text += WeekCells("", "");
     text += rule;
-    text += row("Wed 12/16 Fair", "Thu 12/17");
-    text += row("", entry(wrap, "Wrap-up"));
-    for (int i = 0; i < 6; ++i) text += row("", "");
+    text += WeekCells("Wed 12/16 Fair", "Thu 12/17");
+    text += WeekCells("", entry(wrap, "Wrap-up"));
+    for (int i = 0; i < 6; ++i) text += WeekCells("", "");
     text += rule;
-    text += row("Fri 12/18 Fair", "Sat 12/19 Fair");
-    text += row("", entry(wrap2, "Wrap-up"));
-    text += row("", "");
-    text += row("", "");
-    text += row("", "Sun 12/20");
-    for (int i = 0; i < 3; ++i) text += row("", "");
+    text += WeekCells("Fri 12/18 Fair", "Sat 12/19 Fair");
+    text += WeekCells("", entry(wrap2, "Wrap-up"));
+    text += WeekCells("", "");
+    text += WeekCells("", "");
+    text += WeekCells("", "Sun 12/20");
+    for (int i = 0; i < 3; ++i) text += WeekCells("", "");
     text += bottom;
     text += "\r\n\r\n";
     text += " ========================= N O T E S   &   T A S K S ========================= \r\n";
